@@ -1,0 +1,3 @@
+#include "Draw/UPic.h"
+
+void LoadSprites() {}

@@ -1,0 +1,2 @@
+// Program entry. (Staged: the foundation issue fills this in.)
+int main() { return 0; }

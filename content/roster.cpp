@@ -1,0 +1,1 @@
+// Player slots and players.cfg. (Staged.)

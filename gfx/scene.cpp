@@ -1,0 +1,3 @@
+#include "gfx/scene.h"
+
+void DrawScene() {}

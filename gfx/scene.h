@@ -1,0 +1,3 @@
+#pragma once
+// Drawing one frame of a running match into BackBitmap. (Staged: the match-graphics issue fills this in.)
+void DrawScene();

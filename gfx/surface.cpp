@@ -1,0 +1,4 @@
+#include "gfx/surface.h"
+
+TBitmap* BackBitmap = nullptr;
+TCanvas* BackCanvas = nullptr;

@@ -1,0 +1,33 @@
+#include "platform/clock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+bool fakeOn = false;
+uint32_t fakeNow = 0;
+const auto startTime = std::chrono::steady_clock::now();
+}
+
+uint32_t TickCount() {
+    if (fakeOn) return fakeNow;
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - startTime).count();
+    return uint32_t(uint64_t(ms));
+}
+
+void SleepMs(uint32_t ms) {
+    if (fakeOn) {
+        fakeNow += ms;
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void UseFakeClock(uint32_t start) {
+    fakeOn = true;
+    fakeNow = start;
+}
+void UseRealClock() { fakeOn = false; }
+bool FakeClockOn() { return fakeOn; }
+void AdvanceFakeClock(uint32_t ms) { fakeNow += ms; }

@@ -1,0 +1,14 @@
+#!/bin/sh
+# Installs every Debian 12 package the build, the game and the tests need.
+set -e
+PKGS="build-essential cmake pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev \
+fonts-dejavu-core libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils"
+missing=""
+for p in $PKGS; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+$SUDO apt-get update
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $missing

@@ -1,0 +1,7 @@
+#pragma once
+#include <string>
+
+// Each writes its files under dir (ending with '/'), making folders as needed;
+// throws std::runtime_error on failure.
+void GeneratePictures(const std::string& dir);  // Gmx/, Graphics/, Menu/
+void GenerateSounds(const std::string& dir);    // Sounds/

@@ -1,0 +1,4 @@
+#include "ui/UHiScore.h"
+
+void LoadHighScores() {}
+void SaveHighScores() {}

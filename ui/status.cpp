@@ -1,0 +1,3 @@
+#include "ui/status.h"
+
+void DrawStatus() {}

@@ -1,0 +1,3 @@
+#pragma once
+// The status lines and player panel of a running match. (Staged: the match-graphics issue fills this in.)
+void DrawStatus();

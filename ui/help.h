@@ -1,0 +1,9 @@
+#pragma once
+// The seven help pages, shading from green to orange.
+#include <cstdint>
+
+#include "gfx/surface.h"
+
+void DrawHelp(TCanvas& canvas);
+// Turns the page, or goes back to the main menu itself.
+void HelpKey(uint16_t Key);

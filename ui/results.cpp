@@ -1,0 +1,4 @@
+#include "ui/results.h"
+
+void DrawResults(TCanvas&, int, int, int) {}
+void DrawVersusResults(TCanvas&) {}

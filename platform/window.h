@@ -1,0 +1,66 @@
+#pragma once
+// The game's one window and its event loop.
+//
+// With SWITCH_DISPLAY on, the window covers the whole desktop on its own mode
+// and the 800 x 600 picture is scaled into it with black bars, so nothing has
+// to be restored when the game ends, however it ends. Off, it is a plain
+// 800 x 600 window in the middle of the desktop.
+//
+// Everything runs on the main thread: the loop hands key-downs, typed
+// characters, mouse buttons and the 50 ms timer to the handlers one at a
+// time, in the order they arrive.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+constexpr int kScreenWidth = 800, kScreenHeight = 600;
+constexpr uint32_t kTimerIntervalMs = 50;
+
+struct EventHandlers {
+    // Every 50 ms, but only when no input is waiting, and never twice in a row
+    // to catch up: after a handler that blocked, the keys pressed meanwhile
+    // come first, then one timer event.
+    std::function<void()> onTimer;
+    // Every key-down including the keyboard's auto-repeat, as a Windows
+    // virtual-key code (platform/keys.h); the left and right mouse buttons as
+    // VK_MOUSE_LEFT (0xFFFE) and VK_MOUSE_RIGHT (0xFFFF).
+    std::function<void(uint16_t vk)> onKeyDown;
+    // Every typed character as a Windows-1250 byte, after its key-down;
+    // characters with no Windows-1250 form never arrive.
+    std::function<void(uint8_t ch)> onChar;
+    // The window manager's close button, Alt+F4 or the session ending.
+    // The loop keeps running; call RequestQuit() to leave it.
+    std::function<void()> onCloseRequest;
+};
+
+// Starts SDL's video and opens the window; on failure returns false with a
+// message in *error (UTF-8) and leaves nothing open.
+bool OpenGameWindow(std::string* error);
+bool GameWindowIsOpen();
+// Shows an 800 x 600 picture of RGB 5-6-5 pixels; rowStepBytes is the
+// distance from one row to the next (may be negative for bottom-up rows).
+void PresentFrame(const uint16_t* pixels, int rowStepBytes);
+// Paints the whole window black at once (the last picture before quitting).
+void PaintWindowBlack();
+// Runs until RequestQuit() is called from a handler.
+void RunEventLoop(const EventHandlers& handlers);
+void RequestQuit();
+// Closes the window and shuts SDL's video down; safe to call twice.
+void CloseGameWindow();
+
+// A modal message box in front of the game, even in full screen; returns when
+// the player has closed it. Text and title in UTF-8. Works with no window open.
+void ShowMessageOverWindow(const std::string& title, const std::string& text);
+
+// The timer decision of the loop, kept free of SDL so it can be tested.
+// The timer keeps a fixed 50 ms rhythm; when a beat passes it becomes pending,
+// and it stays a single pending event however many beats pass meanwhile.
+struct ttimerstate {
+    uint32_t due = 0;      // tick count of the next beat
+    bool pending = false;  // a beat has passed and its event is not yet handed out
+};
+enum class LoopStep { HandleInput, FireTimer, Wait };
+void StartTimer(ttimerstate& t, uint32_t now);
+// What the loop does next at tick `now`. With Wait, *waitMs says how long it
+// may sleep for input before asking again.
+LoopStep NextLoopStep(ttimerstate& t, uint32_t now, bool inputWaiting, uint32_t* waitMs);

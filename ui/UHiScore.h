@@ -1,4 +1,54 @@
 #pragma once
-// The high-score store and "hsc.tab". (Staged: the world issue fills this in.)
-void LoadHighScores();
-void SaveHighScores();
+// The high-score store: every key (the single player's name, or a team's
+// names joined by "+") keeps its best result per mode and room, and a top-ten
+// list per mode, room and number of players ranks the keys. Kept in "hsc.tab".
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/onebased.h"
+
+struct tresult {
+    int32_t time = 0;   // world ticks, 18 per second
+    int32_t count = 0;  // waypoints reached or figures knocked down
+};
+
+struct thiscore {
+    int32_t players = 0;  // 1 for a single player, else the team's size
+    OneBased<OneBased<tresult, 3>, 13> results;  // [mode][room]; all zero: no result
+};
+
+// One key of the store with its own record. Entries are only ever appended,
+// so a position in HiScoreNames identifies an entry for good.
+struct tscoreentry {
+    std::string key;  // Windows-1250
+    thiscore score;
+};
+
+inline std::vector<tscoreentry> HiScoreNames;
+// [mode][room][players][rank]: 0 for an empty place, else 1 + a position in HiScoreNames.
+inline OneBased<OneBased<OneBased<OneBased<int32_t, 10>, 10>, 3>, 13> HiScoreTable;
+inline tresult MatchResult;
+inline int32_t HiScoreIndex = 0;  // position of the last match's key in HiScoreNames
+inline bool NewBest = false;      // the last match improved its key's own best
+
+void TakeMatchResult();
+void StoreHighScore();
+// 1 if a is better than b, 0 if equal, -1 if worse.
+int CompareResults(const tresult& a, const tresult& b);
+void BuildPlayersKey(int32_t& players, std::string& key);
+// Empties the store.
+void ClearHighScores();
+
+// A missing file gives an empty store quietly; a damaged one gives an empty
+// store and one line on standard error, and is kept aside when next saved.
+void LoadHighScores(const std::string& path = "hsc.tab");
+// Writes through a new file renamed over the old one; false (with a line on
+// standard error) when that failed, the old file then stays as it was.
+bool SaveHighScores(const std::string& path = "hsc.tab");
+
+// The exact bytes of a store file, and their reading, apart from the files.
+std::string HiScoreFileBytes();
+// Replaces the store from file bytes; returns the complaint, empty when sound.
+// A damaged file leaves the store empty.
+std::string ParseHiScoreFile(const std::string& bytes);

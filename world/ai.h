@@ -1,0 +1,10 @@
+#pragma once
+// Computer figures walk like everybody else; the one thing they decide is
+// whether to pull the trigger this tick.
+#include "world/bullets.h"
+#include "world/chars.h"
+
+void AiDecide(tchar& ch);
+void EvaluateAim(tchar& ch, double& friendMin, double& targetMin);
+void MakeTrialBullet(const tchar& ch, tbullet& bullet);
+bool IsTarget(const tchar& ch, const tchar& other);

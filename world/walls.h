@@ -1,0 +1,28 @@
+#pragma once
+// Walls and the two rooms. Walls are never drawn: they exist only for the
+// collisions; the room's look comes from its pictures.
+#include <cstdint>
+
+#include "platform/onebased.h"
+
+struct twall {
+    bool horizontal = false;  // along x at y1, else along y at x1
+    int32_t x1 = 0, x2 = 0;   // either order
+    int32_t y1 = 0, y2 = 0;
+    bool solid = false;       // bullets meet it; figures meet every wall
+};
+
+constexpr int MaxWalls = 100;
+inline OneBased<twall, MaxWalls> walls;
+inline int32_t wallCount = 0;
+
+void AddHorizontalWall(int32_t x1, int32_t x2, int32_t y, bool solid);
+void AddVerticalWall(int32_t x, int32_t y1, int32_t y2, bool solid);
+void BeginOutline(int32_t x, int32_t y, bool horizontalFirst, bool solid);
+void OutlineTo(int32_t c);
+void AddBox(int32_t x, int32_t y, int32_t w, int32_t h, bool solid);
+void AddRectArea(int32_t list, int32_t x, int32_t y, int32_t w, int32_t h);
+void AddCircleArea(int32_t list, int32_t x, int32_t y, int32_t r);
+
+void BuildGym();
+void BuildPub();

@@ -1,3 +1,231 @@
 #include "Draw/UPic.h"
 
-void LoadSprites() {}
+#include <algorithm>
+#include <cstring>
+
+#include "platform/errorbox.h"
+#include "platform/paths.h"
+
+namespace {
+
+[[noreturn]] void Damaged(const std::string& name, const std::string& why) {
+    throw DataFileError(name + ": damaged file (" + why + ")");
+}
+
+std::string ReadDataFile(const std::string& fileName) {
+    std::string bytes;
+    if (!ReadWholeFile(fileName, bytes)) throw DataFileError(fileName + ": cannot read the file");
+    return bytes;
+}
+
+// Little-endian reads with the bounds checked against the whole file.
+struct treader {
+    const std::string& bytes;
+    const std::string& name;
+    size_t pos = 0;
+
+    void Need(size_t n, const char* what) const {
+        if (n > bytes.size() || pos > bytes.size() - n) Damaged(name, std::string(what) + " runs past the end");
+    }
+    uint8_t U8(const char* what) {
+        Need(1, what);
+        return uint8_t(bytes[pos++]);
+    }
+    uint16_t U16(const char* what) {
+        Need(2, what);
+        uint16_t v = uint16_t(uint8_t(bytes[pos]) | uint8_t(bytes[pos + 1]) << 8);
+        pos += 2;
+        return v;
+    }
+    int32_t I32(const char* what) {
+        Need(4, what);
+        uint32_t v = 0;
+        for (int k = 3; k >= 0; k--) v = v << 8 | uint8_t(bytes[pos + size_t(k)]);
+        pos += 4;
+        return int32_t(v);
+    }
+    std::vector<uint8_t> Bytes(size_t n, const char* what) {
+        Need(n, what);
+        std::vector<uint8_t> v(bytes.begin() + ptrdiff_t(pos), bytes.begin() + ptrdiff_t(pos + n));
+        pos += n;
+        return v;
+    }
+};
+
+// Walks the runs the way the decoder will, so that drawing never has to
+// check for the end of the data: the stream must cover every pixel.
+bool StreamCoversFrame(const tgmxframe& f) {
+    const int64_t total = int64_t(f.width) * f.height;
+    const uint8_t* p = f.data.data();
+    const uint8_t* end = p + f.data.size();
+    int64_t covered = 0;
+    while (covered < total) {
+        if (p == end) return false;
+        const uint8_t c = *p++;
+        if (c < 0x80) {
+            covered += c;
+        } else if (c < 0xC0) {
+            if (p == end) return false;
+            p++;
+            covered += c - 0x80;
+        } else {
+            const int n = c - 0xC0;
+            if (end - p < n) return false;
+            p += n;
+            covered += n;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<tgmx> ParseGmx(const std::string& bytes, const std::string& name) {
+    if (bytes.empty()) return nullptr;
+    treader in{bytes, name, 4};
+    const uint16_t blockLen = in.U16("the header");
+    in.Need(blockLen, "the header block");
+    in.pos += blockLen;
+    auto set = std::make_unique<tgmx>();
+    set->format = in.U8("the header");
+    set->count = in.U16("the header");
+    set->frames.resize(set->count);
+    for (int k = 0; k < set->count; k++) {
+        tgmxframe& f = set->frames[size_t(k)];
+        const std::string what = "frame " + std::to_string(k + 1);
+        const uint16_t hlen = in.U16(what.c_str());
+        if (hlen != 0) {
+            if (hlen < 4) Damaged(name, what + " has a header block shorter than 4 bytes");
+            f.header = in.Bytes(hlen, what.c_str());
+            f.offsetX = int16_t(f.header[0] | f.header[1] << 8);
+            f.offsetY = int16_t(f.header[2] | f.header[3] << 8);
+        }
+        f.width = in.U16(what.c_str());
+        f.height = in.U16(what.c_str());
+        f.size = in.I32(what.c_str());
+        if (f.size < 0) Damaged(name, what + " has a negative data size");
+        if (f.size > 0) f.data = in.Bytes(size_t(f.size), what.c_str());
+        if (set->format == GmxFormatRle && !StreamCoversFrame(f))
+            Damaged(name, what + ": the pixel data ends before the frame is complete");
+    }
+    return set;
+}
+
+std::unique_ptr<tpal16> ParsePal16(const std::string& bytes, const std::string& name) {
+    if (bytes.empty()) return nullptr;
+    if (bytes.size() <= 4) Damaged(name, "a palette needs more than 4 bytes");
+    if (bytes.size() > 2 * 512) Damaged(name, "a palette holds at most 512 colours");
+    auto pal = std::make_unique<tpal16>();
+    pal->fill(0);
+    for (size_t i = 0; i < bytes.size(); i++) (*pal)[i / 2] |= uint16_t(uint8_t(bytes[i]) << (8 * (i % 2)));
+    return pal;
+}
+
+std::unique_ptr<tgmx> LoadGmx(const std::string& fileName) { return ParseGmx(ReadDataFile(fileName), fileName); }
+
+std::unique_ptr<tpal16> LoadPal16(const std::string& fileName) { return ParsePal16(ReadDataFile(fileName), fileName); }
+
+namespace {
+
+// The decoder's place in a frame's run stream. A run that is cut by the
+// clip edge stays pending with the pixels it has left.
+struct tstream {
+    const uint8_t* p;
+    const uint16_t* pal;
+    int kind = 0;  // 0 skip, 1 fill, 2 copy
+    int left = 0;
+    uint16_t fill = 0;
+
+    void NextRun() {
+        const uint8_t c = *p++;
+        if (c < 0x80) {
+            kind = 0;
+            left = c;
+        } else if (c < 0xC0) {
+            kind = 1;
+            left = c - 0x80;
+            fill = pal[*p++];
+        } else {
+            kind = 2;
+            left = c - 0xC0;
+        }
+    }
+
+    // Eats whole runs while they fit in n and shortens the one that straddles it.
+    void Skip(int64_t n) {
+        while (n > 0) {
+            if (left == 0) {
+                NextRun();
+                continue;
+            }
+            const int take = int(std::min<int64_t>(left, n));
+            if (kind == 2) p += take;
+            left -= take;
+            n -= take;
+        }
+    }
+
+    void Row(uint16_t* dst, int count) {
+        while (count > 0) {
+            if (left == 0) {
+                NextRun();
+                continue;
+            }
+            const int take = std::min(left, count);
+            if (kind == 1) {
+                std::fill_n(dst, take, fill);
+            } else if (kind == 2) {
+                for (int k = 0; k < take; k++) dst[k] = pal[p[k]];
+                p += take;
+            }
+            dst += take;
+            left -= take;
+            count -= take;
+        }
+    }
+};
+
+}  // namespace
+
+void DrawGmxFrame(const tpixels16& picture, int32_t x, int32_t y, const tpal16* pal, int32_t frame, const tgmx* set) {
+    if (!set || !pal || !picture.row0 || set->format != GmxFormatRle) return;
+    if (frame < 1 || frame > set->count || size_t(frame) > set->frames.size()) return;
+    const tgmxframe& f = set->frames[size_t(frame - 1)];
+    const int64_t fx = int64_t(x) + f.offsetX, fy = int64_t(y) + f.offsetY;
+    const int64_t w = f.width, h = f.height;
+    if (w == 0 || h == 0) return;
+    if (fx >= picture.width || fy >= picture.height || fx + w <= 0 || fy + h <= 0) return;
+
+    const int64_t x0 = std::max<int64_t>(fx, 0), x1 = std::min<int64_t>(fx + w, picture.width);
+    const int64_t y0 = std::max<int64_t>(fy, 0), y1 = std::min<int64_t>(fy + h, picture.height);
+    const int64_t cutLeft = x0 - fx, cutRight = fx + w - x1;
+    const int visible = int(x1 - x0);
+
+    tstream s{f.data.data(), pal->data()};
+    s.Skip((y0 - fy) * w + cutLeft);
+    for (int64_t row = y0; row < y1; row++) {
+        if (row > y0) s.Skip(cutRight + cutLeft);
+        auto* dst = reinterpret_cast<uint16_t*>(picture.row0 + row * picture.step) + x0;
+        s.Row(dst, visible);
+    }
+}
+
+void LoadFigureSets() {
+    struct tentry {
+        std::unique_ptr<tgmx>* set;
+        std::unique_ptr<tpal16>* pal;
+        const char* file;
+    };
+    const tentry files[] = {
+        {&CopSet, nullptr, "Gmx/polda.gmx"},          {&CopShadowSet, nullptr, "Gmx/polda-s.gmx"},
+        {nullptr, &CopPal, "Gmx/polda.p16"},          {&CopFallSet, nullptr, "Gmx/poldapad.gmx"},
+        {&CopFallShadowSet, nullptr, "Gmx/poldapad-s.gmx"}, {nullptr, &CopFallPal, "Gmx/poldapad.p16"},
+        {&CrookSet, nullptr, "Gmx/lump.gmx"},         {&CrookShadowSet, nullptr, "Gmx/lump-s.gmx"},
+        {nullptr, &CrookPal, "Gmx/lump.p16"},         {&CrookFallSet, nullptr, "Gmx/lumppad.gmx"},
+        {&CrookFallShadowSet, nullptr, "Gmx/lumppad-s.gmx"}, {nullptr, &CrookFallPal, "Gmx/lumppad.p16"},
+    };
+    for (const tentry& e : files) {
+        if (e.set) *e.set = LoadGmx(DataPath(e.file));
+        else *e.pal = LoadPal16(DataPath(e.file));
+    }
+}

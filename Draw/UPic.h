@@ -1,6 +1,69 @@
 #pragma once
-// Sprite sets, palettes and the frame decoder. (Staged: the match-graphics issue fills this in.)
+// Sprite sets, palettes and the frame decoder.
+//
+// A sprite set (".gmx") holds run-length coded frames whose pixels are 8-bit
+// indices into a palette (".p16") of 16-bit 5-6-5 colour words. Frames are
+// decoded straight into the rows of a 16-bit picture.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
-// Loads the twelve figure files and the thing pictures; throws DataFileError
-// naming the file that is missing or damaged.
+#include "Draw/pal16.h"
+
+struct tgmxframe {
+    uint16_t width = 0, height = 0;
+    int16_t offsetX = 0, offsetY = 0;
+    int32_t size = 0;
+    std::vector<uint8_t> header;  // kept as read, not used further
+    std::vector<uint8_t> data;
+};
+
+struct tgmx {
+    uint16_t count = 0;
+    uint8_t format = 0;               // frames are drawn only when it is 'X'
+    std::vector<tgmxframe> frames;    // frame k (from 1) is frames[k - 1]
+};
+
+inline constexpr uint8_t GmxFormatRle = 'X';
+
+// Sets and palettes are read through these so a message can name the file.
+// Both throw DataFileError (naming the file) when the file is missing or
+// damaged, and return none for an empty file.
+std::unique_ptr<tgmx> LoadGmx(const std::string& fileName);
+std::unique_ptr<tpal16> LoadPal16(const std::string& fileName);
+// The same checks on bytes already in memory; `name` only goes into messages.
+std::unique_ptr<tgmx> ParseGmx(const std::string& bytes, const std::string& name);
+std::unique_ptr<tpal16> ParsePal16(const std::string& bytes, const std::string& name);
+
+// The rows of a 16-bit picture as the decoder sees them: the address of row
+// 0 and the step in bytes from one row to the next (negative for pictures
+// stored bottom-up).
+struct tpixels16 {
+    uint8_t* row0 = nullptr;
+    ptrdiff_t step = 0;
+    int32_t width = 0, height = 0;
+};
+
+// Draws frame `frame` (from 1) of `set` with its anchor at pixel (x, y),
+// clipped to the picture. Draws nothing for a missing set, palette or
+// picture, a frame number outside 1..count, or a set not in format 'X'.
+void DrawGmxFrame(const tpixels16& picture, int32_t x, int32_t y, const tpal16* pal, int32_t frame, const tgmx* set);
+
+// The figures' sets and palettes, loaded once at start-up.
+inline std::unique_ptr<tgmx> CopSet, CopShadowSet, CopFallSet, CopFallShadowSet;
+inline std::unique_ptr<tgmx> CrookSet, CrookShadowSet, CrookFallSet, CrookFallShadowSet;
+inline std::unique_ptr<tpal16> CopPal, CopFallPal, CrookPal, CrookFallPal;
+// Every entry holds the room's shadow colour; the room loader fills it.
+inline std::unique_ptr<tpal16> ShadowPal;
+
+// Reads the twelve figure files of the Gmx folder into the globals above.
+// Throws DataFileError naming the file that is missing or damaged.
+void LoadFigureSets();
+
+// The whole start-up loading: the figure files, the shadow palette, the
+// thing pictures, the rooms and the projection, and the world's graphics
+// hooks. Throws DataFileError naming the file that is missing or damaged.
+// (Lives with the scene, which owns the pictures it needs.)
 void LoadSprites();

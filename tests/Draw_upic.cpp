@@ -1,0 +1,213 @@
+// Sprite-set and palette files and the frame decoder.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Draw/UPic.h"
+#include "platform/errorbox.h"
+
+namespace {
+
+void Put16(std::string& s, int v) {
+    s += char(v & 0xFF);
+    s += char((v >> 8) & 0xFF);
+}
+void Put32(std::string& s, int32_t v) {
+    Put16(s, v & 0xFFFF);
+    Put16(s, (v >> 16) & 0xFFFF);
+}
+
+struct tframespec {
+    int w, h, ox, oy;
+    std::vector<uint8_t> runs;
+};
+
+std::string MakeGmx(const std::vector<tframespec>& frames, char format = 'X', const std::string& block = "hi") {
+    std::string s = "GMX1";
+    Put16(s, int(block.size()));
+    s += block;
+    s += format;
+    Put16(s, int(frames.size()));
+    for (const tframespec& f : frames) {
+        Put16(s, 6);
+        Put16(s, f.ox);
+        Put16(s, f.oy);
+        s += "..";
+        Put16(s, f.w);
+        Put16(s, f.h);
+        Put32(s, int32_t(f.runs.size()));
+        s.append(f.runs.begin(), f.runs.end());
+    }
+    return s;
+}
+
+// A 5 x 4 frame mixing all three kinds of run, with runs that carry on from
+// one row into the next; -1 marks a transparent pixel.
+const tframespec Sample{5, 4, -2, -3,
+                        {0x02, 0xC4, 1, 2, 3, 4,      // row 0: .. 1 2 3 | row 1: 4
+                         0x83, 0,                     // row 1: 0 0 0
+                         0x01,                        // row 1: .
+                         0xC5, 5, 6, 7, 8, 9,         // row 2: 5 6 7 8 9
+                         0x82, 10, 0x02, 0xC1, 11}};  // row 3: 10 10 . . 11
+const int SampleIndex[4][5] = {{-1, -1, 1, 2, 3}, {4, 0, 0, 0, -1}, {5, 6, 7, 8, 9}, {10, 10, -1, -1, 11}};
+
+tpal16 TestPal() {
+    tpal16 pal{};
+    for (size_t i = 0; i < pal.size(); i++) pal[i] = uint16_t(0x1000 + i);
+    return pal;
+}
+
+constexpr uint16_t Background = 0xBEEF;
+
+struct tcanvas16 {
+    int w, h;
+    std::vector<uint16_t> px;
+    bool bottomUp;
+    tcanvas16(int w_, int h_, bool bottomUp_ = false) : w(w_), h(h_), px(size_t(w_ * h_), Background), bottomUp(bottomUp_) {}
+    tpixels16 View() {
+        auto* base = reinterpret_cast<uint8_t*>(px.data());
+        if (!bottomUp) return {base, ptrdiff_t(w * 2), w, h};
+        return {base + ptrdiff_t((h - 1) * w * 2), -ptrdiff_t(w * 2), w, h};
+    }
+    uint16_t At(int x, int y) const { return px[size_t((bottomUp ? h - 1 - y : y) * w + x)]; }
+};
+
+std::unique_ptr<tgmx> SampleSet() { return ParseGmx(MakeGmx({Sample}), "sample.gmx"); }
+
+}  // namespace
+
+TEST(GmxDecoder, ClipsOnEveryEdgeAndKeepsRowsAligned) {
+    const auto set = SampleSet();
+    const tpal16 pal = TestPal();
+    // The frame's top-left corner lands at (x - 2, y - 3).
+    struct tcase {
+        const char* what;
+        int x, y;
+    } cases[] = {
+        {"inside", 4, 4},          {"half off the left", 1, 4},  {"half off the right", 8, 4},
+        {"top rows off", 4, 1},    {"bottom rows off", 4, 7},    {"off a corner", 0, 1},
+        {"wholly left", -3, 4},    {"wholly right", 10, 4},      {"wholly above", 4, -1},
+        {"wholly below", 4, 11},   {"one column in", -2, 4},     {"one row in", 4, 0},
+    };
+    for (bool bottomUp : {false, true}) {
+        for (const tcase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (bottomUp ? " (rows bottom-up)" : ""));
+            tcanvas16 pic(8, 8, bottomUp);
+            DrawGmxFrame(pic.View(), c.x, c.y, &pal, 1, set.get());
+            for (int py = 0; py < pic.h; py++)
+                for (int px = 0; px < pic.w; px++) {
+                    const int fx = px - (c.x - 2), fy = py - (c.y - 3);
+                    int idx = -1;
+                    if (fx >= 0 && fx < 5 && fy >= 0 && fy < 4) idx = SampleIndex[fy][fx];
+                    const uint16_t want = idx < 0 ? Background : pal[size_t(idx)];
+                    ASSERT_EQ(pic.At(px, py), want) << "pixel " << px << "," << py;
+                }
+        }
+    }
+}
+
+TEST(GmxDecoder, DrawsNothingForBadFrameNumbersFormatsOrMissingPieces) {
+    const auto set = SampleSet();
+    const auto other = ParseGmx(MakeGmx({Sample}, 'Y'), "other.gmx");
+    const tpal16 pal = TestPal();
+    struct tcase {
+        const char* what;
+        const tgmx* set;
+        const tpal16* pal;
+        int frame;
+    } cases[] = {
+        {"frame 0", set.get(), &pal, 0},         {"frame above the count", set.get(), &pal, 2},
+        {"format not X", other.get(), &pal, 1},  {"no set", nullptr, &pal, 1},
+        {"no palette", set.get(), nullptr, 1},
+    };
+    for (const tcase& c : cases) {
+        SCOPED_TRACE(c.what);
+        tcanvas16 pic(8, 8);
+        DrawGmxFrame(pic.View(), 4, 4, c.pal, c.frame, c.set);
+        for (uint16_t v : pic.px) ASSERT_EQ(v, Background);
+    }
+}
+
+TEST(GmxLoader, ReadsFramesOffsetsAndTheSkippedBlock) {
+    tframespec noHeader{1, 1, 0, 0, {0x81, 7}};
+    std::string bytes = MakeGmx({Sample, noHeader}, 'X', std::string(300, 'z'));
+    // Make the second frame's header block empty: its offsets must read as 0.
+    const size_t second = bytes.size() - (2 + 6 + 2 + 2 + 4 + 2);
+    bytes.replace(second, 8, std::string("\0\0", 2));
+    const auto set = ParseGmx(bytes, "two.gmx");
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->format, 'X');
+    ASSERT_EQ(set->count, 2);
+    EXPECT_EQ(set->frames[0].offsetX, -2);
+    EXPECT_EQ(set->frames[0].offsetY, -3);
+    EXPECT_EQ(set->frames[0].header.size(), 6u);
+    EXPECT_EQ(set->frames[1].offsetX, 0);
+    EXPECT_EQ(set->frames[1].offsetY, 0);
+    EXPECT_EQ(set->frames[1].width, 1);
+    EXPECT_EQ(set->frames[1].data, (std::vector<uint8_t>{0x81, 7}));
+}
+
+TEST(GmxLoader, RefusesDamagedSetsNamingTheFile) {
+    const std::string good = MakeGmx({Sample});
+    std::string shortHlen = good;
+    shortHlen[12] = 2;  // first frame's hlen
+    std::string negative = MakeGmx({{1, 1, 0, 0, {}}});
+    negative.replace(negative.size() - 4, 4, std::string("\xff\xff\xff\xff", 4));
+    struct tcase {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"header cut short", good.substr(0, 7)},
+        {"skipped block past the end", good.substr(0, 6) + "\xff\x7f"},
+        {"frame table past the end", good.substr(0, good.size() - 3)},
+        {"more frames counted than present", MakeGmx({Sample}).replace(10, 1, "\x02")},
+        {"header block under 4 bytes", shortHlen},
+        {"negative data size", negative},
+        {"pixel data short of the frame", MakeGmx({{3, 2, 0, 0, {0xC3, 1, 2, 3, 0x02}}})},
+        {"copy run past its data", MakeGmx({{3, 1, 0, 0, {0xC3, 1, 2}}})},
+        {"fill run without its index", MakeGmx({{3, 1, 0, 0, {0x83}}})},
+        {"pixels and no data", MakeGmx({{2, 2, 0, 0, {}}})},
+    };
+    for (const tcase& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            ParseGmx(c.bytes, "Gmx/bad.gmx");
+            ADD_FAILURE() << "accepted";
+        } catch (const DataFileError& e) {
+            EXPECT_NE(std::string(e.what()).find("Gmx/bad.gmx"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(ParseGmx("", "empty.gmx"), nullptr);
+    // A set in another format is kept (it just never draws), whatever its data.
+    EXPECT_TRUE(ParseGmx(MakeGmx({{3, 2, 0, 0, {0x01}}}, 'Y'), "y.gmx"));
+}
+
+TEST(Pal16Loader, SizesAndContents) {
+    EXPECT_EQ(ParsePal16("", "p.p16"), nullptr);
+    for (size_t n : {1u, 4u, 1025u, 2000u}) {
+        SCOPED_TRACE(n);
+        EXPECT_THROW(ParsePal16(std::string(n, '\x11'), "p.p16"), DataFileError);
+    }
+    const auto small = ParsePal16(std::string("\x41\x00\xFB\x3E\x07", 5), "p.p16");
+    ASSERT_TRUE(small);
+    EXPECT_EQ((*small)[0], 0x0041);
+    EXPECT_EQ((*small)[1], 0x3EFB);
+    EXPECT_EQ((*small)[2], 0x0007);
+    EXPECT_EQ((*small)[3], 0);
+    EXPECT_EQ((*small)[511], 0);
+    const auto full = ParsePal16(std::string(1024, '\xFF'), "p.p16");
+    ASSERT_TRUE(full);
+    EXPECT_EQ((*full)[511], 0xFFFF);
+}
+
+TEST(Pal16Loader, MissingFileIsNamed) {
+    try {
+        LoadPal16("/nonexistent/Gmx/polda.p16");
+        FAIL() << "accepted";
+    } catch (const DataFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("/nonexistent/Gmx/polda.p16"), std::string::npos);
+    }
+}

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Draw/pal16.h"
+#include "gfx/surface.h"
 
 struct tgmxframe {
     uint16_t width = 0, height = 0;
@@ -50,6 +51,14 @@ struct tpixels16 {
 // clipped to the picture. Draws nothing for a missing set, palette or
 // picture, a frame number outside 1..count, or a set not in format 'X'.
 void DrawGmxFrame(const tpixels16& picture, int32_t x, int32_t y, const tpal16* pal, int32_t frame, const tgmx* set);
+
+// The same into a 16-bit picture; an 8-bit or missing picture gets nothing.
+// (Inline, so the decoder itself needs nothing but the rows.)
+inline void DrawGmxFrame(TBitmap* picture, int32_t x, int32_t y, const tpal16* pal, int32_t frame, const tgmx* set) {
+    if (!picture || picture->PixelFormat() != pf16bit || picture->Width() <= 0 || picture->Height() <= 0) return;
+    DrawGmxFrame(tpixels16{picture->ScanLine(0), picture->RowStep(), picture->Width(), picture->Height()}, x, y, pal,
+                 frame, set);
+}
 
 // The figures' sets and palettes, loaded once at start-up.
 inline std::unique_ptr<tgmx> CopSet, CopShadowSet, CopFallSet, CopFallShadowSet;

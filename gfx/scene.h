@@ -1,3 +1,51 @@
 #pragma once
-// Drawing one frame of a running match into BackBitmap. (Staged: the match-graphics issue fills this in.)
+// Drawing one frame of a running match into BackBitmap: the room's layers
+// interleaved by depth with the figures, markers and bottles, their shadows,
+// the life and ammunition bars and the bullets.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "gfx/surface.h"
+#include "world/bullets.h"
+#include "world/chars.h"
+#include "world/things.h"
+
+// 0 waypoint marker, 1 empty bottle, 2 beer bottle; transparent in their
+// lower-left pixel's colour.
+inline std::array<std::unique_ptr<TBitmap>, 3> ThingPics;
+// Reads "Graphics/b-0.bmp" to "b-2.bmp"; throws DataFileError naming the file.
+void LoadThingPics();
+
+// Sets the world's hooks, so building a room loads its pictures and every new
+// character gets palettes in his owner's colour.
+void InstallGraphicsHooks();
+
+// The floating height of a thing: it bobs by a quarter of its hover height,
+// once every 36 ticks.
+int32_t ThingHeight(const tthing& t);
+
+void DrawBall(int32_t x, int32_t y, int32_t z, int32_t r);
+void DrawFloorShadow(int32_t x, int32_t y, int32_t z, int32_t r);
+void DrawCharacterBars(const tchar& ch);
+void DrawBullet(const tbullet& b);
+void DrawThingShadow(const tthing& t);
+void DrawThing(const tthing& t);
+
+// A character is on the floor while standing or for as long as he lies down.
+constexpr bool CharShown(const tchar& ch) { return ch.active || ch.downTimer > 0; }
+
+// One entry of the depth-ordered middle of a frame.
+enum class tsceneitemkind : uint8_t { layer, character, thing };
+struct tsceneitem {
+    tsceneitemkind kind = tsceneitemkind::layer;
+    int32_t index = 0;
+    bool operator==(const tsceneitem&) const = default;
+};
+inline constexpr int MaxSceneItems = MaxChars + MaxThings + 50;
+// Layers 2 onwards merged with the shown characters and active things by
+// depth; on equal keys the figure or thing goes before the layer, and
+// figures and things of equal key keep index order, characters first.
+int32_t BuildSceneOrder(std::array<tsceneitem, MaxSceneItems>& out);
+
 void DrawScene();

@@ -1,0 +1,208 @@
+#include "gfx/room.h"
+
+#include <algorithm>
+#include <climits>
+#include <sstream>
+#include <vector>
+
+#include "Draw/UPic.h"
+#include "gfx/colours.h"
+#include "platform/errorbox.h"
+#include "platform/paths.h"
+
+namespace {
+
+constexpr int32_t SurfaceWidth = 800, SurfaceHeight = 600;
+
+[[noreturn]] void Damaged(const std::string& file, const std::string& why) {
+    throw DataFileError(file + ": damaged file (" + why + ")");
+}
+
+struct tpiclist {
+    OneBased<tpic, MaxPics> pics;
+    int32_t count = 0;
+};
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream in(text);
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool TwoInts(const std::string& line, int32_t& a, int32_t& b) {
+    std::istringstream in(line);
+    long long x = 0, y = 0;
+    if (!(in >> x >> y)) return false;
+    std::string rest;
+    if (in >> rest) return false;
+    if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) return false;
+    a = int32_t(x);
+    b = int32_t(y);
+    return true;
+}
+
+tpiclist ReadPictureList(const std::string& fileName, bool pub) {
+    std::string text;
+    if (!ReadWholeFile(fileName, text)) throw DataFileError(fileName + ": cannot read the file");
+    const std::vector<std::string> lines = SplitLines(text);
+    const std::string folder = [&] {
+        const auto slash = fileName.rfind('/');
+        return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+    }();
+    tpiclist list;
+    size_t at = 0;
+    for (;;) {
+        if (at >= lines.size()) Damaged(fileName, "the list does not end with END");
+        if (lines[at] == "END") break;
+        if (list.count == MaxPics) Damaged(fileName, "more than " + std::to_string(MaxPics) + " pictures");
+        const std::string where = "picture " + std::to_string(list.count + 1);
+        if (at + 2 >= lines.size()) Damaged(fileName, where + " is cut short");
+        tpic& p = list.pics[++list.count];
+        p.name = lines[at];
+        if (!TwoInts(lines[at + 1], p.depth, p.leftDepth)) Damaged(fileName, where + ": two depths expected");
+        if (!TwoInts(lines[at + 2], p.x, p.y)) Damaged(fileName, where + ": a position expected");
+        if (pub) {
+            p.x -= PubShiftX;
+            p.y -= PubShiftY;
+        }
+        const std::string bmpName = folder + p.name + ".bmp";
+        p.bmp = std::make_shared<TBitmap>();
+        std::string error;
+        if (!p.bmp->LoadFromFile(bmpName, &error))
+            throw DataFileError(error.empty() ? bmpName + ": cannot read the picture" : error);
+        if (p.bmp->PixelFormat() != pf8bit) Damaged(bmpName, "not an 8-bit indexed picture");
+        p.width = p.bmp->Width();
+        p.height = p.bmp->Height();
+        if (p.x < 0 || p.y < 0 || p.x + p.width > SurfaceWidth || p.y + p.height > SurfaceHeight)
+            Damaged(fileName, where + " (" + p.name + ") does not fit the 800 x 600 screen");
+        at += 4;
+    }
+    int32_t layers = 0;
+    for (int i = 1; i <= list.count; i++) layers += list.pics[i].leftDepth == -1 ? 1 : 2;
+    if (layers > MaxLayers) Damaged(fileName, "more than " + std::to_string(MaxLayers) + " layers");
+    return list;
+}
+
+std::array<uint16_t, 256> ReadRoomPalette(const std::string& fileName) {
+    std::string bytes;
+    if (!ReadWholeFile(fileName, bytes)) throw DataFileError(fileName + ": cannot read the file");
+    if (bytes.size() < 768) Damaged(fileName, "a colour table needs 768 bytes");
+    std::array<uint16_t, 256> pal{};
+    for (size_t i = 0; i < 256; i++)
+        pal[i] = Rgb16(uint8_t(bytes[3 * i]), uint8_t(bytes[3 * i + 1]), uint8_t(bytes[3 * i + 2]));
+    return pal;
+}
+
+struct troomcache {
+    std::string name;
+    bool pub = false;
+    tpiclist list;
+    std::array<uint16_t, 256> pal{};
+};
+std::vector<troomcache> roomCache;
+
+void SetShadowColour(bool pub) {
+    if (!ShadowPal) ShadowPal = std::make_unique<tpal16>();
+    ShadowPal->fill(pub ? Rgb16(64, 8, 8) : Rgb16(72, 52, 24));
+}
+
+}  // namespace
+
+void LoadPictureList(const std::string& fileName, bool pub) {
+    tpiclist list = ReadPictureList(fileName, pub);
+    Pics = list.pics;
+    PicCount = list.count;
+}
+
+void LoadRoomPalette(const std::string& fileName) { RoomPal = ReadRoomPalette(fileName); }
+
+void BuildLayers() {
+    LayerCount = 0;
+    for (int32_t i = 1; i <= PicCount; i++) {
+        const tpic& p = Pics[i];
+        if (p.leftDepth == -1) {
+            if (LayerCount == MaxLayers) break;
+            Layers[++LayerCount] = {i, PartWhole, p.depth};
+        } else {
+            if (LayerCount + 2 > MaxLayers) break;
+            Layers[++LayerCount] = {i, PartRight, p.depth};
+            Layers[++LayerCount] = {i, PartLeft, p.leftDepth};
+        }
+    }
+}
+
+void SortLayers() {
+    for (int32_t pass = LayerCount - 1; pass >= 1; pass--)
+        for (int32_t k = 1; k <= pass; k++)
+            if (Layers[k].depth > Layers[k + 1].depth) std::swap(Layers[k], Layers[k + 1]);
+}
+
+void LoadRoomGraphics(const std::string& name, bool pub) {
+    const troomcache* room = nullptr;
+    for (const troomcache& r : roomCache)
+        if (r.name == name && r.pub == pub) room = &r;
+    if (!room) {
+        troomcache loaded;
+        loaded.name = name;
+        loaded.pub = pub;
+        // Both files are read before anything changes, so a damaged room
+        // leaves the one already loaded as it was.
+        loaded.list = ReadPictureList(DataPath("Graphics/" + name + ".dat"), pub);
+        loaded.pal = ReadRoomPalette(DataPath("Graphics/" + name + ".act"));
+        roomCache.push_back(std::move(loaded));
+        room = &roomCache.back();
+    }
+    Pics = room->list.pics;
+    PicCount = room->list.count;
+    RoomPal = room->pal;
+    BuildLayers();
+    SortLayers();
+    SetShadowColour(pub);
+}
+
+void ForgetRoomGraphics() { roomCache.clear(); }
+
+void DrawLayer(int32_t k) {
+    if (BackBitmap) DrawLayer(*BackBitmap, k);
+}
+
+void DrawLayer(TBitmap& target, int32_t k) {
+    if (k < 1 || k > LayerCount || target.PixelFormat() != pf16bit) return;
+    const tlayer& layer = Layers[k];
+    if (layer.pic < 1 || layer.pic > PicCount) return;
+    const tpic& p = Pics[layer.pic];
+    if (!p.bmp || p.bmp->PixelFormat() != pf8bit) return;
+    int32_t from = 0, count = p.width;
+    if (layer.part == PartLeft) {
+        count = p.width / 2;
+    } else if (layer.part == PartRight) {
+        from = p.width / 2;
+        count = p.width - p.width / 2;
+    }
+    // Clipped to the target as well, so a picture partly off it cannot write outside.
+    int32_t x0 = p.x + from, skip = 0;
+    if (x0 < 0) {
+        skip = -x0;
+        x0 = 0;
+    }
+    count = std::min(count - skip, target.Width() - x0);
+    if (count <= 0) return;
+    const uint16_t* pal = RoomPal.data();
+    const int32_t rows = std::min(p.height, p.bmp->Height());
+    for (int32_t r = 0; r < rows; r++) {
+        const int32_t ty = p.y + r;
+        if (ty < 0) continue;
+        if (ty >= target.Height()) break;
+        const uint8_t* src = p.bmp->ScanLine(r) + from + skip;
+        uint16_t* dst = reinterpret_cast<uint16_t*>(target.ScanLine(ty)) + x0;
+        for (int32_t i = 0; i < count; i++) {
+            const uint8_t b = src[i];
+            if (b) dst[i] = pal[b];
+        }
+    }
+}

@@ -1,13 +1,185 @@
 #include "world/match.h"
 
-#include "content/screens.h"
+#include <cmath>
+#include <numbers>
 
-void StartMatch(bool) {}
-void AdvanceMatch() {}
-void EndMatch() {
-    ScrMatch = false;
-    ScrResults = true;
+#include "content/roster.h"
+#include "content/screens.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "world/bullets.h"
+#include "world/chars.h"
+#include "world/geom.h"
+#include "world/hooks.h"
+#include "world/things.h"
+#include "world/walls.h"
+
+void StartMatch(bool ContinueTour) {
+    MatchOver = false;
+    LastStepTime = 0;
+    charCount = 0;
+    bulletCount = 0;
+    thingCount = 0;
+    wallCount = 0;
+    for (int i = 1; i <= AreaListCount; ++i) AreaCounts[i] = 0;
+    BottleRate = 0;
+    ReinforceCountdown = 0;
+    ReinforceInterval = 0;
+    WaypointNo = 0;
+    RoomFactor = 0;
+    AiFireChance = 0;
+    WaypointReached = false;
+    MatchAborted = false;
+    if (!ContinueTour) {
+        for (int i = 1; i <= SlotCount; ++i) {
+            PlayerDefs[i].score = 0;
+            PlayerDefs[i].lives = 3;
+        }
+        MatchTicks = 0;
+        PenaltyTicks = 0;
+        EnemyTotal = 0;
+        DownedCount = 0;
+    }
+    if (RoomNo == 2)
+        BuildPub();
+    else
+        BuildGym();
+    SpawnForMode();
+    // Knock-downs and penalties count per room; the clock, scores and lives run on.
+    DownedCount = 0;
+    PenaltyTicks = 0;
+    if (GameMode == 1 || GameMode == 2) {
+        WaypointNo = 1;
+        WaypointReached = false;
+        if (AreaCounts[2] >= 2) PlaceThing(AreaLists[2][2], ThingWaypoint, 1);
+    }
 }
-void MatchKey(uint16_t Key) {
-    if (Key == 27) EndMatch();
+
+void SpawnForMode() {
+    if (GameMode == 5) PlayerDefs[1].side = 2;  // the single player is the crook here
+    if (GameMode == 1 || GameMode == 2) {
+        SpawnInArea(AreaLists[2][1], 1);
+    } else if (GameMode >= 3 && GameMode <= 5) {
+        SpawnAtFreeSpot(1);
+    } else {
+        for (int i = 1; i <= SlotCount; ++i)
+            if (PlayerDefs[i].active) SpawnAtFreeSpot(i);
+    }
+    int32_t oldTotal = EnemyTotal;
+    int32_t base = 0, owner = 0;
+    switch (GameMode) {
+        case 2: base = 100; owner = -1; break;
+        case 3: case 11: base = 80; owner = -2; break;
+        case 4: case 12: base = 60; owner = -2; AiFireChance = 20; break;
+        case 5: case 13: base = 40; owner = -1; AiFireChance = 20; break;
+        default: break;
+    }
+    int32_t n = RoomFactor * base / 1000;
+    for (int i = 0; i < n; ++i) SpawnAtFreeSpot(owner);
+    if (GameMode == 5 || GameMode == 13) {
+        ReinforceInterval = 720;
+        ReinforceCountdown = 720;
+    }
+    bool bottles = (GameMode >= 4 && GameMode <= 10) || GameMode == 12 || GameMode == 13;
+    BottleRate = bottles ? 25 : 0;
+    EnemyTotal = n + oldTotal;
+}
+
+void FindFreeSpot(int32_t& x, int32_t& y) {
+    const tarea& f = AreaLists[1][1];
+    // The distance kept from figures and things shrinks with every try, so
+    // even a crowded floor gives a spot: after 100 tries only furniture counts.
+    double d = 1000;
+    for (;;) {
+        x = f.x + 600 + Random(f.w - 1200);
+        y = f.y + 600 + Random(f.h - 1200);
+        bool rejected = false;
+        for (int e = 2; e <= AreaCounts[1] && !rejected; ++e) {
+            const tarea& a = AreaLists[1][e];
+            rejected = a.x - 600 <= x && x < a.x + a.w + 600 && a.y - 600 <= y && y < a.y + a.h + 600;
+        }
+        for (int i = 1; i <= charCount && !rejected; ++i) {
+            const tchar& c = chars[i];
+            if (!c.active) continue;
+            double dx = double(x) - c.centreX, dy = double(y) - c.centreY;
+            rejected = std::sqrt(dx * dx + dy * dy) < d;
+        }
+        for (int i = 1; i <= thingCount && !rejected; ++i) {
+            const tthing& t = things[i];
+            if (!t.active) continue;
+            double dx = double(x) - t.x, dy = double(y) - t.y;
+            rejected = std::sqrt(dx * dx + dy * dy) < d;
+        }
+        d -= 10;
+        if (!rejected) return;
+    }
+}
+
+void SpawnAtFreeSpot(int32_t Owner) {
+    int32_t x = 0, y = 0;
+    FindFreeSpot(x, y);
+    AddChar(x, y, Owner);
+}
+
+void SpawnInArea(const tarea& Area, int32_t Owner) {
+    int32_t x = 0, y = 0;
+    RandomPointIn(Area, x, y);
+    AddChar(x, y, Owner);
+}
+
+void RandomPointIn(const tarea& Area, int32_t& x, int32_t& y) {
+    switch (Area.kind) {
+        case AreaPoint:
+            x = Area.x;
+            y = Area.y;
+            break;
+        case AreaRect:
+            x = Area.x + Random(Area.w);
+            y = Area.y + Random(Area.h);
+            break;
+        case AreaCircle: {
+            double a = Random(3600) / 1800.0 * std::numbers::pi;
+            int32_t dist = Area.r != 0 ? Random(Area.r) : 0;
+            x = Area.x + Nearest(std::sin(a) * dist);
+            y = Area.y - Nearest(std::cos(a) * dist);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+namespace {
+// While a modal error box is open the window system may still deliver a
+// timer event; the match must not be entered again from it.
+bool advancing = false;
+}
+
+void AdvanceMatch() {
+    if (MatchOver || advancing) return;
+    advancing = true;
+    ApplyModeRules();
+    if (LastStepTime == 0) LastStepTime = TickCount() - 50;
+    // No backlog is carried over: a late event catches up, then the
+    // reference is set to the present.
+    while (TickDiff(TickCount(), LastStepTime) > 40 && !MatchOver) {
+        ++MatchTicks;
+        UpdateChars();
+        UpdateBullets();
+        UpdateThings();
+        LastStepTime += 55;
+    }
+    LastStepTime = TickCount();
+    advancing = false;
+}
+
+void EndMatch() {
+    if (!MatchAborted && TourBothRooms && RoomNo == 1) {
+        RoomNo = 2;
+        StartMatch(true);
+        return;
+    }
+    ScrMatch = false;
+    if (FileMatchResultHook) FileMatchResultHook();
+    ScrResults = true;
 }

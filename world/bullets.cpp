@@ -1,0 +1,120 @@
+#include "world/bullets.h"
+
+#include <cmath>
+
+#include "platform/errorbox.h"
+#include "sound/sound.h"
+#include "world/collide.h"
+#include "world/geom.h"
+
+void ReloadTick(tchar& ch) {
+    if (ch.armTimer > 0) --ch.armTimer;
+    if (ch.ammo == 6) return;
+    if (ch.reloadTimer <= 0) {
+        ++ch.ammo;
+        PlaySound("ShotReload", 0);
+        ch.reloadTimer = 24;
+    } else {
+        --ch.reloadTimer;
+    }
+}
+
+void Fire(tchar& ch) {
+    if (ch.ammo <= 0) {
+        // Every press on an empty pistol starts the reload wait again.
+        ch.reloadTimer = 24;
+        PlaySound("ShotEmpty", 0);
+        return;
+    }
+    if (ch.armTimer > 0) return;
+    ch.armTimer = 3;
+    --ch.ammo;
+    // The recoil sends him straight away from the shot.
+    ch.heading = ch.pivotLeg == 1 ? (ch.legAngle + 900) % 3600 : (ch.legAngle + 2700) % 3600;
+    bool towards = ch.pivotLeg == 1;
+    if (ch.clockwise == towards) {
+        ch.turnSpeed += 120;
+    } else {
+        ch.clockwise = towards;
+        ch.turnSpeed -= 60;
+    }
+    SpawnBullet(ch);
+    ComputePose(ch);
+}
+
+void SpawnBullet(tchar& ch) {
+    int slot = 0;
+    for (int i = 1; i <= bulletCount; ++i) {
+        if (!bullets[i].active) {
+            slot = i;
+            break;
+        }
+    }
+    if (slot == 0) {
+        if (bulletCount >= MaxBullets) {
+            ShowError("too many bullets");
+            return;
+        }
+        slot = ++bulletCount;
+    }
+    tbullet& b = bullets[slot];
+    b.active = true;
+    b.spent = false;
+    b.owner = ch.index;
+    b.x = ch.hand.x;
+    b.y = ch.hand.y;
+    b.z = ch.hand.z;
+    b.dir = ch.aim;
+    // The first move tested runs from the body to the hand, so a wall in
+    // between already catches the shot.
+    b.prevX = ch.centreX;
+    b.prevY = ch.centreY;
+    b.colour = ch.colour;
+    b.speed = 160;
+    PlaySound("ShotFire", 0);
+}
+
+void StepBullet(tbullet& bullet, bool trial) {
+    if (bullet.spent) {
+        bullet.active = false;
+        return;
+    }
+    int32_t cx = 0, cy = 0, victim = 0;
+    bool wallHorizontal = false;
+    if (BulletCollides(bullet, trial, cx, cy, wallHorizontal, victim)) {
+        if (victim == 0) {
+            bullet.x = cx;
+            bullet.y = cy;
+            // Within 44.5 degrees of the wall's line it glances off; steeper, it stops.
+            int32_t r = wallHorizontal ? bullet.dir % 1800 : (bullet.dir + 900) % 1800;
+            if (r >= 900 - BounceTolerance && r <= 900 + BounceTolerance) {
+                bullet.dir = wallHorizontal ? (5400 - bullet.dir) % 3600 : (3600 - bullet.dir) % 3600;
+                if (!trial) PlaySound("ShotBounce", 0);
+            } else {
+                bullet.spent = true;
+            }
+        } else {
+            HitChar(chars[victim], 400, bullet.owner);
+            PlaySound("au?5", 0);
+            bullet.spent = true;
+        }
+    }
+    if (bullet.spent) return;
+    if (bullet.x > 12000 || bullet.x < -2000 || bullet.y > 17000 || bullet.y < -2000) {
+        bullet.active = false;
+        bullet.spent = true;
+        return;
+    }
+    bullet.prevX = bullet.x;
+    bullet.prevY = bullet.y;
+    double d = Radians(bullet.dir);
+    bullet.x += Nearest(std::sin(d) * bullet.speed);
+    bullet.y -= Nearest(std::cos(d) * bullet.speed);
+}
+
+void UpdateBullets() {
+    int32_t count = bulletCount;
+    for (int i = 1; i <= count; ++i)
+        if (bullets[i].active) StepBullet(bullets[i], false);
+    while (bulletCount > 0 && !bullets[bulletCount].active) --bulletCount;
+}

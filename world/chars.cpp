@@ -1,0 +1,277 @@
+#include "world/chars.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "content/roster.h"
+#include "platform/errorbox.h"
+#include "platform/random.h"
+#include "sound/sound.h"
+#include "world/ai.h"
+#include "world/bullets.h"
+#include "world/collide.h"
+#include "world/geom.h"
+#include "world/hooks.h"
+#include "world/match.h"
+#include "world/things.h"
+
+namespace {
+const double C15 = std::cos(std::numbers::pi / 12);
+const double S15 = std::sin(std::numbers::pi / 12);
+
+// The three draws that give a fresh figure his first step.
+void FreshMotion(tchar& ch) {
+    ch.heading = Random(3600);
+    ch.clockwise = Random(100) < 50;
+    ch.pivotLeg = Random(100) < 50 ? 1 : 0;
+    ch.legAngle = (ch.heading + 1800) % 3600;  // the swinging foot starts straight behind
+    ch.turnSpeed = 100;
+    ch.life = 1000;
+    ch.ammo = 6;
+    ch.reloadTimer = 24;
+    ch.ouchTimer = 0;
+}
+
+int32_t SignedSwing(int32_t legAngle, int32_t heading) { return ((legAngle - heading + 5400) % 3600) - 1800; }
+}  // namespace
+
+void AddChar(int32_t x, int32_t y, int32_t owner) {
+    if (charCount >= MaxChars) {
+        ShowError("too many chars");
+        return;
+    }
+    ++charCount;
+    tchar& ch = chars[charCount];
+    ch = tchar{};
+    ch.index = charCount;
+    ch.active = true;
+    if (owner >= 1 && owner <= SlotCount) {
+        ch.player = owner;
+        ch.kind = PlayerDefs[owner].side;
+        ch.colour = PlayerColours[owner];
+        ch.armed = true;
+    } else {
+        ch.player = 0;
+        ch.kind = -owner;
+        ch.colour = PlayerColours[SlotCount + ch.kind];
+        ch.armed = GameMode == 4 || GameMode == 5 || GameMode == 12 || GameMode == 13;
+    }
+    ch.pivotX = x;
+    ch.pivotY = y;
+    FreshMotion(ch);
+    if (TintCharacterPalettesHook) TintCharacterPalettesHook(ch);
+    ComputePose(ch);
+}
+
+void ResetChar(int32_t index, int32_t x, int32_t y) {
+    tchar& ch = chars[index];
+    ch.active = true;
+    ch.pivotX = x;
+    ch.pivotY = y;
+    FreshMotion(ch);
+    ComputePose(ch);
+}
+
+void PlaceSwingFoot(tchar& ch) {
+    double a = Radians(ch.legAngle);
+    ch.swingX = ch.pivotX + Nearest(std::sin(a) * 500);
+    ch.swingY = ch.pivotY - Nearest(std::cos(a) * 500);
+    ch.centreX = (ch.pivotX + ch.swingX) / 2;
+    ch.centreY = (ch.pivotY + ch.swingY) / 2;
+}
+
+void ComputePose(tchar& ch) {
+    PlaceSwingFoot(ch);
+    double h = Radians(ch.legAngle);
+    double s = std::sin(h), c = std::cos(h);
+    // He leans over the standing foot, the body tilted back against the swing.
+    ch.pelvis.x = ch.pivotX + Nearest(s * 150 * C15 / 2);
+    ch.pelvis.y = ch.pivotY - Nearest(c * 150 * C15 / 2);
+    ch.pelvis.z = 600 + Nearest(150 * S15 / 2);
+    double k = -350 * S15;
+    ch.neck.x = ch.pelvis.x + Nearest(s * k);
+    ch.neck.y = ch.pelvis.y - Nearest(c * k);
+    ch.neck.z = ch.pelvis.z + Nearest(350 * C15);
+    double m = -100 * S15;
+    ch.head.x = ch.neck.x + Nearest(s * m);
+    ch.head.y = ch.neck.y - Nearest(c * m);
+    ch.head.z = ch.neck.z + Nearest(100 * C15);
+    // The pistol points square to the legs.
+    ch.aim = ch.pivotLeg == 1 ? (ch.legAngle + 2700) % 3600 : (ch.legAngle + 900) % 3600;
+    double r = std::sqrt(350.0 * 350.0 - 150.0 * 150.0);
+    double lift = 0;
+    if (ch.armTimer > 0) {
+        r = r * std::cos(std::numbers::pi / 3);
+        lift = std::sin(std::numbers::pi / 3) * r;
+    }
+    double g = Radians(ch.aim);
+    ch.hand.x = ch.neck.x + Nearest(std::sin(g) * r);
+    ch.hand.y = ch.neck.y - Nearest(std::cos(g) * r);
+    ch.hand.z = ch.neck.z + Nearest(lift);
+}
+
+void TurnStep(tchar& ch) {
+    int32_t d0 = SignedSwing(ch.legAngle, ch.heading);
+    // The cosine of the bare number, not of an angle: this is the stagger.
+    int32_t s = Nearest((std::fabs(std::cos(double(d0))) + 0.3) * ch.turnSpeed);
+    if (ch.clockwise)
+        ch.legAngle = (ch.legAngle + s) % 3600;
+    else
+        ch.legAngle = (ch.legAngle - s + 3600) % 3600;
+    int32_t d1 = SignedSwing(ch.legAngle, ch.heading);
+    bool arrived = ch.clockwise ? (d0 <= 0 && d1 >= 0) : (d0 >= 0 && d1 <= 0);
+    if (arrived) {
+        ch.legAngle = ch.heading;
+        PlaceSwingFoot(ch);
+        SwapPivot(ch);
+    }
+    ComputePose(ch);
+}
+
+void SwapPivot(tchar& ch) {
+    ch.pivotX = ch.swingX;
+    ch.pivotY = ch.swingY;
+    ch.pivotLeg ^= 1;
+    ch.legAngle = (ch.legAngle + 1800) % 3600;
+    if (ch.flipPending) {
+        ch.flipPending = false;
+        ch.clockwise = !ch.clockwise;
+    }
+}
+
+void RelaxTurnSpeed(tchar& ch) {
+    if (ch.turnSpeed > 100)
+        ch.turnSpeed = (15 * ch.turnSpeed + 100) / 16;
+    else if (ch.turnSpeed < 100)
+        ch.turnSpeed = (15 * ch.turnSpeed + 99) / 16 + 1;
+}
+
+void BumpWall(tchar& ch, bool hitHorizontal, bool hitVertical) {
+    PlaySound("bum?6", -1000);
+    ch.ouchTimer = 2;
+    ch.clockwise = !ch.clockwise;
+    ch.flipPending = true;
+    if (hitHorizontal && hitVertical)
+        ch.heading = (ch.heading + 1800) % 3600;
+    else if (hitVertical)
+        ch.heading = (3600 - ch.heading) % 3600;
+    else if (hitHorizontal)
+        ch.heading = (5400 - ch.heading) % 3600;
+    ch.heading = (ch.heading + 3500 + Random(200)) % 3600;
+}
+
+void CharContact(tchar& a, tchar& b) {
+    a.clockwise = !a.clockwise;
+    b.clockwise = !b.clockwise;
+    ExchangeImpulse(a, b);
+}
+
+namespace {
+// The heading whose floor vector (sin, -cos) points along (p, q).
+int32_t HeadingOf(double p, double q, int32_t old) {
+    if (p == 0 && q == 0) return old;
+    int32_t h = Nearest(std::atan2(p, -q) * 1800.0 / std::numbers::pi);
+    h %= 3600;
+    if (h < 0) h += 3600;
+    return h;
+}
+}  // namespace
+
+void ExchangeImpulse(tchar& a, tchar& b) {
+    double ha = Radians(a.heading), hb = Radians(b.heading);
+    double vax = a.turnSpeed * std::sin(ha), vay = -a.turnSpeed * std::cos(ha);
+    double vbx = b.turnSpeed * std::sin(hb), vby = -b.turnSpeed * std::cos(hb);
+    double dx = b.centreX - a.centreX, dy = b.centreY - a.centreY;
+    double dist = std::sqrt(dx * dx + dy * dy);
+    int32_t ux, uy;
+    if (dist > 0) {
+        ux = Nearest(dx / dist * 100);
+        uy = Nearest(dy / dist * 100);
+    } else {
+        // Centres on top of each other: push along a's own heading.
+        ux = Nearest(std::sin(ha) * 100);
+        uy = -Nearest(std::cos(ha) * 100);
+    }
+    vax += ux;
+    vay += uy;
+    vbx -= ux;
+    vby -= uy;
+    a.turnSpeed = Nearest(std::sqrt(vax * vax + vay * vay));
+    b.turnSpeed = Nearest(std::sqrt(vbx * vbx + vby * vby));
+    a.heading = HeadingOf(vax, vay, a.heading);
+    b.heading = HeadingOf(vbx, vby, b.heading);
+}
+
+void AddPlayerScore(tchar& ch, int32_t points) {
+    if (ch.player < 1) return;
+    int32_t& score = PlayerDefs[ch.player].score;
+    score += points;
+    if (score < 0) score = 0;
+}
+
+void HitChar(tchar& ch, int32_t damage, int32_t attacker) {
+    if (damage == 0) return;
+    bool scoringMode = GameMode == 7 || GameMode == 8;
+    if (GameMode == 2) PenaltyTicks += 90;
+    if (attacker > 0 && scoringMode) AddPlayerScore(chars[attacker], 1);
+    if (ch.life > damage) {
+        ch.life -= damage;
+        return;
+    }
+    ch.life = 0;
+    ch.active = false;
+    ch.downTimer = 36;
+    if (GameMode == 2) PenaltyTicks += 360;
+    if (ch.player == 0) ++DownedCount;
+    if (attacker > 0 && scoringMode) AddPlayerScore(chars[attacker], 2);
+    if (scoringMode) AddPlayerScore(ch, -3);
+}
+
+void UpdateChar(tchar& ch) {
+    if (ch.ouchTimer > 0) {
+        --ch.ouchTimer;
+        if (ch.ouchTimer == 0) PlaySound("au?5", -2200);
+    }
+    const tchar before = ch;
+    TurnStep(ch);
+    RelaxTurnSpeed(ch);
+    ReloadTick(ch);
+    if (ch.armed && ch.player == 0) AiDecide(ch);
+    bool hitH = false, hitV = false;
+    int32_t other = 0;
+    if (LegsCollide(ch, hitH, hitV, other)) {
+        // Back to where he was before this tick; a bullet he fired flies on.
+        ch = before;
+        if (other != 0)
+            CharContact(ch, chars[other]);
+        else
+            BumpWall(ch, hitH, hitV);
+    }
+    int32_t thing = 0;
+    if (ThingInReach(ch, thing)) PickUp(ch, things[thing]);
+}
+
+void UpdateChars() {
+    int32_t count = charCount;
+    for (int i = 1; i <= count; ++i) {
+        tchar& ch = chars[i];
+        if (ch.active) {
+            UpdateChar(ch);
+            continue;
+        }
+        if (ch.downTimer <= 0) continue;
+        if (--ch.downTimer > 0) continue;
+        if (GameMode == 6) {
+            if (ch.player > 0 && PlayerDefs[ch.player].lives > 1) {
+                --PlayerDefs[ch.player].lives;
+                ch.active = true;
+                ch.life = 1000;
+            }
+        } else if (GameMode >= 7 && GameMode <= 9) {
+            int32_t x = 0, y = 0;
+            FindFreeSpot(x, y);
+            ResetChar(ch.index, x, y);
+        }
+    }
+}

@@ -1,0 +1,134 @@
+#include "content/roster.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "sound/sound.h"
+#include "world/bullets.h"
+#include "world/chars.h"
+#include "world/match.h"
+#include "world/geom.h"
+#include "world/things.h"
+
+namespace {
+constexpr int32_t TimeLimit = 10800;  // ten minutes of world steps
+constexpr int32_t TestPeriod = 18;
+
+// The match is decided: no more steps, the sound, the last frame stays up
+// for two seconds, and the match ends.
+void Decide(const char* sound) {
+    MatchOver = true;
+    PlaySound(sound, 0);
+    SleepMs(2000);
+    EndMatch();
+}
+
+bool SideInFight(int32_t side) {
+    for (int i = 1; i <= charCount; ++i) {
+        const tchar& c = chars[i];
+        if (c.player <= 0 || c.kind != side) continue;
+        if (c.active || PlayerDefs[c.player].lives > 1) return true;
+    }
+    return false;
+}
+
+int StandingPlayers() {
+    int n = 0;
+    for (int i = 1; i <= charCount; ++i)
+        if (chars[i].active && chars[i].player > 0) ++n;
+    return n;
+}
+
+bool ComputerStanding() {
+    for (int i = 1; i <= charCount; ++i)
+        if (chars[i].active && chars[i].player == 0) return true;
+    return false;
+}
+}  // namespace
+
+void ApplyModeRules() {
+    const int32_t m = GameMode;
+    if (WaypointReached) {
+        ++WaypointNo;
+        WaypointReached = false;
+        if (AreaCounts[2] < WaypointNo + 1) {
+            Decide("Victory");
+            return;
+        }
+        PlaceThing(AreaLists[2][WaypointNo + 1], ThingWaypoint, WaypointNo);
+        PlaySound("WPReached", 0);
+    }
+    if (m == 6 && (!SideInFight(1) || !SideInFight(2))) {
+        Decide("Victory");
+        return;
+    }
+    if (m == 9 && MatchTicks % TestPeriod == 0) {
+        int holders = 0, holder = 0;
+        for (int i = 1; i <= charCount; ++i) {
+            const tchar& c = chars[i];
+            if (c.active && c.player > 0 && c.pivotX > 8250 && c.pivotY < 2200) {
+                ++holders;
+                holder = c.player;
+            }
+        }
+        if (holders == 1) ++PlayerDefs[holder].score;
+    }
+    if (m == 10 && MatchTicks % TestPeriod == 0) {
+        int standing = StandingPlayers();
+        if (standing == 1) {
+            Decide("Victory");
+            return;
+        }
+        if (standing == 0) {
+            Decide("Loss");
+            return;
+        }
+    }
+    if ((m == 7 || m == 9) && MatchTicks > TimeLimit) {
+        Decide("Victory");
+        return;
+    }
+    if (m >= 1 && m <= 5 && (charCount < 1 || !chars[1].active)) {
+        Decide("Loss");
+        return;
+    }
+    if (m >= 11 && m <= 13 && StandingPlayers() == 0) {
+        Decide("Loss");
+        return;
+    }
+    if (Random(18000) < BottleRate) {
+        int32_t x = 0, y = 0;
+        FindFreeSpot(x, y);
+        AddThing(x, y, ThingBottle, 0);
+    }
+    if (m == 5 || m == 13) {
+        if (--ReinforceCountdown == 0) {
+            ReinforceInterval = Nearest(ReinforceInterval * 0.9);
+            ReinforceCountdown = ReinforceInterval;
+            SpawnAtFreeSpot(-1);
+            AiFireChance += 3;
+        }
+    }
+    if ((m == 3 || m == 4 || m == 11 || m == 12) && !ComputerStanding()) {
+        Decide("Victory");
+        return;
+    }
+}
+
+void MatchKey(uint16_t Key) {
+    if (Key == 27) {
+        MatchAborted = true;
+        SleepMs(500);
+        EndMatch();
+        return;
+    }
+    if (GameMode >= 1 && GameMode <= 5) {
+        if (charCount >= 1 && chars[1].active) Fire(chars[1]);
+        return;
+    }
+    for (int slot = 1; slot <= SlotCount; ++slot) {
+        if (PlayerKeys[slot] != Key) continue;
+        if (!PlayerDefs[slot].active) return;
+        for (int i = 1; i <= charCount; ++i)
+            if (chars[i].active && chars[i].player == slot) Fire(chars[i]);
+        return;
+    }
+}

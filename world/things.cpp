@@ -1,0 +1,62 @@
+#include "world/things.h"
+
+#include "platform/errorbox.h"
+#include "sound/sound.h"
+#include "world/match.h"
+
+void AddThing(int32_t x, int32_t y, int32_t kind, int32_t number) {
+    int slot = 0;
+    for (int i = 1; i <= thingCount; ++i) {
+        if (!things[i].active) {
+            slot = i;
+            break;
+        }
+    }
+    if (slot == 0) {
+        if (thingCount >= MaxThings) {
+            ShowError("too many things");
+            return;
+        }
+        slot = ++thingCount;
+    }
+    tthing& t = things[slot];
+    t = tthing{};
+    t.active = true;
+    t.kind = kind;
+    t.x = x;
+    t.y = y;
+    t.radius = 200;
+    t.hover = 800;
+    t.forPlayers = true;
+    if (kind == ThingWaypoint) {
+        t.number = number;
+    } else {
+        t.forComputer = true;
+    }
+}
+
+void PlaceThing(const tarea& area, int32_t kind, int32_t number) {
+    int32_t x = 0, y = 0;
+    RandomPointIn(area, x, y);
+    AddThing(x, y, kind, number);
+}
+
+void PickUp(tchar& ch, tthing& thing) {
+    if (thing.kind == ThingWaypoint) {
+        // Only the marker that counts now; the others wait their turn.
+        if (thing.number == WaypointNo) {
+            thing.active = false;
+            WaypointReached = true;
+        }
+    } else if (thing.kind == ThingBottle) {
+        thing.active = false;
+        ch.life = 1000;
+        PlaySound("ItemHeal", 0);
+    }
+}
+
+void UpdateThings() {
+    int32_t count = thingCount;
+    for (int i = 1; i <= count; ++i)
+        if (things[i].active) ++things[i].age;
+}

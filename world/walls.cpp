@@ -1,0 +1,129 @@
+#include "world/walls.h"
+
+#include "platform/errorbox.h"
+#include "world/hooks.h"
+#include "world/match.h"
+
+namespace {
+const char* const TooManyWalls = "too many walls";
+
+struct {
+    int32_t x = 0, y = 0;
+    bool solid = false;
+    bool horizontalNext = true;
+} outline;
+
+void AppendWall(const twall& w) {
+    if (wallCount >= MaxWalls) {
+        ShowError(TooManyWalls);
+        return;
+    }
+    walls[++wallCount] = w;
+}
+
+void AppendArea(int32_t list, const tarea& a) {
+    if (AreaCounts[list] >= MaxAreas) {
+        ShowError(TooManyWalls);
+        return;
+    }
+    AreaLists[list][++AreaCounts[list]] = a;
+}
+}  // namespace
+
+void AddHorizontalWall(int32_t x1, int32_t x2, int32_t y, bool solid) {
+    AppendWall(twall{true, x1, x2, y, y, solid});
+}
+
+void AddVerticalWall(int32_t x, int32_t y1, int32_t y2, bool solid) {
+    AppendWall(twall{false, x, x, y1, y2, solid});
+}
+
+void BeginOutline(int32_t x, int32_t y, bool horizontalFirst, bool solid) {
+    outline.x = x;
+    outline.y = y;
+    outline.solid = solid;
+    outline.horizontalNext = horizontalFirst;
+}
+
+void OutlineTo(int32_t c) {
+    if (outline.horizontalNext) {
+        AddHorizontalWall(outline.x, c, outline.y, outline.solid);
+        outline.x = c;
+    } else {
+        AddVerticalWall(outline.x, outline.y, c, outline.solid);
+        outline.y = c;
+    }
+    outline.horizontalNext = !outline.horizontalNext;
+}
+
+void AddBox(int32_t x, int32_t y, int32_t w, int32_t h, bool solid) {
+    AddHorizontalWall(x, x + w, y, solid);
+    AddVerticalWall(x + w, y, y + h, solid);
+    AddHorizontalWall(x + w, x, y + h, solid);
+    AddVerticalWall(x, y + h, y, solid);
+    AddRectArea(1, x, y, w, h);
+}
+
+void AddRectArea(int32_t list, int32_t x, int32_t y, int32_t w, int32_t h) {
+    tarea a;
+    a.kind = AreaRect;
+    a.x = x;
+    a.y = y;
+    a.w = w;
+    a.h = h;
+    AppendArea(list, a);
+}
+
+void AddCircleArea(int32_t list, int32_t x, int32_t y, int32_t r) {
+    tarea a;
+    a.kind = AreaCircle;
+    a.x = x;
+    a.y = y;
+    a.r = r;
+    AppendArea(list, a);
+}
+
+namespace {
+void Outline(std::initializer_list<int32_t> corners) {
+    for (int32_t c : corners) OutlineTo(c);
+}
+void Route(std::initializer_list<std::pair<int32_t, int32_t>> points) {
+    for (auto [x, y] : points) AddCircleArea(2, x, y, 500);
+}
+}  // namespace
+
+void BuildGym() {
+    if (LoadRoomGraphicsHook) LoadRoomGraphicsHook("tel", false);
+    RoomFactor = 140;
+    AddRectArea(1, 0, 0, 10000, 15000);
+    BeginOutline(0, 0, true, true);
+    // Two door alcoves on the x = 0 side.
+    Outline({10000, 15000, 0, 12000, -500, 10000, 0, 5000, -500, 3000, 0, 0});
+    // Gym equipment: figures walk round it, bullets fly over it.
+    AddBox(2500, 1500, 750, 500, false);
+    AddBox(7500, 3000, 500, 1500, false);
+    AddBox(4000, 11500, 750, 1500, false);
+    Route({{5000, 7500}, {8000, 14000}, {2000, 13000}, {3000, 750}, {7000, 9000}, {9000, 3500}, {5000, 7500}});
+}
+
+void BuildPub() {
+    if (LoadRoomGraphicsHook) LoadRoomGraphicsHook("hos", true);
+    RoomFactor = 100;
+    AddRectArea(1, 0, 0, 10000, 15000);
+    AddRectArea(1, 0, 11000, 4000, 4000);  // the corner that is not part of the pub
+    AddRectArea(1, 7500, 4000, 2500, 250);
+    AddRectArea(1, 0, 7250, 2000, 250);
+    // Nobody should start right at the tap he is to fight for.
+    if (GameMode == 9) AddRectArea(1, 5000, 0, 5000, 5000);
+    BeginOutline(0, 0, true, true);
+    Outline({10000, 4000, 7500, 4250, 10000, 15000, 4000, 11000, 0, 7500, 2000, 7250, 0, 6000, -500, 4000, 0, 0});
+    AddBox(7300, 0, 950, 2200, false);  // the bar counter
+    AddBox(1300, 1500, 1700, 1600, false);
+    AddBox(4300, 1500, 1700, 1600, false);
+    AddBox(5300, 6000, 3200, 1600, false);
+    AddBox(5850, 10000, 2150, 3150, false);
+    AddBox(3500, 4500, 500, 500, true);  // two pillars that stop bullets too
+    AddBox(3500, 7000, 500, 500, true);
+    AddBox(3500, 5000, 500, 2000, false);
+    Route({{500, 5000}, {4500, 6500}, {2000, 750}, {9000, 13000}, {1000, 9000}, {9000, 700}, {4500, 6500}});
+}

@@ -1,10 +1,9 @@
 #include "platform/errorbox.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 
 #include "platform/cp1250.h"
+#include "platform/window.h"
 
 namespace {
 std::function<void(const std::string&)> errorHandler;
@@ -19,6 +18,5 @@ void ShowError(const std::string& text) {
     }
     std::string utf8 = ToUtf8(text);
     std::fprintf(stderr, "hlidka: %s\n", utf8.c_str());
-    // Shown over the full-screen picture (the window is its parent when one exists).
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Vrávoravá hlídka", utf8.c_str(), SDL_GL_GetCurrentWindow());
+    ShowMessageOverWindow("Vrávoravá hlídka", utf8);
 }

@@ -1,0 +1,31 @@
+#pragma once
+// Text on the game's pictures: a shadowed line, a word-wrapped text centred
+// in a box, and the hint line at the foot of the menu screens. Strings are
+// Windows-1250; colours are canvas colours (RGBHex for red-first values).
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gfx/surface.h"
+
+// The surface the routines below draw on; the main window points it at
+// BackCanvas, and DrawHintLine at the canvas it is given.
+extern TCanvas* TextCanvas;
+
+// One line with its top-left corner at (x, y); with a non-zero offset the
+// shadow is drawn first at (x + dx, y + dy). Leaves the font size and colour set.
+void DrawShadowText(int x, int y, const std::string& text, int size, int dx, int dy, TColor shadow,
+                    TColor colour);
+
+// The text wrapped into lines no wider than `width` (CR, byte 13, starts a
+// new paragraph) and centred horizontally and vertically in the box.
+void DrawTextBox(const std::string& text, int lineHeight, int left, int top, int width, int height,
+                 int size, int dx, int dy, TColor shadow, TColor colour);
+
+// The hint line at the bottom of a screen, on the given canvas (which
+// becomes TextCanvas), in bold.
+void DrawHintLine(TCanvas& canvas, const std::string& text);
+
+// The line breaking of DrawTextBox on its own, measuring with `textWidth`.
+std::vector<std::string> WrapText(const std::string& text, int width,
+                                  const std::function<int(const std::string&)>& textWidth);

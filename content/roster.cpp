@@ -1,1 +1,135 @@
-// Player slots and players.cfg. (Staged.)
+#include "content/roster.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "platform/cp1250.h"
+#include "platform/paths.h"
+
+const OneBased<std::array<std::string, 2>, SlotCount> KeyNames = [] {
+    OneBased<std::array<std::string, 2>, SlotCount> k;
+    const char* lines[SlotCount][2] = {
+        {"Klávesa", "F1"},       {"Klávesa", "Q"},         {"Klávesa", "Ctrl"},
+        {"Klávesa", "Mezerník"}, {"Klávesa", "N"},         {"Šipka", "Dolů"},
+        {"Numerický", "Insert"}, {"Numerické", "Plus"},    {"Čudlík myši", "Levý"},
+        {"Čudlík myši", "Pravý"},
+    };
+    for (int i = 1; i <= SlotCount; ++i) k[i] = {W(lines[i - 1][0]), W(lines[i - 1][1])};
+    return k;
+}();
+
+std::string SoloName = W("Hráč");
+
+namespace {
+const int RosterLines = 12;
+
+std::string DefaultSlotName(int i) { return W("Hráč ") + std::to_string(i); }
+
+// Lines end with CR LF as the game writes them; a bare LF (a file edited
+// by hand) is taken as well.
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t lf = text.find('\n', start);
+        size_t end = lf == std::string::npos ? text.size() : lf;
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        if (lf == std::string::npos) break;
+        start = lf + 1;
+    }
+    return lines;
+}
+
+// A name longer than a player could type is cut to the length the screens make room for.
+bool FitName(std::string& name) {
+    if (name.size() <= size_t(MaxNameLength)) return true;
+    name.resize(MaxNameLength);
+    return false;
+}
+
+void AddComplaint(std::string& complaints, const std::string& what) {
+    if (!complaints.empty()) complaints += "; ";
+    complaints += what;
+}
+}
+
+void InitRoster() {
+    for (int i = 1; i <= SlotCount; ++i) {
+        tplayerdef& p = PlayerDefs[i];
+        p.active = false;
+        p.name = DefaultSlotName(i);
+        p.colour = PlayerColours[i];
+        p.side = 1;
+        p.score = 0;
+        p.lives = 0;
+    }
+    SoloName = W("Hráč");
+}
+
+std::string RosterText() {
+    std::string out = SoloName + "\r\n\r\n";
+    for (int i = 1; i <= SlotCount; ++i)
+        out += (PlayerDefs[i].active ? "A " : "N ") + PlayerDefs[i].name + "\r\n";
+    return out;
+}
+
+std::string ParseRoster(const std::string& text) {
+    std::string complaints;
+    std::vector<std::string> lines = SplitLines(text);
+
+    if (!lines.empty()) {
+        std::string solo = lines[0];
+        if (solo.empty()) {
+            AddComplaint(complaints, "line 1 holds no name");
+        } else {
+            if (!FitName(solo)) AddComplaint(complaints, "line 1 is too long");
+            SoloName = solo;
+        }
+    }
+    // Line 2 is empty in every file the game writes, and it is not read.
+    for (int i = 1; i <= SlotCount; ++i) {
+        size_t at = size_t(i) + 1;
+        if (at >= lines.size()) break;
+        const std::string& line = lines[at];
+        std::string lineNo = "line " + std::to_string(at + 1);
+        // A marker and a separator come before the name; without a name
+        // there is nothing to keep.
+        if (line.size() < 3) {
+            AddComplaint(complaints, lineNo + " holds no name");
+            continue;
+        }
+        std::string name = line.substr(2);
+        if (!FitName(name)) AddComplaint(complaints, lineNo + " is too long");
+        PlayerDefs[i].active = line[0] == 'A';
+        PlayerDefs[i].name = name;
+    }
+    if (lines.size() < size_t(RosterLines))
+        AddComplaint(complaints, "only " + std::to_string(lines.size()) + " of 12 lines");
+    return complaints;
+}
+
+bool LoadRoster(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec) return true;  // first run: the defaults stand
+
+    std::string text;
+    std::string complaints;
+    if (std::filesystem::is_directory(path, ec) || !ReadWholeFile(path, text))
+        complaints = "cannot be read";
+    else
+        complaints = ParseRoster(text);
+    if (complaints.empty()) return true;
+    std::fprintf(stderr, "hlidka: %s: %s; kept what could be read, defaults for the rest\n", path.c_str(),
+                 complaints.c_str());
+    return false;
+}
+
+bool SaveRoster(const std::string& path) {
+    std::string error;
+    if (WriteFileAtomically(path, RosterText(), &error)) return true;
+    std::fprintf(stderr, "hlidka: the players could not be saved: %s\n", error.c_str());
+    return false;
+}

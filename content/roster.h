@@ -1,0 +1,60 @@
+#pragma once
+// The ten player slots: each fixes a key and a colour; the players choose
+// whether the slot plays, its name and its side. Names and on/off states,
+// with the single player's name, survive in "players.cfg".
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/onebased.h"
+
+constexpr int SlotCount = 10;
+constexpr int MaxNameLength = 15;  // bytes of Windows-1250
+
+struct tplayerdef {
+    bool active = false;
+    std::string name;     // Windows-1250
+    uint8_t side = 1;     // 1 police, 2 crooks
+    uint32_t colour = 0;  // canvas colour 0x00BBGGRR, always PlayerColours[slot]
+    int32_t score = 0;
+    int32_t lives = 0;
+};
+
+inline OneBased<tplayerdef, SlotCount> PlayerDefs;
+
+// Key codes of the slots; the mouse buttons are the last two.
+constexpr OneBased<uint16_t, SlotCount> PlayerKeys{{112, 81, 17, 32, 78, 40, 96, 107, 0xFFFE, 0xFFFF}};
+
+// Two short lines per slot naming its key: KeyNames[slot][0] and [1].
+extern const OneBased<std::array<std::string, 2>, SlotCount> KeyNames;
+
+// Colours are written in the game's tables red first (RRGGBB); the canvas
+// keeps blue in the high byte, so they are turned round once here.
+constexpr uint32_t RosterColour(uint32_t rrggbb) {
+    return ((rrggbb >> 16) & 0xFF) | (rrggbb & 0xFF00) | ((rrggbb & 0xFF) << 16);
+}
+// Slots 1 to 10, then the two sides (11 police, 12 crooks) for computer figures.
+constexpr OneBased<uint32_t, SlotCount + 2> PlayerColours{{
+    RosterColour(0x40E0E0), RosterColour(0xFF4040), RosterColour(0x60FF20), RosterColour(0xFFFF00),
+    RosterColour(0x6020E0), RosterColour(0xFF00FF), RosterColour(0xFFC020), RosterColour(0xC0C0C0),
+    RosterColour(0xFFC0C0), RosterColour(0x80E0A0), RosterColour(0x404080), RosterColour(0xA07070),
+}};
+
+// The single player of the training modes.
+extern std::string SoloName;
+
+// Defaults for all ten slots and the single player.
+void InitRoster();
+// Reads players.cfg from the working folder over the defaults. A missing file
+// leaves them quietly; a damaged one keeps what could be read and says so in
+// one line on standard error. Returns false when it complained.
+bool LoadRoster(const std::string& path = "players.cfg");
+// Writes players.cfg through a new file renamed over the old one. On failure
+// says so on standard error, leaves the old file as it was and returns false.
+bool SaveRoster(const std::string& path = "players.cfg");
+
+// The exact bytes SaveRoster writes, and the reading of such bytes; kept
+// apart from the files so both can be checked byte by byte. ParseRoster
+// returns the complaints, empty when the text was a sound roster.
+std::string RosterText();
+std::string ParseRoster(const std::string& text);

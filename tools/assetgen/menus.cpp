@@ -1,0 +1,126 @@
+// The menu screens' pictures: the title card shown at start, the menu board
+// with its items, the banner above it and the room previews.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tools/assetgen/art.h"
+#include "tools/assetgen/font.h"
+#include "tools/assetgen/image.h"
+#include "tools/assetgen/paint.h"
+
+namespace {
+
+// The menu board. Its item column (drawn by the menu from x 3, y ~190 to
+// ~370) sits on a flat panel so the opaque plain items blend in anywhere.
+constexpr int kBoardW = 400, kBoardH = 400;
+constexpr Rgb kPanel = 0x3C1E1A;
+constexpr Rgb kRed = 0xFF0000;  // the menu leaves this out of highlighted items
+
+const TextStyle kPlain = [] {
+    TextStyle s;
+    s.scale = 2, s.bold = 1, s.top = 0xF4E2B8, s.bottom = 0xD8B880, s.shadowX = 1, s.shadowY = 1, s.shadowColour = 0x180A08;
+    return s;
+}();
+
+const TextStyle kLit = [] {
+    TextStyle s;
+    s.scale = 3, s.bold = 1, s.top = 0x4A1E06, s.bottom = 0x2A0E02, s.shadowX = 1, s.shadowY = 1, s.shadowColour = 0xFFF2B0;
+    return s;
+}();
+
+void DrawBoard(Image& b) {
+    WoodFrame(b, 0, 0, kBoardW, kBoardH, 14, 0x8A5A2E, 11);
+    b.FillRect(14, 14, kBoardW - 14, kBoardH - 14, kPanel);
+    // A dark inner bevel gives the panel some depth.
+    b.FillRect(14, 14, kBoardW - 14, 17, Shade(kPanel, 0.6));
+    b.FillRect(14, 14, 17, kBoardH - 14, Shade(kPanel, 0.7));
+    // The badge of the patrol above the items, with a bottle on each side.
+    PoliceStar(b, kBoardW / 2, 96, 64, 0xF2C040);
+    Bottle(b, 70, 150, 1.4, 0x3E7A2E, true);
+    Bottle(b, kBoardW - 70, 150, 1.4, 0x8A4A14, true);
+    // A brass rail between the picture and the items.
+    b.FillRect(30, 182, kBoardW - 30, 185, 0xC89838);
+    b.FillRect(30, 185, kBoardW - 30, 186, 0x6A4A18);
+    // Small bubbles rising from the bottles, for the mood.
+    ArtRandom rnd(7);
+    for (int i = 0; i < 14; i++) {
+        int x = 40 + rnd.Below(60) + (i % 2) * (kBoardW - 140), y = 30 + rnd.Below(70);
+        b.FillCircle(x, y, 1.5 + rnd.Below(3), Mix(kPanel, 0xF0D890, 0.35));
+    }
+}
+
+Image PlainItem(const std::string& text) {
+    int w = TextWidthPx(text, kPlain) + 4;
+    Image img(w, 18, kPanel);
+    DrawText(img, 0, 0, text, kPlain);
+    return img;
+}
+
+Image LitItem(const std::string& text) {
+    int tw = TextWidthPx(text, kLit);
+    Image img(std::min(kBoardW - 4, 40 + tw + 20), 66, kRed);
+    // An amber ribbon behind the text, a beer mug pointing at it.
+    int x2 = img.w - 2;
+    Ribbon(img, 26, 22, x2, 60, 0xFFD858, 0xE08A18, 0x3A1606);
+    BeerMug(img, 2, 18, 0.95);
+    DrawText(img, 40, 30, text, kLit);
+    return img;
+}
+
+void MakeTitleCard(const std::string& dir) {
+    Image img(800, 600);
+    NightStreet(img);
+    // The name staggers like its heroes.
+    TextStyle big;
+    big.scale = 8, big.bold = 2, big.top = 0xFFF07A, big.bottom = 0xF08A1A, big.outline = 3, big.outlineColour = 0x3A1404,
+    big.shadowX = 5, big.shadowY = 6, big.shadowColour = 0x120818;
+    DrawWobblyCentred(img, 400, 70, "Vrávoravá", big, 9, 0.9);
+    DrawWobblyCentred(img, 400, 170, "hlídka", big, 9, 2.1);
+    TextStyle sub;
+    sub.scale = 2, sub.bold = 1, sub.top = 0xFFE8C0, sub.bottom = 0xF0C890, sub.shadowX = 2, sub.shadowY = 2, sub.shadowColour = 0x100818;
+    DrawTextCentred(img, 400, 268, "Hra pro jednoho až deset hráčů u jedné klávesnice", sub);
+    TextStyle credit = sub;
+    credit.top = 0xC8D8FF, credit.bottom = 0xA0B0E8;
+    DrawTextCentred(img, 400, 526, "Napsal, nakreslil a ozvučil", credit);
+    DrawTextCentred(img, 400, 548, "Vývojový tým Vrávoravé hlídky", sub);
+    TextStyle hint = sub;
+    hint.scale = 1, hint.top = hint.bottom = 0xA09070, hint.shadowX = hint.shadowY = 1;
+    DrawTextCentred(img, 400, 580, "Stiskni libovolnou klávesu", hint);
+    SaveBmp8Reduced(img, dir + "Menu/loading.bmp");
+}
+
+void MakeBanner(const std::string& dir) {
+    // Drawn at (20, 40) over the black menu screen, above the board.
+    Image img(560, 58, 0);
+    TextStyle st;
+    st.scale = 5, st.bold = 2, st.top = 0xFFF07A, st.bottom = 0xF08A1A, st.outline = 2, st.outlineColour = 0x3A1404,
+    st.shadowX = 3, st.shadowY = 3, st.shadowColour = 0x2A1A30;
+    DrawWobbly(img, 6, 10, "Vrávoravá hlídka", st, 4, 0.5);
+    SaveBmp24(img, dir + "Menu/title.bmp");
+}
+
+}  // namespace
+
+void GenerateMenus(const std::string& dir) {
+    MakeTitleCard(dir);
+    MakeBanner(dir);
+
+    Image board(kBoardW, kBoardH);
+    DrawBoard(board);
+    SaveBmp24(board, dir + "Menu/MainMenu0.bmp");
+
+    const char* mainItems[5] = {"Trénink", "Spolupráce", "Proti sobě", "Nápověda", "Konec"};
+    for (int n = 1; n <= 5; n++) {
+        SaveBmp24(PlainItem(mainItems[n - 1]), dir + "Menu/MainMenu" + std::to_string(n) + "s.bmp");
+        SaveBmp24(LitItem(mainItems[n - 1]), dir + "Menu/MainMenu" + std::to_string(n) + ".bmp");
+    }
+    // Actions 10 to 19 are the modes 1 to 5, then 6 to 10; 20 goes back.
+    const char* modeItems[11] = {"Nejisté kroky", "Pohyb v chumlu", "Pořádková služba", "Zátah",
+                                 "Boj o život", "Zákon proti zločinu", "Proti všem", "Pracovní úkony",
+                                 "Král baru", "Poslední na nohou", "Zpět"};
+    for (int n = 10; n <= 20; n++) {
+        SaveBmp24(PlainItem(modeItems[n - 10]), dir + "Menu/n" + std::to_string(n) + ".bmp");
+        SaveBmp24(LitItem(modeItems[n - 10]), dir + "Menu/m" + std::to_string(n) + ".bmp");
+    }
+}

@@ -1,11 +1,283 @@
 #include "ui/UHiScore.h"
 
-void TakeMatchResult() {}
-void StoreHighScore() {}
-int CompareResults(const tresult&, const tresult&) { return 0; }
-void BuildPlayersKey(int32_t& players, std::string& key) { players = 1; key.clear(); }
-void ClearHighScores() {}
-void LoadHighScores(const std::string&) {}
-bool SaveHighScores(const std::string&) { return true; }
-std::string HiScoreFileBytes() { return {}; }
-std::string ParseHiScoreFile(const std::string&) { return {}; }
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "content/roster.h"
+#include "platform/clock.h"
+#include "platform/cp1250.h"
+#include "platform/paths.h"
+#include "platform/random.h"
+#include "world/hooks.h"
+#include "world/match.h"
+
+namespace {
+// The scrambler draws Random(ScrambleBound); reading and writing must agree.
+constexpr int32_t ScrambleBound = 0x7FFFFFFF;
+constexpr size_t TableWords = 13 * 3 * 10 * 10;
+constexpr size_t TableBytes = TableWords * 4;
+constexpr size_t HeaderBytes = 4 + TableBytes + 4;  // seed, table, name block length
+constexpr size_t RecordWords = 79;
+constexpr size_t RecordBytes = RecordWords * 4;
+
+// The path of a damaged store found at start: it is kept aside, not
+// overwritten, when the store is next saved.
+std::string damagedPath;
+
+void FileMatchResult() {
+    TakeMatchResult();
+    if (MatchResult.count > 0)
+        StoreHighScore();
+    else
+        NewBest = false;
+}
+
+// The store files every finished match as soon as this unit is part of the program.
+const bool hookInstalled = (FileMatchResultHook = FileMatchResult, true);
+
+bool AllZero(const tresult& r) { return r.time == 0 && r.count == 0; }
+
+int32_t& TableWord(size_t i) {
+    size_t m = i / 300, r = i / 100 % 3, p = i / 10 % 10, k = i % 10;
+    return HiScoreTable[int(m) + 1][int(r) + 1][int(p) + 1][int(k) + 1];
+}
+
+// The 79 words of a record, in file order: players, then mode-major pairs.
+void RecordToWords(const thiscore& s, int32_t* w) {
+    *w++ = s.players;
+    for (int m = 1; m <= 13; ++m)
+        for (int r = 1; r <= 3; ++r) {
+            *w++ = s.results[m][r].time;
+            *w++ = s.results[m][r].count;
+        }
+}
+
+void WordsToRecord(const int32_t* w, thiscore& s) {
+    s.players = *w++;
+    for (int m = 1; m <= 13; ++m)
+        for (int r = 1; r <= 3; ++r) {
+            s.results[m][r].time = *w++;
+            s.results[m][r].count = *w++;
+        }
+}
+
+void PutWord(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
+}
+
+uint32_t GetWord(const std::string& in, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | uint8_t(in[at + i]);
+    return v;
+}
+
+uint32_t Draw() { return uint32_t(Random(ScrambleBound)); }
+
+// Letter case of Windows-1250 text, folded for comparing keys.
+uint8_t FoldCase(uint8_t c) {
+    uint32_t u = Cp1250ToUnicode(c);
+    uint32_t l = u;
+    if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7))
+        l = u + 32;
+    else if (u >= 0x100 && u <= 0x17F) {
+        // Latin Extended-A pairs upper and lower case, the upper one first,
+        // except in the two runs where the upper one is odd.
+        bool oddUpper = (u >= 0x139 && u <= 0x148) || (u >= 0x179 && u <= 0x17E);
+        bool single = u == 0x138 || u == 0x149 || u == 0x178 || u == 0x17F;
+        if (!single && (oddUpper ? (u % 2 == 1) : (u % 2 == 0))) l = u + 1;
+    }
+    int b = UnicodeToCp1250(l);
+    return b >= 0 ? uint8_t(b) : c;
+}
+
+bool SameKey(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldCase(uint8_t(a[i])) != FoldCase(uint8_t(b[i]))) return false;
+    return true;
+}
+}  // namespace
+
+void TakeMatchResult() {
+    const int32_t m = GameMode;
+    MatchResult = tresult{};
+    if ((m >= 1 && m <= 4) || m == 11 || m == 12) MatchResult.time = MatchTicks + (m == 2 ? PenaltyTicks : 0);
+    if ((m >= 3 && m <= 5) || (m >= 11 && m <= 13))
+        MatchResult.count = DownedCount;
+    else if (m == 1 || m == 2)
+        MatchResult.count = WaypointNo - 1;
+}
+
+int CompareResults(const tresult& a, const tresult& b) {
+    if (AllZero(a)) return -1;
+    if (AllZero(b)) return 1;
+    if (a.count != b.count) return a.count > b.count ? 1 : -1;
+    if (a.time != b.time) return a.time < b.time ? 1 : -1;
+    return 0;
+}
+
+void BuildPlayersKey(int32_t& players, std::string& key) {
+    if (GameMode >= 1 && GameMode <= 5) {
+        players = 1;
+        key = SoloName;
+        return;
+    }
+    std::vector<std::string> names;
+    for (int i = 1; i <= SlotCount; ++i)
+        if (PlayerDefs[i].active) names.push_back(PlayerDefs[i].name);
+    // Plain byte order; equal names keep their slot order. The same team
+    // gives the same key whatever slots its members took.
+    std::stable_sort(names.begin(), names.end());
+    players = int32_t(names.size());
+    key.clear();
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) key += '+';
+        key += names[i];
+    }
+}
+
+void StoreHighScore() {
+    const int32_t m = GameMode, r = RoomNo;
+    int32_t p = 0;
+    std::string key;
+    BuildPlayersKey(p, key);
+    if (m < 1 || m > 13 || r < 1 || r > 3) return;
+    // A team key may read like a single name that holds a "+"; an entry is
+    // therefore found by its key and its number of players together.
+    int found = -1;
+    for (size_t i = 0; i < HiScoreNames.size(); ++i) {
+        if (HiScoreNames[i].score.players == p && SameKey(HiScoreNames[i].key, key)) {
+            found = int(i);
+            break;
+        }
+    }
+    if (found < 0) {
+        tscoreentry e;
+        e.key = key;
+        e.score.players = p;
+        HiScoreNames.push_back(e);
+        found = int(HiScoreNames.size()) - 1;
+    }
+    HiScoreIndex = found;
+    tresult& own = HiScoreNames[size_t(found)].score.results[m][r];
+    NewBest = CompareResults(MatchResult, own) > 0;
+    if (!NewBest) return;
+    own = MatchResult;
+    if (p < 1 || p > 10) return;
+    int32_t rank = 0;
+    for (const tscoreentry& e : HiScoreNames)
+        if (e.score.players == p && CompareResults(MatchResult, e.score.results[m][r]) <= 0) ++rank;
+    if (rank < 1 || rank > 10) return;
+    auto& list = HiScoreTable[m][r][p];
+    int e = 10;
+    for (int k = 1; k <= 10; ++k)
+        if (list[k] == HiScoreIndex + 1) {
+            e = k;
+            break;
+        }
+    for (int k = e; k > rank; --k) list[k] = list[k - 1];
+    list[rank] = HiScoreIndex + 1;
+}
+
+void ClearHighScores() {
+    HiScoreNames.clear();
+    HiScoreTable = {};
+}
+
+std::string HiScoreFileBytes() {
+    Randomize();
+    uint32_t seed = Draw();
+    std::string out;
+    PutWord(out, seed);
+    RandSeed = seed;
+    for (size_t i = 0; i < TableWords; ++i) PutWord(out, uint32_t(TableWord(i)) ^ Draw());
+    std::string block;
+    for (const tscoreentry& e : HiScoreNames) block += e.key + "\r\n";
+    PutWord(out, uint32_t(block.size()));
+    size_t words = block.size() / 4;
+    for (size_t i = 0; i < words; ++i) PutWord(out, GetWord(block, 4 * i) ^ Draw());
+    out.append(block, 4 * words, std::string::npos);
+    int32_t w[RecordWords];
+    for (const tscoreentry& e : HiScoreNames) {
+        RecordToWords(e.score, w);
+        for (size_t i = 0; i < RecordWords; ++i) PutWord(out, uint32_t(w[i]) ^ Draw());
+    }
+    return out;
+}
+
+std::string ParseHiScoreFile(const std::string& bytes) {
+    ClearHighScores();
+    if (bytes.size() < HeaderBytes) return "the file is too short";
+    uint32_t length = GetWord(bytes, 4 + TableBytes);
+    if (length > bytes.size() - HeaderBytes) return "the name block runs past the end of the file";
+    size_t recordsAt = HeaderBytes + length;
+    size_t recordBytes = bytes.size() - recordsAt;
+    RandSeed = GetWord(bytes, 0);
+    std::vector<int32_t> table(TableWords);
+    for (size_t i = 0; i < TableWords; ++i) table[i] = int32_t(GetWord(bytes, 4 + 4 * i) ^ Draw());
+    std::string block = bytes.substr(HeaderBytes, length);
+    for (size_t i = 0; i < length / 4; ++i) {
+        uint32_t v = GetWord(block, 4 * i) ^ Draw();
+        for (int b = 0; b < 4; ++b) block[4 * i + b] = char((v >> (8 * b)) & 0xFF);
+    }
+    // Keys end with CR LF; a lone CR or LF belongs to the key.
+    std::vector<std::string> keys;
+    size_t at = 0;
+    while (at < block.size()) {
+        size_t end = block.find("\r\n", at);
+        if (end == std::string::npos) return "the name block does not end with a line end";
+        keys.push_back(block.substr(at, end - at));
+        at = end + 2;
+    }
+    if (recordBytes != keys.size() * RecordBytes) return "the names and the records that follow them do not match";
+    std::vector<tscoreentry> entries(keys.size());
+    int32_t w[RecordWords];
+    for (size_t k = 0; k < keys.size(); ++k) {
+        for (size_t i = 0; i < RecordWords; ++i)
+            w[i] = int32_t(GetWord(bytes, recordsAt + k * RecordBytes + 4 * i) ^ Draw());
+        entries[k].key = std::move(keys[k]);
+        WordsToRecord(w, entries[k].score);
+    }
+    for (int32_t v : table)
+        if (v < 0 || size_t(v) > entries.size()) return "the table points past the list of names";
+    HiScoreNames = std::move(entries);
+    for (size_t i = 0; i < TableWords; ++i) TableWord(i) = table[i];
+    return {};
+}
+
+void LoadHighScores(const std::string& path) {
+    FileMatchResultHook = FileMatchResult;
+    ClearHighScores();
+    damagedPath.clear();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return;
+    std::string bytes;
+    std::string complaint;
+    if (!ReadWholeFile(path, bytes)) {
+        complaint = "the file cannot be read";
+    } else {
+        complaint = ParseHiScoreFile(bytes);
+        if (!complaint.empty()) damagedPath = path;
+    }
+    if (complaint.empty()) return;
+    ClearHighScores();
+    std::fprintf(stderr, "hlidka: %s is damaged (%s); the high scores start empty\n", path.c_str(),
+                 complaint.c_str());
+}
+
+bool SaveHighScores(const std::string& path) {
+    std::string bytes = HiScoreFileBytes();
+    if (damagedPath == path) {
+        // Whatever is left of a damaged store is not ours to throw away.
+        std::error_code ec;
+        std::filesystem::copy_file(path, path + ".damaged", std::filesystem::copy_options::overwrite_existing, ec);
+        if (!ec) damagedPath.clear();
+    }
+    std::string error;
+    if (WriteFileAtomically(path, bytes, &error)) return true;
+    std::fprintf(stderr, "hlidka: the high scores could not be saved to %s: %s\n", path.c_str(), error.c_str());
+    return false;
+}

@@ -1,2 +1,340 @@
-// Headless match runner. (Staged: the world issue fills this in.)
-int main() { return 0; }
+// Headless match runner: plays a match from a seed and a script of key
+// presses on the fake clock and prints the world as JSON.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "content/roster.h"
+#include "content/screens.h"
+#include "platform/clock.h"
+#include "platform/cp1250.h"
+#include "platform/errorbox.h"
+#include "platform/keys.h"
+#include "platform/random.h"
+#include "sound/sound.h"
+#include "tools/simulate/heavyload.h"
+#include "tools/simulate/simulate.h"
+#include "ui/UHiScore.h"
+#include "world/bullets.h"
+#include "world/chars.h"
+#include "world/match.h"
+#include "world/things.h"
+#include "world/walls.h"
+
+namespace {
+constexpr int64_t MaxEvents = 200000;
+
+std::map<std::string, int> soundCounts;
+std::vector<std::string> errorTexts;
+
+[[noreturn]] void Usage(const std::string& complaint) {
+    if (!complaint.empty()) std::fprintf(stderr, "simulate: %s\n", complaint.c_str());
+    std::fprintf(stderr,
+                 "usage: simulate --mode M --room R [--players 1,4,9] [--sides 1,2,1] [--seed S]\n"
+                 "                [--ticks N | --until-end] [--press T:KEY ...] [--hiscore FILE] [--bench]\n"
+                 "  R: 1 gym, 2 pub, 3 both rooms in one match\n"
+                 "  KEY: a key code (decimal or 0x..) or ESC, F1, Q, CTRL, SPACE, N, DOWN, NUM0, PLUS, LMB, RMB\n");
+    if (SimExtraUsage) std::fprintf(stderr, "%s", SimExtraUsage);
+    std::exit(2);
+}
+
+bool ParseInt(const std::string& s, int64_t& v) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    long long n = std::strtoll(s.c_str(), &end, 0);
+    if (*end != '\0') return false;
+    v = n;
+    return true;
+}
+
+int64_t IntArg(const std::vector<std::string>& args, size_t at, int64_t lo, int64_t hi) {
+    if (at + 1 >= args.size()) Usage(args[at] + " needs a value");
+    int64_t v = 0;
+    if (!ParseInt(args[at + 1], v) || v < lo || v > hi)
+        Usage(args[at] + ": " + args[at + 1] + " is not a number from " + std::to_string(lo) + " to " +
+              std::to_string(hi));
+    return v;
+}
+
+std::vector<int32_t> ListArg(const std::vector<std::string>& args, size_t at, int32_t lo, int32_t hi) {
+    if (at + 1 >= args.size()) Usage(args[at] + " needs a value");
+    std::vector<int32_t> out;
+    std::string s = args[at + 1];
+    size_t from = 0;
+    while (from <= s.size()) {
+        size_t comma = s.find(',', from);
+        std::string part = s.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        int64_t v = 0;
+        if (!ParseInt(part, v) || v < lo || v > hi)
+            Usage(args[at] + ": " + part + " is not a number from " + std::to_string(lo) + " to " + std::to_string(hi));
+        out.push_back(int32_t(v));
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+    return out;
+}
+
+bool KeyCode(std::string name, uint16_t& code) {
+    for (char& c : name) c = char(std::toupper(uint8_t(c)));
+    static const std::map<std::string, uint16_t> names{
+        {"ESC", VK_ESCAPE}, {"F1", VK_F1},     {"Q", 'Q'},          {"CTRL", VK_CONTROL},
+        {"SPACE", VK_SPACE}, {"N", 'N'},       {"DOWN", VK_DOWN},   {"NUM0", VK_NUMPAD0},
+        {"PLUS", VK_ADD},    {"LMB", VK_MOUSE_LEFT}, {"RMB", VK_MOUSE_RIGHT}};
+    if (auto it = names.find(name); it != names.end()) {
+        code = it->second;
+        return true;
+    }
+    int64_t v = 0;
+    if (!ParseInt(name, v) || v < 0 || v > 0xFFFF) return false;
+    code = uint16_t(v);
+    return true;
+}
+
+void ParseOptions(const std::vector<std::string>& args, tsimoptions& o) {
+    bool haveMode = false, haveRoom = false, haveTicks = false;
+    for (size_t i = 1; i < args.size();) {
+        const std::string& a = args[i];
+        if (a == "--mode") {
+            o.mode = int32_t(IntArg(args, i, 1, 13));
+            haveMode = true;
+            i += 2;
+        } else if (a == "--room") {
+            o.room = int32_t(IntArg(args, i, 1, 3));
+            haveRoom = true;
+            i += 2;
+        } else if (a == "--players") {
+            o.players = ListArg(args, i, 1, 10);
+            i += 2;
+        } else if (a == "--sides") {
+            o.sides = ListArg(args, i, 1, 2);
+            i += 2;
+        } else if (a == "--seed") {
+            o.seed = uint32_t(IntArg(args, i, 0, 0xFFFFFFFFLL));
+            i += 2;
+        } else if (a == "--ticks") {
+            o.ticks = IntArg(args, i, 0, MaxEvents);
+            haveTicks = true;
+            i += 2;
+        } else if (a == "--until-end") {
+            o.untilEnd = true;
+            i += 1;
+        } else if (a == "--press") {
+            if (i + 1 >= args.size()) Usage("--press needs T:KEY");
+            const std::string& p = args[i + 1];
+            size_t colon = p.find(':');
+            int64_t t = 0;
+            uint16_t key = 0;
+            if (colon == std::string::npos || !ParseInt(p.substr(0, colon), t) || t < 1 ||
+                !KeyCode(p.substr(colon + 1), key))
+                Usage("--press: " + p + " is not T:KEY with T from 1");
+            o.presses.emplace_back(t, key);
+            i += 2;
+        } else if (a == "--hiscore") {
+            if (i + 1 >= args.size()) Usage("--hiscore needs a file");
+            o.hiscore = args[i + 1];
+            i += 2;
+        } else if (a == "--bench") {
+            o.bench = true;
+            i += 1;
+        } else if (a == "--help" || a == "-h") {
+            Usage("");
+        } else {
+            int took = SimExtraOption ? SimExtraOption(args, i) : 0;
+            if (took <= 0) Usage("unknown option " + a);
+            i += size_t(took);
+        }
+    }
+    if (o.bench) return;
+    if (!haveMode || !haveRoom) Usage("--mode and --room are required");
+    if (haveTicks && o.untilEnd) Usage("give either --ticks or --until-end");
+    if (!o.sides.empty() && o.sides.size() != o.players.size()) Usage("--sides needs one side per player");
+    if (o.mode == 9 && o.room != 2) Usage("mode 9 is played in the pub (--room 2)");
+}
+
+std::string Json(const std::string& utf8) {
+    std::string out = "\"";
+    for (unsigned char c : utf8) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    return out + "\"";
+}
+
+const char* B(bool v) { return v ? "true" : "false"; }
+
+void PrintWorld(bool ended) {
+    std::string s = "{";
+    auto num = [&](const char* k, long long v) { s += std::string("\"") + k + "\":" + std::to_string(v) + ","; };
+    auto flag = [&](const char* k, bool v) { s += std::string("\"") + k + "\":" + B(v) + ","; };
+    num("GameMode", GameMode);
+    num("RoomNo", RoomNo);
+    flag("TourBothRooms", TourBothRooms);
+    num("MatchTicks", MatchTicks);
+    flag("MatchOver", MatchOver);
+    flag("MatchAborted", MatchAborted);
+    num("WaypointNo", WaypointNo);
+    num("PenaltyTicks", PenaltyTicks);
+    num("RoomFactor", RoomFactor);
+    num("AiFireChance", AiFireChance);
+    num("EnemyTotal", EnemyTotal);
+    num("DownedCount", DownedCount);
+    num("ReinforceCountdown", ReinforceCountdown);
+    num("ReinforceInterval", ReinforceInterval);
+    num("BottleRate", BottleRate);
+    num("wallCount", wallCount);
+    s += "\"AreaCounts\":[";
+    for (int i = 1; i <= AreaListCount; ++i) s += std::to_string(AreaCounts[i]) + (i < AreaListCount ? "," : "");
+    s += "],";
+    num("charCount", charCount);
+    s += "\"chars\":[";
+    for (int i = 1; i <= charCount; ++i) {
+        const tchar& c = chars[i];
+        s += "{";
+        num("index", c.index);
+        flag("active", c.active);
+        num("downTimer", c.downTimer);
+        num("player", c.player);
+        num("kind", c.kind);
+        num("pivotX", c.pivotX);
+        num("pivotY", c.pivotY);
+        num("heading", c.heading);
+        num("legAngle", c.legAngle);
+        num("pivotLeg", c.pivotLeg);
+        flag("clockwise", c.clockwise);
+        num("turnSpeed", c.turnSpeed);
+        num("ammo", c.ammo);
+        num("life", c.life);
+        s += std::string("\"armed\":") + B(c.armed) + "}";
+        if (i < charCount) s += ",";
+    }
+    s += "],";
+    num("bulletCount", bulletCount);
+    num("thingCount", thingCount);
+    s += "\"things\":[";
+    for (int i = 1; i <= thingCount; ++i) {
+        const tthing& t = things[i];
+        s += "{";
+        flag("active", t.active);
+        num("kind", t.kind);
+        num("number", t.number);
+        num("x", t.x);
+        s += "\"y\":" + std::to_string(t.y) + "}";
+        if (i < thingCount) s += ",";
+    }
+    s += "],\"players\":[";
+    for (int i = 1; i <= SlotCount; ++i) {
+        const tplayerdef& p = PlayerDefs[i];
+        s += "{";
+        flag("active", p.active);
+        s += "\"name\":" + Json(ToUtf8(p.name)) + ",";
+        num("side", p.side);
+        num("score", p.score);
+        s += "\"lives\":" + std::to_string(p.lives) + "}";
+        if (i < SlotCount) s += ",";
+    }
+    s += "],";
+    flag("ended", ended);
+    s += "\"MatchResult\":{\"time\":" + std::to_string(MatchResult.time) +
+         ",\"count\":" + std::to_string(MatchResult.count) + "},";
+    flag("NewBest", NewBest);
+    s += "\"sounds\":{";
+    bool first = true;
+    for (const auto& [name, n] : soundCounts) {
+        if (!first) s += ",";
+        first = false;
+        s += Json(name) + ":" + std::to_string(n);
+    }
+    s += "},\"errors\":[";
+    for (size_t i = 0; i < errorTexts.size(); ++i) s += (i ? "," : "") + Json(ToUtf8(errorTexts[i]));
+    s += "]}";
+    std::printf("%s\n", s.c_str());
+}
+
+int RunBench(uint32_t seed) {
+    SetUpHeavyLoad(seed);
+    constexpr int Steps = 2000;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < Steps; ++i) {
+        TopUpHeavyLoad();
+        HeavyLoadStep();
+    }
+    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("{\"benchmark\":\"100 armed computer figures, AiFireChance 1000, 1000 bullets, pub\","
+                "\"steps\":%d,\"seconds\":%.3f,\"stepsPerSecond\":%.0f}\n",
+                Steps, secs, Steps / secs);
+    return 0;
+}
+}  // namespace
+
+static bool MatchEnded() { return ScrResults && !ScrMatch; }
+
+int64_t RunMatchEvents(const tsimoptions& o) {
+    int64_t limit = o.untilEnd ? MaxEvents : o.ticks;
+    int64_t t = 0;
+    while (t < limit && !MatchEnded()) {
+        ++t;
+        for (const auto& [at, key] : o.presses)
+            if (at == t && ScrMatch) MatchKey(key);
+        if (!ScrMatch) break;
+        AdvanceFakeClock(50);
+        AdvanceMatch();
+        if (SimOnFrame) SimOnFrame(t);
+    }
+    return t;
+}
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv, argv + argc);
+    tsimoptions& o = SimOptions;
+    ParseOptions(args, o);
+
+    UseFakeClock(1000);
+    SetErrorHandler([](const std::string& text) { errorTexts.push_back(text); });
+    SetPlaySoundHook([](const std::string& name, int) { ++soundCounts[name]; });
+    if (SimRunInstead) {
+        int code = 0;
+        if (SimRunInstead(code)) return code;
+    }
+    if (o.bench) {
+        SetErrorHandler([](const std::string&) {});
+        SetPlaySoundHook([](const std::string&, int) {});
+        return RunBench(o.seed);
+    }
+
+    InitRoster();
+    ClearHighScores();
+    if (!o.hiscore.empty()) LoadHighScores(o.hiscore);
+    for (size_t i = 0; i < o.players.size(); ++i) {
+        PlayerDefs[o.players[i]].active = true;
+        if (!o.sides.empty()) PlayerDefs[o.players[i]].side = uint8_t(o.sides[i]);
+    }
+    // As the mode's description screen does before the set-up.
+    if (o.sides.empty() && (o.mode == 11 || o.mode == 12 || o.mode == 13))
+        for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].side = o.mode == 13 ? 2 : 1;
+    GameMode = o.mode;
+    RoomNo = o.room == 3 ? 1 : o.room;
+    TourBothRooms = o.room == 3;
+    if (SimBeforeMatch) SimBeforeMatch();
+    RandSeed = o.seed;
+    ScrRoomChoice = false;
+    ScrLoading = false;
+    ScrResults = false;
+    ScrMatch = true;
+    StartMatch(false);
+    RunMatchEvents(o);
+    bool ended = MatchEnded();
+    PrintWorld(ended);
+    if (!o.hiscore.empty() && !SaveHighScores(o.hiscore)) return 1;
+    return 0;
+}

@@ -1,19 +1,102 @@
 #include "ui/UGrMenu.h"
 
-#include "content/screens.h"
+#include <cmath>
+#include <memory>
 
-void LoadMenus() { BuildMenus(); CurrentMenu = 1; }
-void BuildMenus() {}
+#include "content/screens.h"
+#include "platform/cp1250.h"
+#include "platform/errorbox.h"
+#include "platform/paths.h"
+#include "sound/sound.h"
+#include "ui/menupics.h"
+#include "world/match.h"
+
+namespace {
+
+std::unique_ptr<TBitmap> LoadMenuPicture(const std::string& file) {
+    auto pic = std::make_unique<TBitmap>();
+    std::string error;
+    if (!pic->LoadFromFile(DataPath("Menu/" + file), &error)) {
+        if (error.empty()) error = "Cannot read the menu picture " + DataPath("Menu/" + file);
+        throw DataFileError(error);
+    }
+    return pic;
+}
+
+void BuildMenu(int m, std::initializer_list<int32_t> actions) {
+    tmenu& menu = Menus[m];
+    menu = tmenu{};
+    for (int32_t a : actions) {
+        menu.items[++menu.count] = a;
+        if (menu.selected == 0 && a > 0) menu.selected = menu.count;
+    }
+}
+
+// The carousel offers the tour only where a result can be filed for it.
+void BuildRoomLists() {
+    for (int mode = 1; mode <= 13; ++mode) {
+        bool versus = mode >= 6 && mode <= 10;
+        RoomListCount[mode] = versus ? 2 : 3;
+        for (int k = 1; k <= 3; ++k) RoomList[mode][k] = k;
+        RoomShown[mode] = 1;
+    }
+}
+
+}  // namespace
+
+void BuildMenus() {
+    BuildMenu(1, {1, 2, 3, 0, 4, 5});
+    BuildMenu(2, {10, 11, 12, 13, 14, 0, 20});
+    BuildMenu(3, {12, 13, 14, 0, 20});
+    BuildMenu(4, {15, 16, 18, 19, 0, 20});
+    BuildRoomLists();
+}
+
+void LoadMenus() {
+    tmenupics pics;
+    pics.back = LoadMenuPicture("MainMenu0.bmp");
+    pics.work = LoadMenuPicture("MainMenu0.bmp");
+    auto item = [&](int action, const std::string& plain, const std::string& lit) {
+        pics.plain[action] = LoadMenuPicture(plain);
+        pics.lit[action] = LoadMenuPicture(lit);
+        pics.lit[action]->Transparent = true;
+        pics.lit[action]->TransparentColor = RGBHex(0xFF0000);
+    };
+    for (int n = 1; n <= 5; ++n)
+        item(n, "MainMenu" + std::to_string(n) + "s.bmp", "MainMenu" + std::to_string(n) + ".bmp");
+    for (int n = 10; n <= 20; ++n)
+        item(n, "n" + std::to_string(n) + ".bmp", "m" + std::to_string(n) + ".bmp");
+    pics.preview[1] = LoadMenuPicture("previewtel.bmp");
+    pics.preview[2] = LoadMenuPicture("previewhosp.bmp");
+    pics.preview[3] = LoadMenuPicture("previewtour.bmp");
+    pics.title = LoadMenuPicture("title.bmp");
+    // Only a complete set replaces what was there, so a failed load leaves nothing half-made.
+    MenuPics = std::move(pics);
+    BuildMenus();
+    CurrentMenu = 1;
+}
+
+void MenuKey(uint16_t Key) {
+    MenuResult = 0;
+    if (CurrentMenu < 1 || CurrentMenu > 4) return;
+    tmenu& m = Menus[CurrentMenu];
+    if (m.count == 0) return;
+    switch (Key) {
+        case 13: MenuResult = m.items[m.selected]; break;
+        case 27: MenuResult = m.items[m.count]; break;
+        case 38:
+            for (int k = m.selected - 1; k >= 1; --k)
+                if (m.items[k] > 0) { m.selected = k; break; }
+            PlaySound("MenuUp", 0);
+            break;
+        case 40:
+            for (int k = m.selected + 1; k <= m.count; ++k)
+                if (m.items[k] > 0) { m.selected = k; break; }
+            PlaySound("MenuDown", 0);
+            break;
+        default: break;
+    }
+}
+
 void DrawMainMenu(TCanvas&, double) {}
-void MenuKey(uint16_t) { MenuResult = 0; }
 void DrawModeIntro() {}
-std::string SetupProblem() { return {}; }
-void PlayerSetupKey(uint16_t) { MenuResult = 0; }
-void DrawPlayerSetup(TCanvas&, TBitmap&) {}
-void BeginSoloNameEntry() {}
-void NameEntryKey(uint16_t) {}
-void NameEntryChar(uint8_t) {}
-void DrawNameEntry(TCanvas&) {}
-void StepRoomCarousel() {}
-void DrawRoomChoice(TCanvas&) {}
-void RoomChoiceKey(uint16_t) { MenuResult = 0; }

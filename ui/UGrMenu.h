@@ -36,13 +36,12 @@ void DrawModeIntro();
 
 inline int32_t SetupSlot = 0;  // the selected slot, 0 = none
 
-inline std::string NameText;     // being edited, at most NameMaxLen bytes
+inline std::string NameText;     // being edited, at most MaxNameLength bytes (Windows-1250)
 inline std::string NamePrompt;
 inline TColor NameColour = 0;    // canvas colour of prompt and text
 inline int32_t NameSlot = 0;     // slot being named; 0 = the single player's SoloName
 inline int32_t NameCursor = 0;   // bytes before the cursor
 inline bool NameSkipChar = false;  // swallow the next typed character
-constexpr int NameMaxLen = 15;
 
 // Why the line-up cannot start yet (Windows-1250); empty when it can.
 std::string SetupProblem();

@@ -1,0 +1,275 @@
+// The player set-up screen and the name box: switching slots, the line-up
+// messages, sides, and editing names within their limits.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/roster.h"
+#include "content/screens.h"
+#include "platform/cp1250.h"
+#include "ui/UGrMenu.h"
+#include "world/match.h"
+
+namespace {
+
+constexpr uint16_t kSlotKey[11] = {0, 112, 81, 17, 32, 78, 40, 96, 107, 0xFFFE, 0xFFFF};
+
+void ClearScreens() {
+    ScrLoading = ScrMainMenu = ScrFadeOut = ScrFadeIn = ScrHelp = ScrModeIntro = false;
+    ScrNameEntry = ScrPlayerSetup = ScrRoomChoice = ScrMatch = ScrResults = false;
+}
+
+struct SetupFixture : ::testing::Test {
+    void SetUp() override {
+        InitRoster();
+        SoloName = W("Hráč");
+        SetupSlot = 0;
+        GameMode = 7;
+        ClearScreens();
+        ScrPlayerSetup = true;
+        MenuResult = 0;
+    }
+    static void Activate(std::initializer_list<int> slots, int side = 1) {
+        for (int s : slots) {
+            PlayerDefs[s].active = true;
+            PlayerDefs[s].side = uint8_t(side);
+        }
+    }
+    static void Type(const std::string& cp1250) {
+        for (char c : cp1250) NameEntryChar(uint8_t(c));
+    }
+};
+
+TEST_F(SetupFixture, OwnKeySwitchesTheSlotOnAndOff) {
+    PlayerSetupKey(32);  // slot 4
+    EXPECT_TRUE(PlayerDefs[4].active);
+    EXPECT_EQ(SetupSlot, 4);
+    EXPECT_EQ(MenuResult, 0);
+    PlayerSetupKey(32);
+    EXPECT_FALSE(PlayerDefs[4].active);
+    EXPECT_EQ(SetupSlot, 0);
+}
+
+TEST_F(SetupFixture, AnotherSlotsKeySelectsItAndLeavesTheFirstOn) {
+    PlayerSetupKey(kSlotKey[2]);
+    PlayerSetupKey(kSlotKey[7]);
+    EXPECT_EQ(SetupSlot, 7);
+    EXPECT_TRUE(PlayerDefs[2].active);
+    EXPECT_TRUE(PlayerDefs[7].active);
+    // The mouse buttons are the keys of slots 9 and 10, and the down arrow is slot 6's.
+    PlayerSetupKey(0xFFFE);
+    EXPECT_EQ(SetupSlot, 9);
+    PlayerSetupKey(0xFFFF);
+    EXPECT_EQ(SetupSlot, 10);
+    PlayerSetupKey(40);
+    EXPECT_EQ(SetupSlot, 6);
+    EXPECT_TRUE(PlayerDefs[6].active);
+}
+
+TEST_F(SetupFixture, ArrowsWalkOverActiveSlotsOnly) {
+    Activate({2, 5, 9});
+    const struct { int from; uint16_t key; int to; } cases[] = {
+        {0, 39, 2}, {0, 37, 0}, {2, 39, 5}, {5, 39, 9}, {9, 39, 9},
+        {9, 37, 5}, {5, 37, 2}, {2, 37, 2}, {7, 37, 5}, {7, 39, 9},
+    };
+    for (const auto& c : cases) {
+        SetupSlot = c.from;
+        PlayerSetupKey(c.key);
+        EXPECT_EQ(SetupSlot, c.to) << "from " << c.from << " key " << c.key;
+        EXPECT_EQ(MenuResult, 0);
+    }
+}
+
+TEST_F(SetupFixture, EnterFirstDeselectsThenStarts) {
+    Activate({1, 3});
+    SetupSlot = 3;
+    PlayerSetupKey(13);
+    EXPECT_EQ(SetupSlot, 0);
+    EXPECT_EQ(MenuResult, 0);
+    PlayerSetupKey(13);
+    EXPECT_EQ(MenuResult, 1);
+    PlayerSetupKey(27);
+    EXPECT_EQ(MenuResult, -1);
+}
+
+TEST_F(SetupFixture, LineUpMessages) {
+    const std::string tooFew = W("(Abyste mohli začít, musíte aktivovat aspoň dva hráče...)");
+    const std::string allCrooks = W("(Abyste mohli začít, musíte se rozdělit na dva týmy. Klávesou P hráč změní "
+                                    "stranu. Zatím jste všichni zloduši...)");
+    const std::string allPolice = W("(Abyste mohli začít, musíte se rozdělit na dva týmy. Klávesou P hráč změní "
+                                    "stranu. Zatím jste všichni policisti...)");
+    const struct {
+        int mode;
+        int police, crooks;
+        std::string message;
+    } cases[] = {
+        {7, 0, 0, tooFew}, {7, 1, 0, tooFew}, {6, 0, 1, tooFew}, {6, 0, 3, allCrooks},
+        {6, 2, 0, allPolice}, {6, 1, 1, ""}, {7, 0, 2, ""}, {11, 3, 0, ""}, {9, 2, 0, ""},
+    };
+    for (const auto& c : cases) {
+        InitRoster();
+        GameMode = c.mode;
+        for (int i = 1; i <= c.police; ++i) Activate({i}, 1);
+        for (int i = 1; i <= c.crooks; ++i) Activate({10 - i}, 2);
+        EXPECT_EQ(SetupProblem(), c.message) << "mode " << c.mode << " " << c.police << "/" << c.crooks;
+        SetupSlot = 0;
+        PlayerSetupKey(13);
+        EXPECT_EQ(MenuResult, c.message.empty() ? 1 : 0) << "mode " << c.mode;
+    }
+}
+
+TEST_F(SetupFixture, SidesChangeOnlyInVersusModes) {
+    GameMode = 6;
+    Activate({1, 2, 4}, 2);
+    PlayerSetupKey(13);
+    EXPECT_EQ(MenuResult, 0);
+    SetupSlot = 2;
+    PlayerSetupKey(80);
+    EXPECT_EQ(PlayerDefs[2].side, 1);
+    EXPECT_TRUE(SetupProblem().empty());
+    PlayerSetupKey(13);  // deselects
+    PlayerSetupKey(13);
+    EXPECT_EQ(MenuResult, 1);
+
+    for (int mode : {1, 5, 11, 12, 13}) {
+        GameMode = mode;
+        SetupSlot = 4;
+        PlayerSetupKey(80);
+        EXPECT_EQ(PlayerDefs[4].side, 2) << "mode " << mode;
+    }
+    GameMode = 10;
+    SetupSlot = 0;
+    PlayerSetupKey(80);  // nobody selected
+    EXPECT_EQ(PlayerDefs[1].side, 2);
+}
+
+TEST_F(SetupFixture, JOpensTheNameBoxAndSkipsItsOwnLetter) {
+    PlayerSetupKey(kSlotKey[3]);
+    PlayerSetupKey(74);
+    EXPECT_TRUE(ScrNameEntry);
+    EXPECT_FALSE(ScrPlayerSetup);
+    EXPECT_EQ(NameSlot, 3);
+    EXPECT_EQ(NameText, "") << "default names are not offered for editing";
+    EXPECT_EQ(NamePrompt, W("Zadej jméno:"));
+    EXPECT_EQ(NameColour, PlayerColours[3]);
+    Type("jPetr");
+    EXPECT_EQ(NameText, "Petr");
+    NameEntryKey(13);
+    EXPECT_EQ(PlayerDefs[3].name, "Petr");
+    EXPECT_TRUE(ScrPlayerSetup);
+    EXPECT_FALSE(ScrNameEntry);
+
+    PlayerSetupKey(74);
+    EXPECT_EQ(NameText, "Petr");
+    EXPECT_EQ(NameCursor, 4);
+}
+
+TEST_F(SetupFixture, JWithoutASelectedSlotDoesNothing) {
+    PlayerSetupKey(74);
+    EXPECT_FALSE(ScrNameEntry);
+    EXPECT_TRUE(ScrPlayerSetup);
+}
+
+TEST_F(SetupFixture, EscClosesTheSlotBoxWithoutStoring) {
+    PlayerDefs[5].name = "Jana";
+    PlayerSetupKey(kSlotKey[5]);
+    PlayerSetupKey(74);
+    Type("jX");
+    NameEntryKey(27);
+    EXPECT_EQ(PlayerDefs[5].name, "Jana");
+    EXPECT_TRUE(ScrPlayerSetup);
+    EXPECT_FALSE(ScrNameEntry);
+}
+
+struct NameBox : SetupFixture {
+    void Open(const std::string& text, int cursor) {
+        ClearScreens();
+        ScrNameEntry = true;
+        NameSlot = 0;
+        NameSkipChar = false;
+        NameText = text;
+        NameCursor = cursor;
+    }
+};
+
+TEST_F(NameBox, EditingKeys) {
+    const struct {
+        std::string text;
+        int cursor;
+        uint16_t key;
+        std::string after;
+        int cursorAfter;
+    } cases[] = {
+        {"abcd", 2, 8, "acd", 1},   {"abcd", 0, 8, "abcd", 0},  {"abcd", 2, 46, "abd", 2},
+        {"abcd", 4, 46, "abcd", 4}, {"abcd", 2, 37, "abcd", 1}, {"abcd", 0, 37, "abcd", 0},
+        {"abcd", 2, 39, "abcd", 3}, {"abcd", 4, 39, "abcd", 4}, {"abcd", 2, 36, "abcd", 0},
+        {"abcd", 1, 35, "abcd", 4}, {"abcd", 2, 65, "abcd", 2},
+    };
+    for (const auto& c : cases) {
+        Open(c.text, c.cursor);
+        NameEntryKey(c.key);
+        EXPECT_EQ(NameText, c.after) << c.text << " @" << c.cursor << " key " << c.key;
+        EXPECT_EQ(NameCursor, c.cursorAfter) << c.text << " @" << c.cursor << " key " << c.key;
+        EXPECT_TRUE(ScrNameEntry);
+    }
+}
+
+TEST_F(NameBox, TypedCharactersGoInAtTheCursorWithinLimits) {
+    Open("ad", 1);
+    Type("bc");
+    EXPECT_EQ(NameText, "abcd");
+    EXPECT_EQ(NameCursor, 3);
+    Type("+");
+    EXPECT_EQ(NameText, "abcd") << "'+' joins team names in the high scores";
+    NameEntryChar(9);
+    NameEntryChar(13);
+    EXPECT_EQ(NameText, "abcd");
+    // Czech letters are single bytes; the fifteenth is accepted, the sixteenth refused.
+    Open("", 0);
+    const std::string fifteen = W("ŽluťoučkýKůňÚpě");
+    ASSERT_EQ(fifteen.size(), 15u);
+    Type(fifteen);
+    EXPECT_EQ(NameText, fifteen);
+    Type("x");
+    EXPECT_EQ(NameText, fifteen);
+    EXPECT_EQ(NameCursor, 15);
+}
+
+TEST_F(NameBox, EnterStoresTheTrimmedNameAndBlankKeepsTheBoxOpen) {
+    Open("   ", 3);
+    NameEntryKey(13);
+    EXPECT_TRUE(ScrNameEntry);
+    EXPECT_EQ(SoloName, W("Hráč"));
+    Open("  Eva K ", 2);
+    NameEntryKey(13);
+    EXPECT_EQ(SoloName, "Eva K");
+    EXPECT_FALSE(ScrNameEntry);
+    EXPECT_TRUE(ScrRoomChoice);
+}
+
+TEST_F(NameBox, SoloBoxPromptsAndEsc) {
+    SoloName = W("Hráč");
+    BeginSoloNameEntry();
+    EXPECT_TRUE(ScrNameEntry);
+    EXPECT_EQ(NameText, "");
+    EXPECT_EQ(NamePrompt, W("Zadej své jméno"));
+    EXPECT_EQ(NameSlot, 0);
+    // The key that left the mode description is typed into the box.
+    Type("k");
+    EXPECT_EQ(NameText, "k");
+
+    SoloName = "Karel";
+    ClearScreens();
+    BeginSoloNameEntry();
+    EXPECT_EQ(NameText, "Karel");
+    EXPECT_EQ(NameCursor, 5);
+    EXPECT_EQ(NamePrompt, W("Změň nebo ENTERem potvrď své jméno"));
+    Type("X");
+    NameEntryKey(27);
+    EXPECT_EQ(SoloName, "Karel");
+    EXPECT_TRUE(ScrRoomChoice);
+    EXPECT_FALSE(ScrNameEntry);
+    EXPECT_FALSE(ScrPlayerSetup);
+}
+
+}  // namespace

@@ -1,4 +1,583 @@
 #include "gfx/surface.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/cp1250.h"
+#include "platform/glyphs.h"
+#include "platform/paths.h"
+
 TBitmap* BackBitmap = nullptr;
 TCanvas* BackCanvas = nullptr;
+
+uint16_t ColorTo565(TColor c) {
+    uint32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+    return uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+TColor ColorFrom565(uint16_t p) {
+    // Widened by repeating the top bits, so full intensity stays full and
+    // the value converts back to the same pixel.
+    uint32_t r5 = p >> 11, g6 = (p >> 5) & 0x3F, b5 = p & 0x1F;
+    uint32_t r = (r5 << 3) | (r5 >> 2), g = (g6 << 2) | (g6 >> 4), b = (b5 << 3) | (b5 >> 2);
+    return r | (g << 8) | (b << 16);
+}
+
+namespace {
+constexpr int kMaxSide = 16384;
+constexpr uint64_t kMaxPixels = 64ull * 1024 * 1024;
+
+int BytesPerPixel(TPixelFormat f) { return f == pf16bit ? 2 : 1; }
+
+int ColourDistance(TColor a, TColor b) {
+    int dr = int(a & 0xFF) - int(b & 0xFF);
+    int dg = int((a >> 8) & 0xFF) - int((b >> 8) & 0xFF);
+    int db = int((a >> 16) & 0xFF) - int((b >> 16) & 0xFF);
+    return dr * dr + dg * dg + db * db;
+}
+
+uint8_t NearestIndex(const std::array<TColor, 256>& pal, TColor c) {
+    int best = 0, bestD = ColourDistance(pal[0], c);
+    for (int i = 1; i < 256 && bestD; ++i) {
+        int d = ColourDistance(pal[i], c);
+        if (d < bestD) { best = i; bestD = d; }
+    }
+    return uint8_t(best);
+}
+
+// Little-endian readers over a whole file kept in memory; every access is
+// checked against the size first by the caller.
+uint32_t U32(const std::string& d, size_t at) {
+    return uint32_t(uint8_t(d[at])) | uint32_t(uint8_t(d[at + 1])) << 8 | uint32_t(uint8_t(d[at + 2])) << 16 |
+           uint32_t(uint8_t(d[at + 3])) << 24;
+}
+uint16_t U16(const std::string& d, size_t at) { return uint16_t(uint8_t(d[at]) | uint8_t(d[at + 1]) << 8); }
+void Put32(std::string& d, uint32_t v) {
+    for (int i = 0; i < 4; ++i) d += char((v >> (8 * i)) & 0xFF);
+}
+void Put16(std::string& d, uint16_t v) {
+    d += char(v & 0xFF);
+    d += char(v >> 8);
+}
+
+// One colour channel from a bit-field mask, widened to 8 bits.
+struct tchannel {
+    uint32_t mask = 0;
+    int shift = 0, bits = 0;
+    explicit tchannel(uint32_t m) : mask(m) {
+        if (!m) return;
+        while (!((m >> shift) & 1)) ++shift;
+        while (bits < 32 && ((m >> (shift + bits)) & 1)) ++bits;
+    }
+    uint32_t Get(uint32_t v) const {
+        if (!bits) return 0;
+        uint32_t x = (v & mask) >> shift;
+        if (bits >= 8) return x >> (bits - 8);
+        uint32_t out = 0;
+        for (int have = 0; have < 8; have += bits) out = (out << bits) | x;
+        return (out >> (((8 + bits - 1) / bits) * bits - 8)) & 0xFF;
+    }
+};
+}  // namespace
+
+// ---------------------------------------------------------------- TBitmap
+
+TBitmap::TBitmap() : canvas(std::make_unique<TCanvas>(*this)) {}
+
+TBitmap::TBitmap(int w, int h, TPixelFormat f) : format(f), canvas(std::make_unique<TCanvas>(*this)) {
+    SetSize(w, h);
+}
+
+TBitmap::~TBitmap() = default;
+
+void TBitmap::SetSize(int w, int h) {
+    w = std::clamp(w, 0, kMaxSide);
+    h = std::clamp(h, 0, kMaxSide);
+    width = w;
+    height = h;
+    size_t bytes = size_t(w) * size_t(h) * size_t(BytesPerPixel(format));
+    pixels = bytes ? std::make_unique<uint8_t[]>(bytes) : nullptr;  // value-initialised: all zero
+}
+
+void TBitmap::SetPixelFormat(TPixelFormat f) {
+    if (f == format) return;
+    format = f;
+    SetSize(width, height);
+}
+
+int TBitmap::RowStep() const { return width * BytesPerPixel(format); }
+
+uint8_t* TBitmap::ScanLine(int row) {
+    if (!pixels || row < 0 || row >= height) return nullptr;
+    return pixels.get() + ptrdiff_t(row) * RowStep();
+}
+
+const uint8_t* TBitmap::ScanLine(int row) const {
+    if (!pixels || row < 0 || row >= height) return nullptr;
+    return pixels.get() + ptrdiff_t(row) * RowStep();
+}
+
+TColor TBitmap::PixelColor(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return clNone;
+    const uint8_t* row = ScanLine(y);
+    if (format == pf16bit) return ColorFrom565(reinterpret_cast<const uint16_t*>(row)[x]);
+    return Palette[row[x]] & 0xFFFFFF;
+}
+
+TColor TBitmap::EffectiveTransparentColor() const {
+    if (TransparentColor != clNone) return TransparentColor;
+    return PixelColor(0, height - 1);
+}
+
+bool TBitmap::LoadFromFile(const std::string& path, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = path + ": " + why;
+        return false;
+    };
+    std::string d;
+    if (!ReadWholeFile(path, d)) return fail("the picture is missing or cannot be read");
+    if (d.size() < 2 || d[0] != 'B' || d[1] != 'M') return fail("not a BMP picture");
+    if (d.size() < 14 + 12) return fail("the picture file is truncated");
+
+    uint64_t dataOffset = U32(d, 10);
+    uint32_t headerSize = U32(d, 14);
+    int64_t w, h;
+    int bpp;
+    uint32_t compression = 0, coloursUsed = 0;
+    size_t paletteAt = 14 + size_t(headerSize), paletteEntry = 4;
+    uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};  // 16-bit files without masks are 5-5-5
+    if (headerSize == 12) {
+        w = U16(d, 18);
+        h = int16_t(U16(d, 20));
+        bpp = U16(d, 24);
+        paletteEntry = 3;
+    } else if (headerSize >= 40 && headerSize <= 1024) {
+        if (d.size() < 14 + uint64_t(headerSize)) return fail("the picture file is truncated");
+        w = int32_t(U32(d, 18));
+        h = int32_t(U32(d, 22));
+        bpp = U16(d, 28);
+        compression = U32(d, 30);
+        coloursUsed = U32(d, 46);
+        if (compression == 3) {
+            // The masks follow a plain 40-byte header and are part of the longer ones.
+            size_t at = 14 + 40;
+            if (d.size() < at + 12) return fail("the picture file is truncated");
+            for (int i = 0; i < 3; ++i) masks[i] = U32(d, at + 4 * size_t(i));
+            if (headerSize == 40) paletteAt += 12;
+        }
+    } else {
+        return fail("unknown BMP header");
+    }
+
+    bool topDown = h < 0;
+    if (topDown) h = -h;
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || uint64_t(w) * uint64_t(h) > kMaxPixels)
+        return fail("picture size " + std::to_string(w) + " x " + std::to_string(h) + " is out of range");
+    bool supported = (bpp == 8 && compression == 0) || (bpp == 24 && compression == 0) ||
+                     ((bpp == 16 || bpp == 32) && (compression == 0 || compression == 3));
+    if (!supported)
+        return fail("unsupported BMP format (" + std::to_string(bpp) + " bits per pixel, compression " +
+                    std::to_string(compression) + ")");
+    if (bpp == 32 && compression == 0) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
+
+    uint64_t rowBytes = (uint64_t(w) * uint64_t(bpp) + 31) / 32 * 4;
+    uint64_t lastRowBytes = (uint64_t(w) * uint64_t(bpp) + 7) / 8;
+    // Some writers leave out the padding of the last row; that is still a whole picture.
+    if (dataOffset > d.size() || dataOffset + rowBytes * uint64_t(h - 1) + lastRowBytes > d.size())
+        return fail("the picture file is truncated");
+
+    std::array<TColor, 256> palette{};
+    if (bpp == 8) {
+        uint64_t count = coloursUsed ? coloursUsed : 256;
+        if (count > 256) return fail("the colour table is damaged");
+        if (paletteAt + count * paletteEntry > std::min<uint64_t>(d.size(), std::max<uint64_t>(dataOffset, paletteAt)))
+            return fail("the colour table is truncated");
+        for (size_t i = 0; i < count; ++i) {
+            size_t at = paletteAt + i * paletteEntry;
+            palette[i] = uint32_t(uint8_t(d[at + 2])) | uint32_t(uint8_t(d[at + 1])) << 8 |
+                         uint32_t(uint8_t(d[at])) << 16;
+        }
+    }
+
+    TPixelFormat newFormat = bpp == 8 ? pf8bit : pf16bit;
+    int bytesPer = BytesPerPixel(newFormat);
+    auto buffer = std::make_unique<uint8_t[]>(size_t(w) * size_t(h) * size_t(bytesPer));
+    tchannel red(masks[0]), green(masks[1]), blue(masks[2]);
+    for (int64_t y = 0; y < h; ++y) {
+        const uint8_t* src = reinterpret_cast<const uint8_t*>(d.data()) + dataOffset +
+                             uint64_t(topDown ? y : h - 1 - y) * rowBytes;
+        uint8_t* dst = buffer.get() + size_t(y) * size_t(w) * size_t(bytesPer);
+        uint16_t* dst16 = reinterpret_cast<uint16_t*>(dst);
+        switch (bpp) {
+        case 8:
+            std::memcpy(dst, src, size_t(w));
+            break;
+        case 24:
+            for (int64_t x = 0; x < w; ++x, src += 3)
+                dst16[x] = uint16_t(((src[2] >> 3) << 11) | ((src[1] >> 2) << 5) | (src[0] >> 3));
+            break;
+        default:
+            for (int64_t x = 0; x < w; ++x) {
+                uint32_t v = bpp == 16 ? uint32_t(src[0] | src[1] << 8)
+                                       : uint32_t(src[0] | src[1] << 8 | src[2] << 16 | uint32_t(src[3]) << 24);
+                src += bpp / 8;
+                dst16[x] = uint16_t(((red.Get(v) >> 3) << 11) | ((green.Get(v) >> 2) << 5) | (blue.Get(v) >> 3));
+            }
+            break;
+        }
+    }
+    format = newFormat;
+    width = int(w);
+    height = int(h);
+    pixels = std::move(buffer);
+    Palette = palette;
+    return true;
+}
+
+bool TBitmap::SaveToFile(const std::string& path, std::string* error) const {
+    bool eight = format == pf8bit;
+    int bpp = eight ? 8 : 24;
+    uint32_t rowBytes = uint32_t((width * bpp + 31) / 32 * 4);
+    uint32_t paletteBytes = eight ? 256 * 4 : 0;
+    uint32_t offset = 14 + 40 + paletteBytes;
+    uint32_t imageBytes = rowBytes * uint32_t(height);
+    std::string d;
+    d.reserve(offset + imageBytes);
+    d += "BM";
+    Put32(d, offset + imageBytes);
+    Put32(d, 0);
+    Put32(d, offset);
+    Put32(d, 40);
+    Put32(d, uint32_t(width));
+    Put32(d, uint32_t(height));  // bottom-up, as most readers expect
+    Put16(d, 1);
+    Put16(d, uint16_t(bpp));
+    Put32(d, 0);
+    Put32(d, imageBytes);
+    Put32(d, 3780);  // 96 dpi
+    Put32(d, 3780);
+    Put32(d, eight ? 256 : 0);
+    Put32(d, 0);
+    if (eight)
+        for (TColor c : Palette) {
+            d += char((c >> 16) & 0xFF);
+            d += char((c >> 8) & 0xFF);
+            d += char(c & 0xFF);
+            d += char(0);
+        }
+    for (int y = height - 1; y >= 0; --y) {
+        const uint8_t* row = ScanLine(y);
+        size_t start = d.size();
+        if (eight) {
+            d.append(reinterpret_cast<const char*>(row), size_t(width));
+        } else {
+            const uint16_t* p = reinterpret_cast<const uint16_t*>(row);
+            for (int x = 0; x < width; ++x) {
+                TColor c = ColorFrom565(p[x]);
+                d += char((c >> 16) & 0xFF);
+                d += char((c >> 8) & 0xFF);
+                d += char(c & 0xFF);
+            }
+        }
+        d.append(rowBytes - (d.size() - start), '\0');
+    }
+    return WriteFileAtomically(path, d, error);
+}
+
+// ---------------------------------------------------------------- TCanvas
+
+namespace {
+// A colour as the target picture stores it: a 5-6-5 word or a palette index.
+uint16_t StoredValue(const TBitmap& bmp, TColor c) {
+    if (bmp.PixelFormat() == pf16bit) return ColorTo565(c);
+    return NearestIndex(bmp.Palette, c & 0xFFFFFF);
+}
+
+struct tspanfiller {
+    TBitmap& bmp;
+    // Columns x0 to x1 - 1 of row y, clipped to the picture.
+    void Fill(int y, int x0, int x1, uint16_t v) const {
+        if (y < 0 || y >= bmp.Height()) return;
+        x0 = std::max(x0, 0);
+        x1 = std::min(x1, bmp.Width());
+        if (x0 >= x1) return;
+        uint8_t* row = bmp.ScanLine(y);
+        if (bmp.PixelFormat() == pf16bit)
+            std::fill(reinterpret_cast<uint16_t*>(row) + x0, reinterpret_cast<uint16_t*>(row) + x1, v);
+        else
+            std::memset(row + x0, int(v), size_t(x1 - x0));
+    }
+    void Block(int x0, int y0, int x1, int y1, uint16_t v) const {
+        for (int y = std::max(y0, 0); y < std::min(y1, bmp.Height()); ++y) Fill(y, x0, x1, v);
+    }
+};
+
+int PenWidth(const TPen& p) { return std::clamp(p.Width, 1, 64); }
+
+// Horizontal extent of an ellipse filling the box [l, r) x [t, b) on row y,
+// judged at pixel centres; empty when x0 >= x1.
+void EllipseSpan(int l, int t, int r, int b, int y, int& x0, int& x1) {
+    x0 = x1 = 0;
+    if (y < t || y >= b) return;
+    double cx = (l + r) / 2.0, cy = (t + b) / 2.0, a = (r - l) / 2.0, bb = (b - t) / 2.0;
+    double dy = (y + 0.5 - cy) / bb;
+    double k = 1.0 - dy * dy;
+    if (k < 0) k = 0;
+    double hw = a * std::sqrt(k);
+    x0 = int(std::ceil(cx - hw - 0.5));
+    x1 = int(std::floor(cx + hw - 0.5)) + 1;
+    // An even-wide ellipse can miss both middle pixels on its flattest rows;
+    // they still belong to it, or the outline would have a gap.
+    if (x0 >= x1) {
+        x0 = std::max(int(std::floor(cx)) - 1, l);
+        x1 = std::min(x0 + 2, r);
+    }
+}
+}  // namespace
+
+void TCanvas::SetPixel(int x, int y, TColor c) {
+    tspanfiller{bmp}.Fill(y, x, x + 1, StoredValue(bmp, c));
+}
+
+TColor TCanvas::Pixel(int x, int y) const { return bmp.PixelColor(x, y); }
+
+void TCanvas::FillRect(const TRect& r) {
+    if (Brush.Style == bsClear) return;
+    tspanfiller{bmp}.Block(r.left, r.top, r.right, r.bottom, StoredValue(bmp, Brush.Color));
+}
+
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    if (x1 == x2 || y1 == y2) return;
+    tspanfiller f{bmp};
+    int w = PenWidth(Pen);
+    if (Brush.Style == bsSolid) f.Block(x1 + w, y1 + w, x2 - w, y2 - w, StoredValue(bmp, Brush.Color));
+    // The pen stays inside the rectangle, so its corners are the given ones.
+    uint16_t pen = StoredValue(bmp, Pen.Color);
+    f.Block(x1, y1, x2, std::min(y1 + w, y2), pen);
+    f.Block(x1, std::max(y2 - w, y1), x2, y2, pen);
+    f.Block(x1, y1, std::min(x1 + w, x2), y2, pen);
+    f.Block(std::max(x2 - w, x1), y1, x2, y2, pen);
+}
+
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    if (x1 == x2 || y1 == y2) return;
+    tspanfiller f{bmp};
+    int w = PenWidth(Pen);
+    uint16_t pen = StoredValue(bmp, Pen.Color), brush = StoredValue(bmp, Brush.Color);
+    int top = std::max(y1, -w), bottom = std::min(y2, bmp.Height() + w);
+    for (int y = top; y < bottom; ++y) {
+        int s0, s1;
+        EllipseSpan(x1, y1, x2, y2, y, s0, s1);
+        if (s0 >= s1) continue;
+        // Inside the outline is what the rows within a pen width above and
+        // below also cover, moved in by a pen width from the sides.
+        int i0 = s0 + w, i1 = s1 - w;
+        for (int k = 1; k <= w && i0 < i1; ++k) {
+            int a0, a1, b0, b1;
+            EllipseSpan(x1, y1, x2, y2, y - k, a0, a1);
+            EllipseSpan(x1, y1, x2, y2, y + k, b0, b1);
+            if (a0 >= a1 || b0 >= b1) { i0 = i1; break; }
+            i0 = std::max({i0, a0, b0});
+            i1 = std::min({i1, a1, b1});
+        }
+        if (i0 >= i1) {
+            f.Fill(y, s0, s1, pen);
+            continue;
+        }
+        f.Fill(y, s0, i0, pen);
+        f.Fill(y, i1, s1, pen);
+        if (Brush.Style == bsSolid) f.Fill(y, i0, i1, brush);
+    }
+}
+
+void TCanvas::MoveTo(int x, int y) {
+    penX = x;
+    penY = y;
+}
+
+void TCanvas::LineTo(int x, int y) {
+    tspanfiller f{bmp};
+    int w = PenWidth(Pen);
+    int off = (w - 1) / 2;
+    uint16_t v = StoredValue(bmp, Pen.Color);
+    int x0 = penX, y0 = penY;
+    int dx = std::abs(x - x0), dy = -std::abs(y - y0);
+    int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
+    int err = dx + dy;
+    // Bresenham's walk, stopping before the end point.
+    while (x0 != x || y0 != y) {
+        if (w == 1) f.Fill(y0, x0, x0 + 1, v);
+        else f.Block(x0 - off, y0 - off, x0 - off + w, y0 - off + w, v);
+        int e2 = 2 * err;
+        if (e2 >= dy) { err += dy; x0 += sx; }
+        if (e2 <= dx) { err += dx; y0 += sy; }
+    }
+    penX = x;
+    penY = y;
+}
+
+int TCanvas::TextWidth(const std::string& text) {
+    int width = 0;
+    for (char ch : text) {
+        uint32_t cp = Cp1250ToUnicode(uint8_t(ch));
+        if (cp < 32) continue;
+        if (const tglyph* g = FindGlyph(Font.Size, Font.Bold, cp)) width += g->advance;
+    }
+    return width;
+}
+
+int TCanvas::TextHeight(const std::string&) { return FontMetrics(Font.Size, Font.Bold).height; }
+
+void TCanvas::TextOut(int x, int y, const std::string& text) {
+    int baseline = y + FontMetrics(Font.Size, Font.Bold).ascent;
+    int penAt = x;
+    bool sixteen = bmp.PixelFormat() == pf16bit;
+    uint32_t fr = Font.Color & 0xFF, fg = (Font.Color >> 8) & 0xFF, fb = (Font.Color >> 16) & 0xFF;
+    uint16_t solid = StoredValue(bmp, Font.Color);
+    for (char ch : text) {
+        uint32_t cp = Cp1250ToUnicode(uint8_t(ch));
+        if (cp < 32) continue;
+        const tglyph* g = FindGlyph(Font.Size, Font.Bold, cp);
+        if (!g) break;
+        int gx = penAt + g->left, gy = baseline - g->top;
+        for (int row = 0; row < g->rows; ++row) {
+            int py = gy + row;
+            if (py < 0 || py >= bmp.Height()) continue;
+            uint8_t* line = bmp.ScanLine(py);
+            const uint8_t* cov = g->coverage.data() + ptrdiff_t(row) * g->width;
+            int c0 = std::max(0, -gx), c1 = std::min(g->width, bmp.Width() - gx);
+            for (int col = c0; col < c1; ++col) {
+                uint32_t a = cov[col];
+                if (!a) continue;
+                if (!sixteen) {
+                    if (a >= 128) line[gx + col] = uint8_t(solid);
+                    continue;
+                }
+                uint16_t& p = reinterpret_cast<uint16_t*>(line)[gx + col];
+                if (a == 255) {
+                    p = solid;
+                    continue;
+                }
+                TColor bg = ColorFrom565(p);
+                uint32_t br = bg & 0xFF, bgg = (bg >> 8) & 0xFF, bb = (bg >> 16) & 0xFF;
+                uint32_t r = (br * (255 - a) + fr * a + 127) / 255;
+                uint32_t gg = (bgg * (255 - a) + fg * a + 127) / 255;
+                uint32_t b = (bb * (255 - a) + fb * a + 127) / 255;
+                p = uint16_t(((r >> 3) << 11) | ((gg >> 2) << 5) | (b >> 3));
+            }
+        }
+        penAt += g->advance;
+    }
+    MoveTo(penAt, y);
+}
+
+void TCanvas::Draw(int x, int y, const TBitmap& pic) {
+    int sw = pic.Width(), sh = pic.Height();
+    int c0 = std::max(0, -x), c1 = std::min(sw, bmp.Width() - x);
+    int r0 = std::max(0, -y), r1 = std::min(sh, bmp.Height() - y);
+    if (c0 >= c1 || r0 >= r1) return;
+    bool transparent = pic.Transparent;
+    TColor tc = pic.EffectiveTransparentColor() & 0xFFFFFF;
+
+    if (pic.PixelFormat() == pf16bit && bmp.PixelFormat() == pf16bit) {
+        uint16_t key = ColorTo565(tc);
+        for (int r = r0; r < r1; ++r) {
+            const uint16_t* src = reinterpret_cast<const uint16_t*>(pic.ScanLine(r)) + c0;
+            uint16_t* dst = reinterpret_cast<uint16_t*>(bmp.ScanLine(y + r)) + x + c0;
+            int n = c1 - c0;
+            if (!transparent) {
+                std::memcpy(dst, src, size_t(n) * 2);
+                continue;
+            }
+            for (int i = 0; i < n; ++i)
+                if (src[i] != key) dst[i] = src[i];
+        }
+        return;
+    }
+
+    // An 8-bit source goes through a table from its indices to what the
+    // target stores, with the transparent entries marked.
+    std::array<uint16_t, 256> map{};
+    std::array<bool, 256> skip{};
+    if (pic.PixelFormat() == pf8bit) {
+        bool samePalette = bmp.PixelFormat() == pf8bit && bmp.Palette == pic.Palette;
+        for (int i = 0; i < 256; ++i) {
+            TColor c = pic.Palette[size_t(i)] & 0xFFFFFF;
+            map[size_t(i)] = samePalette ? uint16_t(i) : StoredValue(bmp, c);
+            skip[size_t(i)] = transparent && c == tc;
+        }
+    }
+    uint16_t key = ColorTo565(tc);
+    for (int r = r0; r < r1; ++r) {
+        const uint8_t* src = pic.ScanLine(r);
+        uint8_t* dst = bmp.ScanLine(y + r);
+        for (int c = c0; c < c1; ++c) {
+            uint16_t v;
+            if (pic.PixelFormat() == pf8bit) {
+                uint8_t i = src[c];
+                if (skip[i]) continue;
+                v = map[i];
+            } else {
+                uint16_t p = reinterpret_cast<const uint16_t*>(src)[c];
+                if (transparent && p == key) continue;
+                v = StoredValue(bmp, ColorFrom565(p));
+            }
+            if (bmp.PixelFormat() == pf16bit) reinterpret_cast<uint16_t*>(dst)[x + c] = v;
+            else dst[x + c] = uint8_t(v);
+        }
+    }
+}
+
+void TCanvas::StretchDraw(const TRect& r, const TBitmap& pic) {
+    int tw = r.right - r.left, th = r.bottom - r.top;
+    int sw = pic.Width(), sh = pic.Height();
+    if (tw <= 0 || th <= 0 || sw <= 0 || sh <= 0) return;
+    if (tw == sw && th == sh) {
+        Draw(r.left, r.top, pic);
+        return;
+    }
+    bool transparent = pic.Transparent;
+    TColor tc = pic.EffectiveTransparentColor() & 0xFFFFFF;
+    uint16_t key = ColorTo565(tc);
+    std::array<uint16_t, 256> map{};
+    std::array<bool, 256> skip{};
+    if (pic.PixelFormat() == pf8bit)
+        for (int i = 0; i < 256; ++i) {
+            TColor c = pic.Palette[size_t(i)] & 0xFFFFFF;
+            map[size_t(i)] = StoredValue(bmp, c);
+            skip[size_t(i)] = transparent && c == tc;
+        }
+    int x0 = std::max(r.left, 0), x1 = std::min(r.right, bmp.Width());
+    int y0 = std::max(r.top, 0), y1 = std::min(r.bottom, bmp.Height());
+    if (x0 >= x1) return;
+    // Source column of every target column, sampled at the pixel centres.
+    std::vector<int> cols(size_t(x1 - x0));
+    for (int x = x0; x < x1; ++x)
+        cols[size_t(x - x0)] = int((int64_t(2 * (x - r.left) + 1) * sw) / (2 * int64_t(tw)));
+    for (int y = y0; y < y1; ++y) {
+        int sy = int((int64_t(2 * (y - r.top) + 1) * sh) / (2 * int64_t(th)));
+        const uint8_t* src = pic.ScanLine(sy);
+        uint8_t* dst = bmp.ScanLine(y);
+        for (int x = x0; x < x1; ++x) {
+            int sx = cols[size_t(x - x0)];
+            uint16_t v;
+            if (pic.PixelFormat() == pf8bit) {
+                uint8_t i = src[sx];
+                if (skip[i]) continue;
+                v = map[i];
+            } else {
+                uint16_t p = reinterpret_cast<const uint16_t*>(src)[sx];
+                if (transparent && p == key) continue;
+                v = bmp.PixelFormat() == pf16bit ? p : StoredValue(bmp, ColorFrom565(p));
+            }
+            if (bmp.PixelFormat() == pf16bit) reinterpret_cast<uint16_t*>(dst)[x] = v;
+            else dst[x] = uint8_t(v);
+        }
+    }
+}

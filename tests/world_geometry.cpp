@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "tests/world_fixture.h"
+#include "world/collide.h"
+
+namespace {
+struct SegmentCase {
+    const char* what;
+    twall wall;
+    int32_t x1, y1, x2, y2;
+    bool hits;
+    int32_t hx, hy;
+};
+
+const twall H{true, 0, 1000, 500, 500, true};   // y = 500, x 0..1000
+const twall V{false, 500, 500, 0, 1000, true};  // x = 500, y 0..1000
+
+TEST(SegmentHitsWall, TableOfCases) {
+    const SegmentCase cases[] = {
+        {"crosses a horizontal wall", H, 100, 0, 300, 1000, true, 200, 500},
+        {"ends exactly on it", H, 100, 0, 100, 500, true, 100, 500},
+        {"starts exactly on it", H, 100, 500, 100, 900, true, 100, 500},
+        {"stops short of it", H, 100, 0, 100, 499, false, 0, 0},
+        {"crosses the line beyond the wall's end", H, 1100, 0, 1100, 1000, false, 0, 0},
+        {"crosses exactly at the wall's end", H, 1000, 0, 1000, 1000, true, 1000, 500},
+        {"lies on the line and overlaps", H, 900, 500, 1500, 500, true, 900, 500},
+        {"lies on the line and touches the end", H, 1000, 500, 1500, 500, true, 1000, 500},
+        {"lies on the line beyond the end", H, 1001, 500, 1500, 500, false, 0, 0},
+        {"lies on the line before the start, backwards", H, -10, 500, -500, 500, false, 0, 0},
+        {"parallel on another line", H, 0, 499, 1000, 499, false, 0, 0},
+        {"rounds the crossing to even", H, 0, 0, 1, 1000, true, 0, 500},
+        {"crosses a vertical wall", V, 0, 100, 1000, 300, true, 500, 200},
+        {"vertical: parallel on the line", V, 500, 900, 500, 2000, true, 500, 900},
+        {"vertical: parallel elsewhere", V, 501, 0, 501, 1000, false, 0, 0},
+        {"vertical: crosses beyond its end", V, 0, 1001, 1000, 1001, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hitX = hitY = 0;
+        bool hit = SegmentHitsWall(c.x1, c.y1, c.x2, c.y2, c.wall);
+        EXPECT_EQ(hit, c.hits);
+        if (hit && c.hits) {
+            EXPECT_EQ(hitX, c.hx);
+            EXPECT_EQ(hitY, c.hy);
+        }
+    }
+}
+
+using Collisions = WorldTest;
+
+TEST_F(Collisions, BulletMeetsTheWallNearestInXAndSkipsOneItStartsOn) {
+    // Two vertical walls across the path; listed far one first.
+    AddVerticalWall(800, 0, 1000, true);
+    AddVerticalWall(300, 0, 1000, true);
+    AddVerticalWall(600, 0, 1000, false);  // not solid: bullets ignore it
+    tbullet b;
+    b.active = true;
+    b.prevX = 0, b.prevY = 500, b.x = 1000, b.y = 500;
+    int32_t x = 0, y = 0, victim = -1;
+    bool horiz = true;
+    ASSERT_TRUE(BulletCollides(b, false, x, y, horiz, victim));
+    EXPECT_EQ(x, 300);
+    EXPECT_FALSE(horiz);
+    EXPECT_EQ(victim, 0);
+
+    // Starting 5 units off a wall does not meet it again; 6 units does.
+    b.prevX = 305;
+    ASSERT_TRUE(BulletCollides(b, false, x, y, horiz, victim));
+    EXPECT_EQ(x, 800);
+    b.prevX = 294;
+    ASSERT_TRUE(BulletCollides(b, false, x, y, horiz, victim));
+    EXPECT_EQ(x, 300);
+}
+
+TEST_F(Collisions, EqualXDistanceKeepsTheFirstWallInTheList) {
+    AddHorizontalWall(0, 1000, 800, true);
+    AddHorizontalWall(0, 1000, 300, true);
+    tbullet b;
+    b.prevX = 500, b.prevY = 0, b.x = 500, b.y = 1000;
+    int32_t x = 0, y = 0, victim = 0;
+    bool horiz = false;
+    ASSERT_TRUE(BulletCollides(b, true, x, y, horiz, victim));
+    EXPECT_EQ(y, 800);
+    EXPECT_TRUE(horiz);
+}
+
+TEST_F(Collisions, BulletReachesANeckWithin250UnitsAndNeverItsOwner) {
+    tchar& a = Figure(-2, 2000, 2000, 900);
+    tchar& owner = Figure(-2, 5000, 5000, 900);
+    tbullet b;
+    b.owner = owner.index;
+    int32_t x = 0, y = 0, victim = 0;
+    bool horiz = false;
+    struct {
+        int dx;
+        bool hits;
+    } cases[] = {{249, true}, {250, false}};
+    for (auto c : cases) {
+        b.x = b.prevX = a.neck.x + c.dx;
+        b.y = b.prevY = a.neck.y;
+        EXPECT_EQ(BulletCollides(b, false, x, y, horiz, victim), c.hits) << c.dx;
+        EXPECT_EQ(victim, c.hits ? a.index : 0);
+        EXPECT_FALSE(BulletCollides(b, true, x, y, horiz, victim)) << "walls only never reports a figure";
+    }
+    b.x = b.prevX = owner.neck.x;
+    b.y = b.prevY = owner.neck.y;
+    EXPECT_FALSE(BulletCollides(b, false, x, y, horiz, victim));
+}
+
+TEST_F(Collisions, FiguresTouchBelow400UnitsAndTheHighestSlotWins) {
+    tchar& a = Figure(-2, 2000, 2000, 900);
+    Figure(-2, 2000 + 300, 2000, 900);
+    Figure(-2, 2000 + 399, 2000, 900);
+    Figure(-2, 2000 + 400, 2000, 900);
+    bool h = false, v = false;
+    int32_t other = 0;
+    ASSERT_TRUE(LegsCollide(a, h, v, other));
+    EXPECT_EQ(other, 3);
+    chars[2].active = chars[3].active = false;
+    EXPECT_FALSE(LegsCollide(a, h, v, other));
+}
+
+TEST_F(Collisions, LegsAcrossACornerSetBothFlagsAndSkipFigures) {
+    AddHorizontalWall(0, 1000, 1000, false);
+    AddVerticalWall(1000, 0, 1000, false);
+    tchar& a = Figure(-2, 1000, 1000, 900);
+    Figure(-2, a.centreX, a.centreY, 900);
+    bool h = false, v = false;
+    int32_t other = 0;
+    ASSERT_TRUE(LegsCollide(a, h, v, other));
+    EXPECT_TRUE(h);
+    EXPECT_TRUE(v);
+    EXPECT_EQ(other, 0);
+}
+
+TEST_F(Collisions, ThingsWithin400UnitsFirstSlotFirst) {
+    tchar& p = Figure(1, 3000, 3000, 900);
+    AddThing(p.centreX + 401, p.centreY, ThingBottle, 0);
+    int32_t t = 0;
+    EXPECT_FALSE(ThingInReach(p, t));
+    AddThing(p.centreX + 400, p.centreY, ThingBottle, 0);
+    ASSERT_TRUE(ThingInReach(p, t));
+    EXPECT_EQ(t, 2);
+    // A marker in an earlier slot shadows the bottle even when it is the wrong one.
+    things[1] = tthing{};
+    AddThing(p.centreX, p.centreY + 100, ThingWaypoint, 5);
+    ASSERT_TRUE(ThingInReach(p, t));
+    EXPECT_EQ(t, 1);
+    // Computer figures pass markers by.
+    tchar& c = Figure(-1, 3000, 3000, 900);
+    ASSERT_TRUE(ThingInReach(c, t));
+    EXPECT_EQ(t, 2);
+}
+}  // namespace

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "tests/world_fixture.h"
+#include "world/ai.h"
+
+namespace {
+struct Ai : WorldTest {
+    // A computer crook at (5000, 3000) aiming straight towards +y; his trial
+    // shot passes (hand.x, hand.y + 800 k).
+    tchar* shooter = nullptr;
+    void SetUp() override {
+        WorldTest::SetUp();
+        GameMode = 4;
+        shooter = &Figure(-2, 5000, 3000, 900);
+        ASSERT_EQ(shooter->aim, 1800);
+    }
+    // Places a figure with its centre at (cx, cy).
+    void CentreAt(int32_t owner, int32_t cx, int32_t cy) { Figure(owner, cx - 250, cy, 900); }
+    // A seed after which the urge draws come and the trial shot flies
+    // exactly along the aim.
+    static uint32_t StraightSeed(int urgeDraws) {
+        for (uint32_t s = 1;; ++s) {
+            RandSeed = s;
+            for (int i = 0; i < urgeDraws; ++i) Random(1000);
+            if (Random(200) == 100) return s;
+        }
+    }
+};
+
+TEST_F(Ai, AnEmptyPistolDrawsNothingAndNoUrgeDrawsOncePerShot) {
+    AiFireChance = 1000;
+    shooter->ammo = 0;
+    uint32_t seed = RandSeed;
+    AiDecide(*shooter);
+    EXPECT_EQ(RandSeed, seed);
+
+    AiFireChance = 0;
+    shooter->ammo = 4;
+    AiDecide(*shooter);
+    uint32_t after = RandSeed;
+    RandSeed = seed;
+    for (int i = 0; i < 4; ++i) Random(1000);
+    EXPECT_EQ(after, RandSeed);
+    EXPECT_EQ(bulletCount, 0);
+}
+
+TEST_F(Ai, AimedShotsDependOnHowCloseThePathRunsAndWhoIsNearer) {
+    struct {
+        const char* what;
+        int32_t targetOffset;  // lateral miss of the player at the second trial step; < 0: none
+        int32_t friendOffset;
+        bool fires;
+    } cases[] = {
+        {"target right on the path", 0, -1, true},
+        {"target a little off", 100, -1, true},
+        {"target too far off", 300, -1, false},
+        {"friend nearer to the path", 100, 40, false},
+        {"friend farther than the target", 40, 100, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        AiFireChance = 1000;
+        int32_t hx = shooter->hand.x, hy = shooter->hand.y;
+        if (c.targetOffset >= 0) CentreAt(1, hx + c.targetOffset, hy + 1600);
+        if (c.friendOffset >= 0) CentreAt(-2, hx + c.friendOffset, hy + 1600);
+        RandSeed = StraightSeed(0);
+        double friendMin = 0, targetMin = 0;
+        EvaluateAim(*shooter, friendMin, targetMin);
+        if (c.targetOffset >= 0) {
+            EXPECT_LT(targetMin, 0.5);
+        } else {
+            EXPECT_EQ(targetMin, 100);
+        }
+        if (c.friendOffset < 0) {
+            EXPECT_EQ(friendMin, 100);
+        }
+
+        RandSeed = StraightSeed(shooter->ammo);
+        AiDecide(*shooter);
+        EXPECT_EQ(bulletCount, c.fires ? 1 : 0);
+    }
+}
+
+TEST_F(Ai, WithNobodyNearThePathAboutTwoUrgesInAHundredFireBlindly) {
+    AiFireChance = 1000;
+    int fired = 0;
+    for (int i = 0; i < 3000; ++i) {
+        shooter->ammo = 6;
+        shooter->armTimer = 0;
+        bulletCount = 0;
+        AiDecide(*shooter);
+        fired += bulletCount;
+    }
+    EXPECT_GT(fired, 25);
+    EXPECT_LT(fired, 100);
+}
+
+TEST_F(Ai, ATrialShotStopsAtASolidWallAndIgnoresFigures) {
+    AddHorizontalWall(0, 10000, 4500, true);
+    CentreAt(1, shooter->hand.x, shooter->hand.y + 4000);  // well behind the wall
+    RandSeed = StraightSeed(0);
+    double friendMin = 0, targetMin = 0;
+    EvaluateAim(*shooter, friendMin, targetMin);
+    EXPECT_EQ(targetMin, 100);
+    EXPECT_TRUE(sounds.empty()) << "trial shots are silent";
+}
+
+TEST(IsTargetTable, VersusModesShootEverybodyOthersOnlyTheOtherCamp) {
+    tchar computer, other, player;
+    player.player = 3;
+    struct {
+        int mode;
+        bool computerAtComputer, computerAtPlayer, playerAtComputer;
+    } cases[] = {{4, false, true, true}, {12, false, true, true}, {6, true, true, true}, {10, true, true, true}};
+    for (auto c : cases) {
+        GameMode = c.mode;
+        EXPECT_EQ(IsTarget(computer, other), c.computerAtComputer) << c.mode;
+        EXPECT_EQ(IsTarget(computer, player), c.computerAtPlayer) << c.mode;
+        EXPECT_EQ(IsTarget(player, computer), c.playerAtComputer) << c.mode;
+    }
+}
+}  // namespace

@@ -1,0 +1,409 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "tests/world_fixture.h"
+#include "world/collide.h"
+
+namespace {
+using Match = WorldTest;
+
+// Counts the world steps one timer event takes after a gap of g ms.
+int StepsAfter(uint32_t gap) {
+    int32_t before = MatchTicks;
+    AdvanceFakeClock(gap);
+    AdvanceMatch();
+    return MatchTicks - before;
+}
+
+TEST_F(Match, StepsFollowTheGapBetweenTimerEvents) {
+    struct {
+        uint32_t gap;
+        int steps;
+    } cases[] = {{40, 0}, {41, 1}, {50, 1}, {95, 1}, {96, 2}, {150, 2}, {151, 3}, {1000, 18}};
+    for (auto c : cases) {
+        GameMode = 8;
+        StartMatch(false);
+        AdvanceFakeClock(50);
+        AdvanceMatch();
+        ASSERT_EQ(MatchTicks, 1) << "the first event of a match takes one step";
+        EXPECT_EQ(StepsAfter(c.gap), c.steps) << "gap " << c.gap;
+    }
+}
+
+TEST_F(Match, TheCounterPassingHalfwayOrWrappingChangesNothing) {
+    for (uint32_t start : {0x7FFFFF00u, 0xFFFFFF00u}) {
+        UseFakeClock(start);
+        GameMode = 8;
+        StartMatch(false);
+        for (int i = 0; i < 20; ++i) {
+            AdvanceFakeClock(50);
+            AdvanceMatch();
+        }
+        EXPECT_EQ(MatchTicks, 20) << std::hex << start;
+    }
+}
+
+TEST_F(Match, RoomsHaveTheirWallsFloorAndRoute) {
+    struct {
+        int room, mode, walls, solid, floor, route;
+        int32_t factor;
+    } cases[] = {{1, 3, 24, 12, 4, 7, 140}, {2, 3, 50, 26, 12, 7, 100}, {2, 9, 50, 26, 13, 7, 100}};
+    for (auto c : cases) {
+        SetUp();
+        RoomNo = c.room;
+        GameMode = c.mode;
+        StartMatch(false);
+        EXPECT_EQ(wallCount, c.walls);
+        int solid = 0;
+        for (int i = 1; i <= wallCount; ++i) solid += walls[i].solid;
+        EXPECT_EQ(solid, c.solid);
+        EXPECT_EQ(AreaCounts[1], c.floor);
+        EXPECT_EQ(AreaCounts[2], c.route);
+        EXPECT_EQ(RoomFactor, c.factor);
+    }
+    RoomNo = 1;
+    StartMatch(false);
+    EXPECT_TRUE(walls[1].horizontal);
+    EXPECT_EQ(walls[1].x1, 0);
+    EXPECT_EQ(walls[1].x2, 10000);
+    EXPECT_EQ(walls[1].y1, 0);
+    // Box walls first, then the box's floor rectangle.
+    EXPECT_EQ(AreaLists[1][2].x, 2500);
+    EXPECT_EQ(AreaLists[1][2].w, 750);
+}
+
+TEST_F(Match, FullTablesRefuseWithTheirMessages) {
+    for (int i = 0; i < 101; ++i) AddHorizontalWall(0, 1, 2, true);
+    for (int i = 0; i < 101; ++i) AddCircleArea(3, 0, 0, 1);
+    for (int i = 0; i < 101; ++i) AddThing(0, 0, ThingBottle, 0);
+    EXPECT_EQ(wallCount, 100);
+    EXPECT_EQ(AreaCounts[3], 100);
+    EXPECT_EQ(thingCount, 100);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0], "too many walls");
+    EXPECT_EQ(errors[1], "too many walls");
+    EXPECT_EQ(errors[2], "too many things");
+}
+
+TEST_F(Match, FreeSpotsKeepOffTheWallsAndTheFurniture) {
+    RoomNo = 2;
+    GameMode = 9;
+    StartMatch(false);
+    for (int n = 0; n < 3000; ++n) {
+        int32_t x = 0, y = 0;
+        FindFreeSpot(x, y);
+        ASSERT_TRUE(x >= 600 && x < 9400 && y >= 600 && y < 14400) << x << "," << y;
+        for (int e = 2; e <= AreaCounts[1]; ++e) {
+            const tarea& a = AreaLists[1][e];
+            ASSERT_FALSE(a.x - 600 <= x && x < a.x + a.w + 600 && a.y - 600 <= y && y < a.y + a.h + 600)
+                << x << "," << y << " in furniture " << e;
+        }
+    }
+}
+
+TEST_F(Match, RandomPointsInAreasDrawOnlyWhatTheyNeed) {
+    struct {
+        tarea area;
+        int draws;
+    } cases[] = {
+        {{AreaPoint, 10, 20, 0, 0, 0}, 0},
+        {{AreaRect, 100, 200, 50, 60, 0}, 2},
+        {{AreaCircle, 1000, 2000, 0, 0, 500}, 2},
+        {{AreaCircle, 1000, 2000, 0, 0, 0}, 1},
+    };
+    for (const auto& c : cases) {
+        uint32_t seed = RandSeed;
+        int32_t x = -1, y = -1;
+        RandomPointIn(c.area, x, y);
+        uint32_t after = RandSeed;
+        RandSeed = seed;
+        for (int i = 0; i < c.draws; ++i) Random(2);
+        EXPECT_EQ(after, RandSeed) << int(c.area.kind) << " r " << c.area.r;
+        switch (c.area.kind) {
+            case AreaPoint:
+            case AreaCircle:
+                if (c.area.r == 0) {
+                    EXPECT_EQ(x, c.area.x);
+                    EXPECT_EQ(y, c.area.y);
+                } else {
+                    EXPECT_LE(std::hypot(x - c.area.x, y - c.area.y), c.area.r + 1);
+                }
+                break;
+            default:
+                EXPECT_TRUE(x >= 100 && x < 150 && y >= 200 && y < 260);
+        }
+    }
+}
+
+TEST_F(Match, EachModeBringsItsCrowd) {
+    struct {
+        int mode, room;
+        int computers;
+        int32_t fireChance, bottleRate, interval;
+    } cases[] = {{1, 1, 0, 0, 0, 0},    {2, 1, 14, 0, 0, 0},   {2, 2, 10, 0, 0, 0},   {3, 1, 11, 0, 0, 0},
+                 {3, 2, 8, 0, 0, 0},    {4, 1, 8, 20, 25, 0},  {4, 2, 6, 20, 25, 0},  {5, 1, 5, 20, 25, 720},
+                 {5, 2, 4, 20, 25, 720}, {6, 1, 0, 0, 25, 0},  {11, 1, 11, 0, 0, 0},  {12, 2, 6, 20, 25, 0},
+                 {13, 1, 5, 20, 25, 720}};
+    for (auto c : cases) {
+        SetUp();
+        GameMode = c.mode;
+        RoomNo = c.room;
+        PlayerDefs[2].active = PlayerDefs[5].active = true;
+        StartMatch(false);
+        int computers = 0;
+        for (int i = 1; i <= charCount; ++i) computers += chars[i].player == 0;
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(computers, c.computers);
+        EXPECT_EQ(EnemyTotal, c.computers);
+        EXPECT_EQ(chars[1].player, c.mode <= 5 ? 1 : 2) << "the players' figures come first";
+        EXPECT_EQ(AiFireChance, c.fireChance);
+        EXPECT_EQ(BottleRate, c.bottleRate);
+        EXPECT_EQ(ReinforceInterval, c.interval);
+        EXPECT_EQ(ReinforceCountdown, c.interval);
+        EXPECT_EQ(WaypointNo, c.mode <= 2 ? 1 : 0);
+        EXPECT_EQ(thingCount, c.mode <= 2 ? 1 : 0);
+    }
+}
+
+TEST_F(Match, Mode5MakesTheSinglePlayerACrookForLaterTrainingToo) {
+    GameMode = 5;
+    StartMatch(false);
+    EXPECT_EQ(chars[1].kind, 2);
+    GameMode = 3;
+    StartMatch(false);
+    EXPECT_EQ(chars[1].kind, 2);
+}
+
+void KnockDownComputers() {
+    for (int i = 1; i <= charCount; ++i)
+        if (chars[i].player == 0)
+            while (chars[i].active) HitChar(chars[i], 400, 0);
+}
+
+TEST_F(Match, ATourGoesOnIntoThePubWithClockScoresAndEnemiesRunningOn) {
+    GameMode = 3;
+    RoomNo = 1;
+    TourBothRooms = true;
+    StartMatch(false);
+    for (int i = 0; i < 10; ++i) {
+        AdvanceFakeClock(50);
+        AdvanceMatch();
+    }
+    PlayerDefs[1].score = 7;
+    KnockDownComputers();
+    int32_t ticks = MatchTicks;
+    AdvanceFakeClock(50);
+    AdvanceMatch();
+    EXPECT_EQ(Count("Victory"), 1);
+    EXPECT_EQ(RoomNo, 2);
+    EXPECT_TRUE(ScrMatch);
+    EXPECT_FALSE(ScrResults);
+    EXPECT_FALSE(MatchOver);
+    EXPECT_EQ(EnemyTotal, 19);
+    EXPECT_EQ(DownedCount, 0);
+    EXPECT_EQ(wallCount, 50);
+    EXPECT_GE(MatchTicks, ticks) << "the clock runs on";
+    EXPECT_EQ(PlayerDefs[1].score, 7);
+
+    KnockDownComputers();
+    AdvanceFakeClock(50);
+    AdvanceMatch();
+    EXPECT_EQ(Count("Victory"), 2);
+    EXPECT_FALSE(ScrMatch);
+    EXPECT_TRUE(ScrResults);
+    EXPECT_EQ(DownedCount, 8);
+}
+
+TEST_F(Match, EscEndsTheWholeTourAfterHalfASecond) {
+    GameMode = 3;
+    RoomNo = 1;
+    TourBothRooms = true;
+    StartMatch(false);
+    uint32_t before = TickCount();
+    MatchKey(27);
+    EXPECT_EQ(TickCount() - before, 500u);
+    EXPECT_TRUE(MatchAborted);
+    EXPECT_EQ(RoomNo, 1);
+    EXPECT_FALSE(ScrMatch);
+    EXPECT_TRUE(ScrResults);
+    EXPECT_TRUE(sounds.empty());
+}
+
+TEST_F(Match, ReinforcementsComeEverShorterAndAngrier) {
+    const int32_t expected[] = {720, 648, 583, 525, 472, 425, 382, 344, 310, 279, 251, 226, 203, 183, 165, 148, 133,
+                                120, 108, 97,  87,  78,  70,  63,  57,  51,  46,  41,  37,  33,  30,  27,  24,  22,
+                                20,  18,  16,  14,  13,  12,  11,  10,  9,   8,   7,   6,   5,   4,   4,   4};
+    GameMode = 5;
+    StartMatch(false);
+    int32_t chance = AiFireChance;
+    for (size_t wave = 1; wave < std::size(expected); ++wave) {
+        int32_t waited = 0;
+        while (AiFireChance == chance && waited <= 1000) {
+            ApplyModeRules();
+            ++waited;
+        }
+        ASSERT_FALSE(MatchOver);
+        EXPECT_EQ(waited, expected[wave - 1]) << "wave " << wave;
+        EXPECT_EQ(ReinforceInterval, expected[wave]) << "wave " << wave;
+        EXPECT_EQ(AiFireChance, chance + 3);
+        chance = AiFireChance;
+    }
+    for (const auto& e : errors) EXPECT_TRUE(e == "too many chars" || e == "too many things") << e;
+}
+
+TEST_F(Match, KeysFireTheFiguresOfTheirOwners) {
+    GameMode = 7;
+    PlayerDefs[2].active = PlayerDefs[9].active = true;
+    StartMatch(false);
+    MatchKey(81);      // Q: slot 2
+    MatchKey(112);     // F1: slot 1, not playing
+    MatchKey(0xFFFE);  // left mouse button: slot 9
+    MatchKey('Z');     // nobody's key
+    EXPECT_EQ(Count("ShotFire"), 2);
+    EXPECT_EQ(chars[1].ammo, 5);
+    EXPECT_EQ(chars[2].ammo, 5);
+
+    SetUp();
+    GameMode = 1;
+    StartMatch(false);
+    MatchKey('Z');
+    EXPECT_EQ(chars[1].ammo, 5) << "in training every key fires";
+    chars[1].active = false;
+    chars[1].armTimer = 0;
+    MatchKey('Z');
+    EXPECT_EQ(chars[1].ammo, 5);
+}
+
+struct DecisionCase {
+    const char* what;
+    int mode;
+    std::function<void()> arrange;
+    const char* sound;  // nullptr: the match goes on
+};
+
+TEST_F(Match, EachModeIsDecidedByItsOwnTest) {
+    auto player = [](int slot) -> tchar& {
+        for (int i = 1; i <= charCount; ++i)
+            if (chars[i].player == slot) return chars[i];
+        return chars[1];
+    };
+    const DecisionCase cases[] = {
+        {"training figure down", 3, [] { chars[1].active = false; }, "Loss"},
+        {"training goes on", 3, [] {}, nullptr},
+        {"all drunks down", 3, [] { KnockDownComputers(); }, "Victory"},
+        {"gang down", 4, [] { KnockDownComputers(); }, "Victory"},
+        {"mode 5 never won by knock-downs", 5, [] { KnockDownComputers(); }, nullptr},
+        {"co-op: all players down", 12, [&] { player(1).active = player(2).active = false; }, "Loss"},
+        {"co-op: all enemies down", 11, [] { KnockDownComputers(); }, "Victory"},
+        {"mode 6: a side without lives", 6, [&] {
+             player(2).active = false;
+             PlayerDefs[2].lives = 1;
+         }, "Victory"},
+        {"mode 6: down with a life left", 6, [&] {
+             player(2).active = false;
+             PlayerDefs[2].lives = 2;
+         }, nullptr},
+        {"mode 7 at 10800 steps", 7, [] { MatchTicks = 10800; }, nullptr},
+        {"mode 7 at 10801 steps", 7, [] { MatchTicks = 10801; }, "Victory"},
+        {"mode 9 at 10801 steps", 9, [] { MatchTicks = 10801; }, "Victory"},
+        {"mode 8 never ends", 8, [] { MatchTicks = 20000; }, nullptr},
+        {"mode 10: one left at a test step", 10, [&] {
+             MatchTicks = 36;
+             player(1).active = false;
+         }, "Victory"},
+        {"mode 10: one left between test steps", 10, [&] {
+             MatchTicks = 37;
+             player(1).active = false;
+         }, nullptr},
+        {"mode 10: the last two fell together", 10, [&] {
+             MatchTicks = 54;
+             player(1).active = player(2).active = false;
+         }, "Loss"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        GameMode = c.mode;
+        RoomNo = c.mode == 9 ? 2 : 1;
+        PlayerDefs[1].active = PlayerDefs[2].active = true;
+        PlayerDefs[2].side = 2;
+        StartMatch(false);
+        c.arrange();
+        ApplyModeRules();
+        if (c.sound) {
+            EXPECT_EQ(Count(c.sound), 1);
+            EXPECT_TRUE(MatchOver);
+            EXPECT_TRUE(ScrResults);
+            EXPECT_EQ(TickCount(), 100000u + 2000u) << "two seconds' pause";
+        } else {
+            EXPECT_EQ(Count("Victory") + Count("Loss"), 0);
+            EXPECT_FALSE(MatchOver);
+        }
+    }
+}
+
+TEST_F(Match, TheTapScoresOnlyTheOneWhoHoldsItAlone) {
+    GameMode = 9;
+    RoomNo = 2;
+    PlayerDefs[1].active = PlayerDefs[2].active = true;
+    StartMatch(false);
+    auto behindTap = [](tchar& c) {
+        c.pivotX = 9000;
+        c.pivotY = 1000;
+    };
+    behindTap(chars[1]);
+    MatchTicks = 18;
+    ApplyModeRules();
+    ApplyModeRules();  // an event without a step tests the same value again
+    EXPECT_EQ(PlayerDefs[1].score, 2);
+    MatchTicks = 19;
+    ApplyModeRules();
+    EXPECT_EQ(PlayerDefs[1].score, 2);
+    behindTap(chars[2]);
+    MatchTicks = 36;
+    ApplyModeRules();
+    EXPECT_EQ(PlayerDefs[1].score, 2);
+    EXPECT_EQ(PlayerDefs[2].score, 0);
+}
+
+TEST_F(Match, WaypointsLeadAlongTheRouteToVictory) {
+    GameMode = 1;
+    StartMatch(false);
+    AreaCounts[2] = 5;  // a route of five entries: markers 1 to 4
+    for (int marker = 1; marker <= 4; ++marker) {
+        int slot = 0;
+        for (int i = 1; i <= thingCount; ++i)
+            if (things[i].active && things[i].kind == ThingWaypoint) slot = i;
+        ASSERT_NE(slot, 0);
+        ASSERT_EQ(things[slot].number, marker);
+        // A computer figure walks through it; the player takes it.
+        Figure(-1, things[slot].x - 250, things[slot].y, 900);
+        int32_t thing = 0;
+        EXPECT_FALSE(ThingInReach(chars[charCount], thing));
+        PickUp(chars[1], things[slot]);
+        EXPECT_TRUE(WaypointReached);
+        ApplyModeRules();
+        EXPECT_EQ(WaypointNo, marker + 1);
+    }
+    EXPECT_EQ(Count("WPReached"), 3);
+    EXPECT_EQ(Count("Victory"), 1);
+    EXPECT_TRUE(ScrResults);
+}
+
+TEST_F(Match, AMarkerWithAnotherNumberStaysAndABottleHealsAnyway) {
+    GameMode = 1;
+    StartMatch(false);
+    tchar& p = chars[1];
+    AddThing(0, 0, ThingWaypoint, 3);
+    PickUp(p, things[thingCount]);
+    EXPECT_TRUE(things[thingCount].active);
+    EXPECT_FALSE(WaypointReached);
+    AddThing(0, 0, ThingBottle, 0);
+    PickUp(p, things[thingCount]);
+    EXPECT_FALSE(things[thingCount].active);
+    EXPECT_EQ(p.life, 1000);
+    EXPECT_EQ(Count("ItemHeal"), 1);
+}
+}  // namespace

@@ -263,6 +263,11 @@ int TAudioDevice::BufferCount() const {
     return int(buffers.size());
 }
 
+int TAudioDevice::PlayingCount() const {
+    std::lock_guard<std::mutex> guard(lock);
+    return int(std::count_if(buffers.begin(), buffers.end(), [](const TAudioBuffer* b) { return b->playing; }));
+}
+
 void TAudioDevice::Mix(int16_t* out, uint32_t frames) {
     std::lock_guard<std::mutex> guard(lock);
     MixLocked(out, frames);

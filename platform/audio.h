@@ -111,6 +111,7 @@ public:
     void Mix(int16_t* out, uint32_t frames);
 
     int BufferCount() const;
+    int PlayingCount() const;
 
 private:
     friend class TAudioBuffer;

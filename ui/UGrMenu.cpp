@@ -8,7 +8,9 @@
 #include "platform/errorbox.h"
 #include "platform/paths.h"
 #include "sound/sound.h"
+#include "content/modes.h"
 #include "ui/menupics.h"
+#include "ui/text.h"
 #include "world/match.h"
 
 namespace {
@@ -98,5 +100,54 @@ void MenuKey(uint16_t Key) {
     }
 }
 
-void DrawMainMenu(TCanvas&, double) {}
-void DrawModeIntro() {}
+void DrawMainMenu(TCanvas& canvas, double zoom) {
+    canvas.Brush.Style = bsSolid;
+    canvas.Brush.Color = clBlack;
+    canvas.FillRect({0, 0, 800, 600});
+    bool known = CurrentMenu >= 1 && CurrentMenu <= 4 && MenuPics.work && MenuPics.back;
+    if (known) {
+        TBitmap& work = *MenuPics.work;
+        work.Canvas().Draw(0, 0, *MenuPics.back);
+        const tmenu& m = Menus[CurrentMenu];
+        if (m.count > 0) {
+            int n = m.count;
+            int g = (126 - 15 * n) / n;
+            int y = 205 + g / 2;
+            for (int k = 1; k <= n; ++k) {
+                int action = m.items[k];
+                if (action <= 0 || action > 20) {
+                    y += g + 15;
+                } else if (k == m.selected) {
+                    if (MenuPics.lit[action]) work.Canvas().Draw(3, y - 16, *MenuPics.lit[action]);
+                    y += g + 45;
+                } else {
+                    if (MenuPics.plain[action]) work.Canvas().Draw(43, y, *MenuPics.plain[action]);
+                    y += g + 15;
+                }
+            }
+        }
+        int w = work.Width(), h = work.Height();
+        if (zoom == 1.0) {
+            canvas.Draw((800 - w) / 2, (600 - h) / 2, work);
+        } else if (zoom > 0) {
+            auto N = [](double v) { return int(std::nearbyint(v)); };
+            TRect r{N((800 - w * zoom) / 2), N((600 - h * zoom) / 2), N(w * zoom + (800 - w * zoom) / 2),
+                    N(h * zoom + (600 - h * zoom) / 2)};
+            if (r.right > r.left && r.bottom > r.top) canvas.StretchDraw(r, work);
+        }
+    }
+    if (MenuPics.title) canvas.Draw(20, 40, *MenuPics.title);
+    DrawHintLine(canvas, CurrentMenu == 1 ? W("ŠIPKY výběr      ENTER potvrzení     ESC ukončit program")
+                                          : W("ŠIPKY výběr      ENTER potvrzení     ESC předchozí menu"));
+}
+
+void DrawModeIntro() {
+    if (!TextCanvas) return;
+    TCanvas& c = *TextCanvas;
+    c.Font.Bold = true;
+    c.Brush.Style = bsSolid;
+    c.Brush.Color = clBlack;
+    c.FillRect({0, 0, 800, 600});
+    if (GameMode < 1 || GameMode > ModeCount) return;
+    DrawTextBox(ModeTexts[GameMode], 36, 50, 0, 700, 600, 18, 2, 2, RGBHex(0x804000), RGBHex(0xFFFF80));
+}

@@ -5,5 +5,7 @@
 #include "gfx/surface.h"
 
 void DrawHelp(TCanvas& canvas);
+// The text and shadow colours of page p.
+void HelpColours(int p, TColor& text, TColor& shadow);
 // Turns the page, or goes back to the main menu itself.
 void HelpKey(uint16_t Key);

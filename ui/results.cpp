@@ -1,4 +1,152 @@
 #include "ui/results.h"
 
-void DrawResults(TCanvas&, int, int, int) {}
-void DrawVersusResults(TCanvas&) {}
+#include "content/modes.h"
+#include "content/roster.h"
+#include "gfx/colours.h"
+#include "platform/clock.h"
+#include "platform/cp1250.h"
+#include "ui/UHiScore.h"
+#include "ui/status.h"
+#include "ui/text.h"
+#include "world/chars.h"
+#include "world/match.h"
+
+namespace {
+
+bool CountShown(int m) { return (m >= 1 && m <= 5) || (m >= 11 && m <= 13); }
+bool TimeShown(int m) { return (m >= 1 && m <= 4) || m == 11 || m == 12; }
+
+// Names of the active slots on one side, in slot order.
+std::string SideNames(int side) {
+    std::string names;
+    for (int i = 1; i <= SlotCount; ++i) {
+        if (!PlayerDefs[i].active || PlayerDefs[i].side != side) continue;
+        if (!names.empty()) names += ", ";
+        names += PlayerDefs[i].name;
+    }
+    return names;
+}
+
+bool SideStillIn(int kind) {
+    for (int c = 1; c <= charCount && c <= MaxChars; ++c) {
+        const tchar& ch = chars[c];
+        if (ch.player <= 0 || ch.kind != kind) continue;
+        if (ch.active) return true;
+        if (ch.player <= SlotCount && PlayerDefs[ch.player].lives > 1) return true;
+    }
+    return false;
+}
+
+std::string Nobody() { return W("N I K D O   N E V Y H R Á L") + "\r"; }
+
+std::string PlacesByScore() {
+    std::string text;
+    int32_t threshold = 1000000;
+    for (int place = 1;; ++place) {
+        int32_t best = -1;
+        for (int i = 1; i <= SlotCount; ++i) {
+            int32_t s = PlayerDefs[i].score;
+            if (PlayerDefs[i].active && s > -1 && s < threshold && s > best) best = s;
+        }
+        if (best < 0) break;
+        std::string names;
+        for (int i = 1; i <= SlotCount; ++i) {
+            if (!PlayerDefs[i].active || PlayerDefs[i].score != best) continue;
+            if (!names.empty()) names += ", ";
+            names += PlayerDefs[i].name;
+        }
+        text += std::to_string(place) + W(". místo:    ") + names + "   (" + std::to_string(best) + ")\r";
+        threshold = best;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string ResultsHeader(int m, int r, int p) {
+    std::string header = m >= 1 && m <= ModeCount ? ModeNames[m] : std::string();
+    if (TourBothRooms && r == 2) header += W(", obě mapy");
+    else if (r >= 1 && r <= RoomAnswerCount) header += ", " + RoomNames[r];
+    if (p >= 2 && p <= 4) header += ", " + std::to_string(p) + W(" hráči");
+    else if (p >= 5 && p <= 10) header += ", " + std::to_string(p) + W(" hráčů");
+    return header + ":";
+}
+
+void DrawResults(TCanvas& canvas, int m, int r, int p) {
+    canvas.Brush.Style = bsSolid;
+    canvas.Brush.Color = clBlack;
+    canvas.FillRect({0, 0, 800, 600});
+    canvas.Font.Bold = true;
+    TextCanvas = &canvas;
+    const std::string header = ResultsHeader(m, r, p);
+    const bool inTable = m >= 1 && m <= 13 && r >= 1 && r <= 3 && p >= 1 && p <= 10;
+    const bool blinkOn = TickCount() % 500 < 250;
+    bool listed = false;
+    for (int o = 1; o >= 0; --o) {
+        const bool shadow = o == 1;
+        TColor colour = shadow ? RGBHex(0x808020) : RGBHex(0xFFFF40);
+        canvas.Font.Size = 18;
+        canvas.Font.Color = colour;
+        canvas.TextOut(50 + o, 40 + o, header);
+        canvas.Font.Size = 14;
+        if (inTable) {
+            for (int k = 1; k <= 10; ++k) {
+                int32_t word = HiScoreTable[m][r][p][k];
+                // A damaged file may point past the list; such a place stays empty.
+                if (word <= 0 || size_t(word) > HiScoreNames.size()) continue;
+                const int32_t e = word - 1;
+                const bool isNew = e == HiScoreIndex && NewBest;
+                if (isNew && blinkOn) colour = shadow ? RGBHex(0x808080) : RGBHex(0xFFFFFF);
+                else colour = shadow ? RgbColor(128, uint8_t(128 - 12 * k), 0) : RgbColor(255, uint8_t(255 - 25 * k), 0);
+                if (isNew) listed = true;
+                const tscoreentry& entry = HiScoreNames[size_t(e)];
+                const tresult& res = entry.score.results[m][r];
+                const int y = 100 + 40 * (k - 1) + o;
+                canvas.Font.Color = colour;
+                canvas.TextOut(50 + o, y, std::to_string(k) + ".");
+                canvas.TextOut(80 + o, y, entry.key);
+                if (CountShown(m)) canvas.TextOut(420 + o, y, std::to_string(res.count));
+                if (TimeShown(m)) canvas.TextOut(540 + o, y, FormatTicks(res.time, true));
+            }
+        }
+        if (MatchResult.count > 0 && !listed) {
+            canvas.Font.Color = colour;
+            canvas.TextOut(80 + o, 530 + o, W("Tvůj výkon:"));
+            if (CountShown(m)) canvas.TextOut(420 + o, 530 + o, std::to_string(MatchResult.count));
+            if (TimeShown(m)) canvas.TextOut(540 + o, 530 + o, FormatTicks(MatchResult.time, true));
+        }
+    }
+}
+
+std::string VersusResultText() {
+    switch (GameMode) {
+        case 7:
+        case 9: return PlacesByScore();
+        case 6: {
+            bool police = SideStillIn(1), crooks = SideStillIn(2);
+            if (police == crooks) return Nobody();
+            int winners = police ? 1 : 2;
+            return W("VÍŤĚZOVÉ:") + "\r" + "      " + SideNames(winners) + "\r" + "\r" + W("PORAŽENÍ:") + "\r" +
+                   "      " + SideNames(3 - winners) + "\r";
+        }
+        case 10: {
+            int standing = 0, winner = 0;
+            for (int c = 1; c <= charCount && c <= MaxChars; ++c)
+                if (chars[c].player > 0 && chars[c].active) {
+                    ++standing;
+                    winner = chars[c].player;
+                }
+            if (standing == 1 && winner <= SlotCount) return W("Vítězem je: ") + PlayerDefs[winner].name + "\r";
+            return Nobody();
+        }
+        default: return {};
+    }
+}
+
+void DrawVersusResults(TCanvas& canvas) {
+    const std::string text = VersusResultText();
+    if (text.empty()) return;
+    TextCanvas = &canvas;
+    canvas.Font.Bold = true;
+    DrawTextBox(text, 50, 50, 0, 700, 600, 18, 2, 2, clBlack, RGBHex(0xFFFF00));
+}

@@ -2,8 +2,14 @@
 // The screens after a match: the top ten of training and co-operation, and
 // the winners of a versus match written over its last frame.
 #include <cstdint>
+#include <string>
 
 #include "gfx/surface.h"
 
 void DrawResults(TCanvas& canvas, int mode, int room, int players);
 void DrawVersusResults(TCanvas& canvas);
+
+// The header line of the top-ten screen, e.g. "Zátah, Hospoda, 3 hráči:" (Windows-1250).
+std::string ResultsHeader(int mode, int room, int players);
+// The versus lines for GameMode, each ended by CR; empty when there are none.
+std::string VersusResultText();

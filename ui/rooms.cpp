@@ -3,10 +3,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "content/modes.h"
 #include "content/screens.h"
+#include "platform/cp1250.h"
 #include "sound/sound.h"
 #include "ui/UGrMenu.h"
 #include "ui/menupics.h"
+#include "ui/text.h"
 #include "world/match.h"
 
 namespace {
@@ -73,4 +76,50 @@ void RoomChoiceKey(uint16_t Key) {
     }
 }
 
-void DrawRoomChoice(TCanvas&) {}
+void DrawRoomChoice(TCanvas& canvas) {
+    canvas.Brush.Style = bsSolid;
+    canvas.Brush.Color = clBlack;
+    canvas.FillRect({0, 0, 800, 600});
+    if (!ModeHasRooms()) return;
+    const int n = RoomListCount[GameMode];
+    const int s = RoomShown[GameMode];
+    auto N = [](double v) { return int(std::nearbyint(v)); };
+
+    struct tentry {
+        int depth;
+        TRect r;
+        const TBitmap* pic;
+    };
+    std::array<tentry, 3> entries{};
+    int count = 0;
+    const double a0 = CarouselPhase / 18.0 * 2 * std::numbers::pi / n;
+    int pos = s;
+    for (int k = 0; k < n; ++k, pos = NextPos(pos, n)) {
+        int room = RoomList[GameMode][pos];
+        const TBitmap* pic = room >= 1 && room <= 3 ? MenuPics.preview[room].get() : nullptr;
+        if (!pic) continue;
+        double a = a0 + k * 2 * std::numbers::pi / n;
+        int depth = N(std::cos(a) * 40);
+        int dx = N(N(std::sin(a) * 160) * double(depth + 100) / 140);
+        int w = N(pic->Width() * double(depth + 100) / 140);
+        int h = N(pic->Height() * double(depth + 100) / 140);
+        int x = dx + 400 - w / 2;
+        int y = depth + 200 - h / 2;
+        entries[size_t(count++)] = {depth, {x, y, x + w, y + h}, pic};
+    }
+    // Farther pictures first, so the nearer ones cover them.
+    std::stable_sort(entries.begin(), entries.begin() + count,
+                     [](const tentry& a, const tentry& b) { return a.depth < b.depth; });
+    for (int i = 0; i < count; ++i) canvas.StretchDraw(entries[size_t(i)].r, *entries[size_t(i)].pic);
+
+    TextCanvas = &canvas;
+    const TColor shadow = RGBHex(0x804000), text = RGBHex(0xFFFF80);
+    DrawTextBox(GameMode <= 5 ? W("Vyber si místnost") : W("Vyberte si místnost"), 48, 50, 0, 700, 100, 24, 2, 2,
+                shadow, text);
+    int room = RoomList[GameMode][s];
+    if (room >= 1 && room <= RoomAnswerCount) {
+        DrawTextBox(RoomNames[room], 48, 50, 350, 700, 50, 24, 2, 2, shadow, text);
+        DrawTextBox(RoomTexts[room], 36, 50, 400, 700, 100, 18, 2, 2, shadow, text);
+    }
+    DrawHintLine(canvas, W("<- předchozí      -> další      ENTER vyber     ESC zruš"));
+}

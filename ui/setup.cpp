@@ -3,7 +3,11 @@
 
 #include "content/roster.h"
 #include "content/screens.h"
+#include "Draw/UPic.h"
+#include "gfx/colours.h"
+#include "platform/clock.h"
 #include "platform/cp1250.h"
+#include "ui/text.h"
 #include "ui/UGrMenu.h"
 #include "world/match.h"
 
@@ -166,5 +170,94 @@ void NameEntryChar(uint8_t ch) {
     ++NameCursor;
 }
 
-void DrawPlayerSetup(TCanvas&, TBitmap&) {}
-void DrawNameEntry(TCanvas&) {}
+void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture) {
+    if (ValidSlot(SetupSlot) && !PlayerDefs[SetupSlot].active) SetupSlot = 0;
+    if (!ValidSlot(SetupSlot)) SetupSlot = 0;
+    canvas.Brush.Style = bsSolid;
+    canvas.Brush.Color = clBlack;
+    canvas.FillRect({0, 0, 800, 600});
+    canvas.Font.Bold = true;
+
+    // This frame's own palettes: tinting them never touches the loaded ones.
+    std::shared_ptr<tpal16> copPal = CopyPal16(CopPal.get());
+    std::shared_ptr<tpal16> crookPal = CopyPal16(CrookPal.get());
+
+    const std::string problem = SetupProblem();
+    TextCanvas = &canvas;
+    const TColor shadow = RGBHex(0x804000), text = RGBHex(0xFFFF80);
+    DrawTextBox(W("Vyberte si klávesy"), 48, 50, 0, 700, 100, 24, 2, 2, shadow, text);
+    DrawTextBox(W("Každý hráč si může vybrat klávesu, kterou bude hru ovládat, a zadat své jméno. "
+                  "Panáčky, které nikdo neovládá, nezapomeňte vypnout..."),
+                36, 50, 100, 700, 100, 18, 2, 2, shadow, text);
+    if (!problem.empty()) DrawTextBox(problem, 20, 50, 200, 700, 100, 10, 2, 2, shadow, text);
+
+    const uint32_t t = TickCount();
+    const int32_t frame = int32_t(t % 3000) * 72 / 3000 + 1;
+    for (int i = 1; i <= SlotCount; ++i) {
+        const int x = 5 + 80 * (i - 1), y = 400;
+        const tplayerdef& p = PlayerDefs[i];
+        TColor colour;
+        std::string name;
+        if (p.active) {
+            canvas.Pen.Width = 1;
+            const struct { int rx, ry; uint32_t rgb; } rings[] = {
+                {36, 27, 0x707070}, {24, 18, 0x808080}, {12, 9, 0x909090}};
+            for (const auto& r : rings) {
+                canvas.Pen.Color = canvas.Brush.Color = RGBHex(r.rgb);
+                canvas.Ellipse(x + 35 - r.rx, y + 6 - r.ry, x + 35 + r.rx, y + 6 + r.ry);
+            }
+            bool cop = p.side == 1;
+            tpal16* pal = cop ? copPal.get() : crookPal.get();
+            TintPalette(pal, 1, 24, 1.0, p.colour);
+            DrawGmxFrame(&picture, x + 35, y + 6, pal, frame, cop ? CopSet.get() : CrookSet.get());
+            colour = p.colour;
+            name = p.name;
+        } else {
+            colour = RGBHex(0x808080);
+        }
+        canvas.Font.Color = colour;
+        canvas.Font.Size = 8;
+        canvas.TextOut(x, y + 64, KeyNames[i][0]);
+        canvas.TextOut(x, y + 80, KeyNames[i][1]);
+        canvas.Font.Size = 10;
+        canvas.TextOut(x, y + 32, name);
+        if (i == SetupSlot) {
+            canvas.Pen.Width = 2;
+            canvas.Pen.Color = RGBHex(0xE0E0A0);
+            canvas.Brush.Style = bsClear;
+            canvas.Rectangle(x - 4, y - 30, x + 75, y + 100);
+            canvas.Brush.Style = bsSolid;
+        }
+    }
+
+    std::string hint = SetupSlot != 0
+        ? W("Jiná klávesa - jiný hráč      Opakované stisknutí - vypnout      J - jméno")
+        : W("Příslušná klávesa - zapnout      Opakované stisknutí - vypnout");
+    if (IsVersus()) hint += W("      P - Podoba");
+    if (problem.empty()) hint += W("      ENTER - ukončení zadávání");
+    DrawHintLine(canvas, hint);
+}
+
+std::string NameShown(uint32_t ticks) {
+    std::string shown = NameText;
+    int32_t cursor = NameCursor;
+    if (cursor < 0 || cursor > int32_t(shown.size())) cursor = int32_t(shown.size());
+    bool secondHalf = ticks % 500 > 250;
+    if (cursor == int32_t(shown.size())) shown += secondHalf ? "_" : "  ";
+    else if (secondHalf) shown[size_t(cursor)] = '_';
+    return shown;
+}
+
+void DrawNameEntry(TCanvas& canvas) {
+    const TColor grey = RGBHex(0x606060);
+    canvas.Brush.Style = bsSolid;
+    canvas.Brush.Color = grey;
+    canvas.Pen.Color = grey;
+    canvas.FillRect({195, 145, 605, 305});
+    canvas.Pen.Color = clBlack;
+    canvas.Pen.Width = 2;
+    canvas.Rectangle(200, 150, 600, 300);
+    TextCanvas = &canvas;
+    DrawTextBox(NamePrompt, 24, 200, 150, 400, 50, 12, 1, 1, RGBHex(0x303030), NameColour);
+    DrawTextBox(NameShown(TickCount()), 36, 200, 200, 400, 100, 18, 1, 1, RGBHex(0x303030), NameColour);
+}

@@ -411,9 +411,13 @@ void TCanvas::LineTo(int x, int y) {
     int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
     int err = dx + dy;
     // Bresenham's walk, stopping before the end point.
+    // A wide pen thickens across the line's main direction only, so the end
+    // pixel stays out for it too.
+    bool flat = dx >= -dy;
     while (x0 != x || y0 != y) {
         if (w == 1) f.Fill(y0, x0, x0 + 1, v);
-        else f.Block(x0 - off, y0 - off, x0 - off + w, y0 - off + w, v);
+        else if (flat) f.Block(x0, y0 - off, x0 + 1, y0 - off + w, v);
+        else f.Fill(y0, x0 - off, x0 - off + w, v);
         int e2 = 2 * err;
         if (e2 >= dy) { err += dy; x0 += sx; }
         if (e2 <= dx) { err += dx; y0 += sy; }

@@ -1,2 +1,3 @@
-// Program entry. (Staged: the foundation issue fills this in.)
-int main() { return 0; }
+#include "app/startup.h"
+
+int main() { return RunGame(); }

@@ -1,0 +1,70 @@
+#pragma once
+// The main window and the screen flow: the 50 ms timer that draws the screen
+// of the set flag, the routing of keys and mouse buttons, the menu actions
+// with their fades, and the way out.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "gfx/surface.h"
+
+// The one off-screen picture, owned here; BackBitmap/BackCanvas point into it.
+inline std::unique_ptr<TBitmap> BackPicture;
+// The title picture shown until the first key.
+inline std::unique_ptr<TBitmap> TitlePicture;
+
+constexpr int32_t FadeMs = 700;
+constexpr uint32_t QuitBlackMs = 1000;
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// Makes BackBitmap, shows the title, loads the menus. Throws DataFileError
+// when the title or a menu picture is missing or damaged. withTitle false
+// leaves the title picture out (tests).
+void FormCreate(bool withTitle = true);
+void GameTimerTimer();
+void FormKeyDown(uint16_t Key);
+void FormKeyPress(uint8_t Ch);
+void FormMouseDown(TMouseButton Button);
+void MenuAction(int32_t Action);
+// The window manager's close button or Alt+F4: out the same way as the quit
+// item, so the own files are written.
+void FormCloseRequest();
+
+// Everything the flow does to the window and the other screens goes through
+// these, so the flow can be driven in tests without a window or real screens.
+// ResetFlowCalls() puts the real ones back.
+struct tflowcalls {
+    std::function<void()> present;     // BackBitmap to the window, unscaled
+    std::function<void()> paintBlack;  // the window itself black, not BackBitmap
+    std::function<void()> close;       // leave the event loop
+
+    std::function<void(TCanvas&, double)> drawMainMenu;
+    std::function<void(uint16_t)> menuKey;
+    std::function<void()> drawModeIntro;
+    std::function<void(TCanvas&)> drawHelp;
+    std::function<void(uint16_t)> helpKey;
+    std::function<void()> beginSoloNameEntry;
+    std::function<void(uint16_t)> nameEntryKey;
+    std::function<void(uint8_t)> nameEntryChar;
+    std::function<void(TCanvas&)> drawNameEntry;
+    std::function<void(TCanvas&, TBitmap&)> drawPlayerSetup;
+    std::function<void(uint16_t)> playerSetupKey;
+    std::function<void()> stepRoomCarousel;
+    std::function<void(TCanvas&)> drawRoomChoice;
+    std::function<void(uint16_t)> roomChoiceKey;
+    std::function<void(TCanvas&, int, int, int)> drawResults;
+    std::function<void(TCanvas&)> drawVersusResults;
+    std::function<void(bool)> startMatch;
+    std::function<void()> advanceMatch;
+    std::function<void(uint16_t)> matchKey;
+    std::function<void()> drawScene;
+    std::function<void()> drawStatus;
+};
+extern tflowcalls FlowCalls;
+void ResetFlowCalls();
+
+// The flags to their state right after the window is made: only the title.
+void ResetScreenFlags();
+// How many of the eleven screen flags are set (always 1 in a sound flow).
+int ScreenFlagCount();

@@ -1,0 +1,65 @@
+#include "app/startup.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "Draw/UPic.h"
+#include "app/UZobr.h"
+#include "content/roster.h"
+#include "platform/errorbox.h"
+#include "platform/random.h"
+#include "platform/window.h"
+#include "sound/sound.h"
+#include "ui/UHiScore.h"
+
+namespace {
+// A file the game cannot start without: said on standard error and in a box
+// the player sees, then the game ends without touching his own files.
+int StartFailed(const std::string& what) {
+    std::fprintf(stderr, "hlidka: %s\n", what.c_str());
+    std::fflush(stderr);
+    ShowMessageOverWindow("Vrávoravá hlídka", "Hru nelze spustit.\n\n" + what);
+    return 1;
+}
+
+void SaveOwnFiles() {
+    // The high scores first: they are the harder ones to win back.
+    SaveHighScores();
+    SaveRoster();
+}
+}  // namespace
+
+int RunGame() {
+    StartSoundSystem();
+    int code = 0;
+    try {
+        LoadSprites();
+        InitRoster();
+        Randomize();
+        // The display needs no switching: the window covers the desktop on
+        // its own mode and the picture is scaled into it.
+        LoadRoster();
+        LoadHighScores();
+
+        std::string error;
+        if (!OpenGameWindow(&error)) {
+            code = StartFailed("the game window cannot be opened: " + error);
+        } else {
+            FormCreate();
+            EventHandlers handlers;
+            handlers.onTimer = GameTimerTimer;
+            handlers.onKeyDown = FormKeyDown;
+            handlers.onChar = FormKeyPress;
+            handlers.onCloseRequest = FormCloseRequest;
+            RunEventLoop(handlers);
+            CloseGameWindow();
+            SaveOwnFiles();
+        }
+    } catch (const DataFileError& e) {
+        code = StartFailed(e.what());
+    }
+    CloseGameWindow();
+    StopSoundSystem();
+    return code;
+}

@@ -1,0 +1,4 @@
+#pragma once
+// The program from start to end: modules up, own files read, window made,
+// the event loop, files written, modules down. Returns the exit code.
+int RunGame();

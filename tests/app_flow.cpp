@@ -1,0 +1,426 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/UZobr.h"
+#include "content/roster.h"
+#include "content/screens.h"
+#include "platform/clock.h"
+#include "sound/sound.h"
+#include "world/match.h"
+
+// The screen flow driven with stand-in screens: each records what it was
+// asked to do, and reports results the way the real screens do.
+namespace {
+std::vector<std::string> calls;
+std::vector<double> zooms;
+
+constexpr uint16_t kEsc = 27, kEnter = 13, kLetterA = 65;
+// A menu key that makes the stand-in menu report action a.
+constexpr uint16_t Pick(int a) { return uint16_t(1000 + a); }
+
+std::string FlagName() {
+    if (ScreenFlagCount() != 1) return "flags broken: " + std::to_string(ScreenFlagCount()) + " set";
+    if (ScrLoading) return "Loading";
+    if (ScrMainMenu) return "MainMenu";
+    if (ScrFadeOut) return "FadeOut";
+    if (ScrFadeIn) return "FadeIn";
+    if (ScrHelp) return "Help";
+    if (ScrModeIntro) return "ModeIntro";
+    if (ScrNameEntry) return "NameEntry";
+    if (ScrPlayerSetup) return "PlayerSetup";
+    if (ScrRoomChoice) return "RoomChoice";
+    if (ScrMatch) return "Match";
+    return "Results";
+}
+
+bool Called(const std::string& what) {
+    for (const auto& c : calls)
+        if (c == what) return true;
+    return false;
+}
+
+class Flow : public ::testing::Test {
+protected:
+    void SetUp() override { Start(1000); }
+    void Start(uint32_t clock) {
+        UseFakeClock(clock);
+        calls.clear();
+        zooms.clear();
+        BackPicture = std::make_unique<TBitmap>(800, 600, pf16bit);
+        BackBitmap = BackPicture.get();
+        BackCanvas = &BackPicture->Canvas();
+        ResetScreenFlags();
+        CurrentMenu = 1;
+        NextMenu = 0;
+        GameMode = 1;
+        RoomNo = 1;
+        TourBothRooms = false;
+        InitRoster();
+        SetPlaySoundHook([](const std::string& name, int) { calls.push_back("sound " + name); });
+
+        FlowCalls.present = [] { calls.push_back("present"); };
+        FlowCalls.paintBlack = [] { calls.push_back("black"); };
+        FlowCalls.close = [] { calls.push_back("close at " + std::to_string(TickCount())); };
+        FlowCalls.drawMainMenu = [](TCanvas&, double z) {
+            calls.push_back("menu");
+            zooms.push_back(z);
+        };
+        FlowCalls.menuKey = [](uint16_t k) {
+            calls.push_back("MenuKey");
+            MenuResult = k >= 1000 ? k - 1000 : 0;
+        };
+        FlowCalls.drawModeIntro = [] { calls.push_back("intro"); };
+        FlowCalls.drawHelp = [](TCanvas&) { calls.push_back("help"); };
+        FlowCalls.helpKey = [](uint16_t k) {
+            calls.push_back("HelpKey");
+            if (k == kEsc) {
+                ScrHelp = false;
+                ScrMainMenu = true;
+            }
+        };
+        FlowCalls.beginSoloNameEntry = [] {
+            calls.push_back("BeginSoloNameEntry");
+            ScrNameEntry = true;
+        };
+        FlowCalls.nameEntryKey = [](uint16_t k) {
+            calls.push_back("NameEntryKey");
+            if (k == kEnter || k == kEsc) {
+                ScrNameEntry = false;
+                ScrRoomChoice = true;
+            }
+        };
+        FlowCalls.nameEntryChar = [](uint8_t c) { calls.push_back(std::string("char ") + char(c)); };
+        FlowCalls.drawNameEntry = [](TCanvas&) { calls.push_back("name"); };
+        FlowCalls.drawPlayerSetup = [](TCanvas&, TBitmap&) { calls.push_back("setup"); };
+        FlowCalls.playerSetupKey = [](uint16_t k) {
+            calls.push_back("PlayerSetupKey");
+            MenuResult = k == kEnter ? 1 : k == kEsc ? -1 : 0;
+        };
+        FlowCalls.stepRoomCarousel = [] { calls.push_back("carousel"); };
+        FlowCalls.drawRoomChoice = [](TCanvas&) { calls.push_back("rooms"); };
+        FlowCalls.roomChoiceKey = [](uint16_t k) {
+            calls.push_back("RoomChoiceKey");
+            MenuResult = k == kEnter ? 1 : k == kEsc ? -1 : 0;
+        };
+        FlowCalls.drawResults = [](TCanvas&, int mode, int room, int players) {
+            calls.push_back("results " + std::to_string(mode) + " " + std::to_string(room) + " " +
+                            std::to_string(players));
+        };
+        FlowCalls.drawVersusResults = [](TCanvas&) { calls.push_back("versus results"); };
+        FlowCalls.startMatch = [](bool tour) { calls.push_back(tour ? "StartMatch(true)" : "StartMatch(false)"); };
+        FlowCalls.advanceMatch = [] { calls.push_back("advance"); };
+        FlowCalls.matchKey = [](uint16_t k) {
+            calls.push_back("MatchKey " + std::to_string(k));
+            if (k == kEsc) {  // the match ends itself and opens the results
+                ScrMatch = false;
+                ScrResults = true;
+            }
+        };
+        FlowCalls.drawScene = [] { calls.push_back("scene"); };
+        FlowCalls.drawStatus = [] { calls.push_back("status"); };
+    }
+    void TearDown() override {
+        ResetFlowCalls();
+        SetPlaySoundHook(nullptr);
+        UseRealClock();
+        BackBitmap = nullptr;
+        BackCanvas = nullptr;
+        BackPicture.reset();
+    }
+};
+
+// One step of a sequence: a key, a mouse button, a typed character, a timer
+// event, or time passing.
+struct Step {
+    enum Kind { Key, Mouse, Char, Timer, Wait } kind;
+    int value = 0;
+};
+Step K(int key) { return {Step::Key, key}; }
+Step M(TMouseButton b) { return {Step::Mouse, int(b)}; }
+Step C(char c) { return {Step::Char, uint8_t(c)}; }
+const Step T{Step::Timer, 0};
+Step Wait(int ms) { return {Step::Wait, ms}; }
+
+void Play(const std::vector<Step>& steps) {
+    for (const Step& s : steps) {
+        switch (s.kind) {
+        case Step::Key: FormKeyDown(uint16_t(s.value)); break;
+        case Step::Mouse: FormMouseDown(TMouseButton(s.value)); break;
+        case Step::Char: FormKeyPress(uint8_t(s.value)); break;
+        case Step::Timer: GameTimerTimer(); break;
+        case Step::Wait: AdvanceFakeClock(uint32_t(s.value)); break;
+        }
+    }
+}
+}  // namespace
+
+TEST_F(Flow, KeySequencesLeadToTheirScreens) {
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        const char* screen;
+        int menu;
+        int mode;
+    } cases[] = {
+        {"title stays without keys", {T, Wait(60000), T}, "Loading", 1, 1},
+        {"any key leaves the title", {K('X')}, "MainMenu", 1, 1},
+        {"middle button does not", {M(mbMiddle)}, "Loading", 1, 1},
+        {"left button does", {M(mbLeft)}, "MainMenu", 1, 1},
+        {"right button does", {M(mbRight)}, "MainMenu", 1, 1},
+        {"arrow in the menu picks nothing", {K(0), K(40)}, "MainMenu", 1, 1},
+        {"training starts a fade", {K(0), K(Pick(1))}, "FadeOut", 1, 1},
+        {"keys during the fade do nothing",
+         {K(0), K(Pick(1)), K(kEsc), K(kEnter), K(Pick(4)), T, Wait(700), K(kEsc), T, K(kEnter), M(mbLeft)},
+         "FadeIn", 2, 1},
+        {"fade ends in the new menu", {K(0), K(Pick(3)), Wait(700), T, Wait(700), T}, "MainMenu", 4, 1},
+        {"help", {K(0), K(Pick(4))}, "Help", 1, 1},
+        {"help back to the menu", {K(0), K(Pick(4)), K(kEnter), K(kEsc)}, "MainMenu", 1, 1},
+        {"mode chosen", {K(0), K(Pick(10))}, "ModeIntro", 1, 1},
+        {"Esc on the description goes back without a fade", {K(0), K(Pick(11)), K(kEsc)}, "MainMenu", 1, 2},
+        {"training goes to the name box", {K(0), K(Pick(13)), K(kLetterA)}, "NameEntry", 1, 4},
+        {"then to the rooms", {K(0), K(Pick(10)), K(kLetterA), K(kEnter)}, "RoomChoice", 1, 1},
+        {"rooms back to the menu", {K(0), K(Pick(10)), K(1), K(kEsc), K(kEsc)}, "MainMenu", 1, 1},
+        {"a room starts the match", {K(0), K(Pick(10)), K(1), K(kEnter), K(kEnter)}, "Match", 1, 1},
+        {"Esc in the match opens the results",
+         {K(0), K(Pick(10)), K(1), K(kEnter), K(kEnter), T, K(kEsc)}, "Results", 1, 1},
+        {"any key leaves the results",
+         {K(0), K(Pick(10)), K(1), K(kEnter), K(kEnter), K(kEsc), K(kEsc)}, "MainMenu", 1, 1},
+        {"versus goes to the set-up", {K(0), K(Pick(16)), K(kEnter)}, "PlayerSetup", 1, 7},
+        {"set-up back to the menu", {K(0), K(Pick(16)), K(kEnter), K('J'), K(kEsc)}, "MainMenu", 1, 7},
+        {"set-up on to the rooms", {K(0), K(Pick(19)), K(kEnter), K(kEnter)}, "RoomChoice", 1, 10},
+        {"beer tap skips the rooms", {K(0), K(Pick(18)), K(kEnter), K(kEnter)}, "Match", 1, 9},
+        {"the unfinished mode still has its description", {K(0), K(Pick(17))}, "ModeIntro", 1, 8},
+    };
+    for (const Case& c : cases) {
+        Start(1000);
+        Play(c.steps);
+        EXPECT_EQ(FlagName(), c.screen) << c.what;
+        EXPECT_EQ(CurrentMenu, c.menu) << c.what;
+        EXPECT_EQ(GameMode, c.mode) << c.what;
+    }
+}
+
+TEST_F(Flow, ActionsWithoutMeaningDoNothing) {
+    for (int a : {0, 6, 7, 8, 9, 21, 99, -3}) {
+        Start(1000);
+        ScrLoading = false;
+        ScrMainMenu = true;
+        MenuAction(a);
+        EXPECT_EQ(FlagName(), "MainMenu") << a;
+        EXPECT_TRUE(calls.empty()) << a;
+    }
+}
+
+// The same action numbers give the co-operation forms when the co-operation
+// menu is on screen.
+TEST_F(Flow, MenuActionsPickModesByMenu) {
+    struct Case {
+        int menu, action, mode;
+    } cases[] = {
+        {2, 10, 1}, {2, 11, 2}, {2, 12, 3}, {2, 13, 4}, {2, 14, 5}, {3, 12, 11}, {3, 13, 12},
+        {3, 14, 13}, {4, 15, 6}, {4, 16, 7}, {4, 17, 8}, {4, 18, 9}, {4, 19, 10}, {1, 14, 5},
+    };
+    for (const Case& c : cases) {
+        Start(1000);
+        ScrLoading = false;
+        ScrMainMenu = true;
+        CurrentMenu = c.menu;
+        MenuAction(c.action);
+        EXPECT_EQ(GameMode, c.mode) << c.menu << "/" << c.action;
+        EXPECT_EQ(FlagName(), "ModeIntro");
+        EXPECT_EQ(calls, std::vector<std::string>{"sound MenuStart"});
+    }
+}
+
+TEST_F(Flow, FadesAndHelpSoundOnlyWhereTheyShould) {
+    struct Case {
+        int action, next;
+        bool sound;
+        const char* screen;
+    } cases[] = {
+        {1, 2, true, "FadeOut"}, {2, 3, true, "FadeOut"}, {3, 4, true, "FadeOut"},
+        {5, 0, true, "FadeOut"}, {20, 1, true, "FadeOut"}, {4, -1, false, "Help"},
+    };
+    for (const Case& c : cases) {
+        Start(5000);
+        ScrLoading = false;
+        ScrMainMenu = true;
+        HelpPage = 5;
+        NextMenu = -1;
+        MenuAction(c.action);
+        EXPECT_EQ(FlagName(), c.screen) << c.action;
+        EXPECT_EQ(NextMenu, c.next) << c.action;
+        EXPECT_EQ(Called("sound MenuChange"), c.sound) << c.action;
+        if (c.sound) {
+            EXPECT_EQ(FadeDeadline, 5700u);
+        }
+        if (c.action == 4) {
+            EXPECT_EQ(HelpPage, 1);
+        }
+    }
+}
+
+// The fade factor comes from a signed difference of tick values, so it must
+// come out the same wherever the counter stands, across both wraps.
+TEST_F(Flow, FadesRunTheirCourseAcrossTheCounterWrap) {
+    for (uint32_t start : {1000u, 0x7FFFFE00u, 0x7FFFFFFFu, 0xFFFFFE00u, 0xFFFFFFFFu}) {
+        Start(start);
+        Play({K(0), K(Pick(2)), T, Wait(350), T, Wait(350)});
+        ASSERT_EQ(zooms.size(), 2u) << start;
+        EXPECT_DOUBLE_EQ(zooms[0], 1.0) << start;
+        EXPECT_DOUBLE_EQ(zooms[1], 0.5) << start;
+        EXPECT_EQ(FlagName(), "FadeOut");
+
+        zooms.clear();
+        Play({T});  // the fade-out is over: the menu changes, nothing is drawn
+        EXPECT_TRUE(zooms.empty()) << start;
+        EXPECT_EQ(FlagName(), "FadeIn");
+        EXPECT_EQ(CurrentMenu, 3);
+
+        Play({T, Wait(175), T, Wait(525), T});
+        ASSERT_EQ(zooms.size(), 3u) << start;
+        EXPECT_DOUBLE_EQ(zooms[0], 0.0) << start;
+        EXPECT_DOUBLE_EQ(zooms[1], 0.25) << start;
+        EXPECT_DOUBLE_EQ(zooms[2], 1.0) << start;
+        EXPECT_EQ(FlagName(), "MainMenu") << start;
+    }
+}
+
+TEST_F(Flow, LateTimerShortensTheFadeIn) {
+    Play({K(0), K(Pick(1)), Wait(900), T});
+    EXPECT_EQ(FlagName(), "FadeIn");
+    Play({T});
+    ASSERT_EQ(zooms.size(), 1u);
+    EXPECT_NEAR(zooms[0], 1.0 - 500.0 / 700.0, 1e-12);
+    Play({Wait(499), T});
+    EXPECT_EQ(FlagName(), "FadeIn");
+    Play({Wait(1), T});
+    EXPECT_EQ(FlagName(), "MainMenu");
+    EXPECT_DOUBLE_EQ(zooms.back(), 1.0);
+}
+
+TEST_F(Flow, QuitPaintsBlackWaitsASecondThenCloses) {
+    Play({K(0), K(Pick(5)), Wait(650), T});
+    EXPECT_FALSE(Called("black"));
+    calls.clear();
+    Play({Wait(50), T});
+    EXPECT_EQ(CurrentMenu, 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"black", "close at " + std::to_string(1000 + 700 + 1000)}));
+}
+
+TEST_F(Flow, WindowCloseLeavesFromAnyScreen) {
+    Play({K(0), K(Pick(10)), K(kLetterA)});
+    calls.clear();
+    FormCloseRequest();
+    EXPECT_EQ(calls, std::vector<std::string>{"close at 1000"});
+}
+
+TEST_F(Flow, TimerDrawsTheScreenOfTheSetFlag) {
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<std::string> drawn;
+    } cases[] = {
+        {"title: nothing drawn", {}, {"present"}},
+        {"menu", {K(0)}, {"menu", "present"}},
+        {"help", {K(0), K(Pick(4))}, {"help", "present"}},
+        {"description", {K(0), K(Pick(10))}, {"intro", "present"}},
+        {"name box", {K(0), K(Pick(10)), K(1)}, {"name", "present"}},
+        {"rooms turn before they are drawn", {K(0), K(Pick(10)), K(1), K(kEnter)},
+         {"carousel", "rooms", "present"}},
+        {"set-up", {K(0), K(Pick(15)), K(1)}, {"setup", "present"}},
+        {"match: world, scene, status", {K(0), K(Pick(18)), K(1), K(kEnter)},
+         {"advance", "scene", "status", "present"}},
+        {"training results for one", {K(0), K(Pick(11)), K(1), K(kEnter), K(kEnter), K(kEsc)},
+         {"results 2 1 1", "present"}},
+        {"versus results", {K(0), K(Pick(16)), K(1), K(kEnter), K(kEnter), K(kEsc)},
+         {"versus results", "present"}},
+    };
+    for (const Case& c : cases) {
+        Start(1000);
+        Play(c.steps);
+        calls.clear();
+        Play({T});
+        EXPECT_EQ(calls, c.drawn) << c.what;
+    }
+}
+
+TEST_F(Flow, CoopResultsCountTheActiveSlots) {
+    CurrentMenu = 3;
+    Play({K(0), K(Pick(12)), K(1)});
+    for (int i : {2, 5, 10}) PlayerDefs[i].active = true;
+    Play({K(kEnter), K(kEnter), K(kEsc)});
+    calls.clear();
+    Play({T});
+    EXPECT_EQ(calls.front(), "results 11 1 3");
+}
+
+TEST_F(Flow, DescriptionSetsTheSidesOfCoopModes) {
+    struct Case {
+        int menu, action, side;
+    } cases[] = {{3, 14, 2}, {3, 12, 1}, {3, 13, 1}, {4, 15, 0}, {4, 16, 0}};
+    for (const Case& c : cases) {
+        Start(1000);
+        for (int i = 1; i <= 10; ++i) PlayerDefs[i].side = uint8_t(i % 2 + 1);
+        CurrentMenu = c.menu;
+        Play({K(0), K(Pick(c.action)), K(kEnter)});
+        EXPECT_EQ(FlagName(), "PlayerSetup");
+        for (int i = 1; i <= 10; ++i)
+            EXPECT_EQ(PlayerDefs[i].side, c.side ? c.side : i % 2 + 1) << c.action << " slot " << i;
+    }
+}
+
+TEST_F(Flow, LetterOnTheDescriptionIsTypedIntoTheNameBox) {
+    Play({K(0), K(Pick(10)), K(kLetterA), C('a'), C('b')});
+    EXPECT_EQ(FlagName(), "NameEntry");
+    EXPECT_TRUE(Called("BeginSoloNameEntry"));
+    EXPECT_TRUE(Called("char a"));
+    EXPECT_TRUE(Called("char b"));
+    // Typed characters reach nobody outside the name box.
+    calls.clear();
+    Play({K(kEnter), C('c')});
+    EXPECT_FALSE(Called("char c"));
+}
+
+TEST_F(Flow, RoomChoiceResolvesTheTour) {
+    struct Case {
+        int room;
+        int roomAfter;
+        bool tour;
+    } cases[] = {{1, 1, false}, {2, 2, false}, {3, 1, true}};
+    for (const Case& c : cases) {
+        Start(1000);
+        Play({K(0), K(Pick(12)), K(1), K(kEnter)});
+        ASSERT_EQ(FlagName(), "RoomChoice");
+        RoomNo = c.room;
+        TourBothRooms = !c.tour;
+        Play({K(kEnter)});
+        EXPECT_EQ(FlagName(), "Match");
+        EXPECT_EQ(RoomNo, c.roomAfter);
+        EXPECT_EQ(TourBothRooms, c.tour);
+        EXPECT_TRUE(Called("StartMatch(false)"));
+    }
+}
+
+TEST_F(Flow, MouseButtonsReachTheMatchAsKeys) {
+    Play({K(0), K(Pick(18)), K(1), K(kEnter), M(mbLeft), M(mbRight), M(mbMiddle)});
+    EXPECT_EQ(RoomNo, 2);
+    EXPECT_TRUE(Called("MatchKey 65534"));
+    EXPECT_TRUE(Called("MatchKey 65535"));
+    int matchKeys = 0;
+    for (const auto& c : calls) matchKeys += c.rfind("MatchKey", 0) == 0;
+    EXPECT_EQ(matchKeys, 2);
+}
+
+// After a match the same sub-menu comes back.
+TEST_F(Flow, ResultsReturnToTheSubMenuOfTheMode) {
+    Play({K(0), K(Pick(2)), Wait(700), T, Wait(700), T});
+    ASSERT_EQ(CurrentMenu, 3);
+    Play({K(Pick(14)), K(1), K(kEnter), K(kEnter), T, K(kEsc), T, K(0xFFFE)});
+    EXPECT_EQ(FlagName(), "MainMenu");
+    EXPECT_EQ(CurrentMenu, 3);
+    EXPECT_EQ(GameMode, 13);
+}

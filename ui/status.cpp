@@ -1,3 +1,120 @@
 #include "ui/status.h"
 
-void DrawStatus() {}
+#include <algorithm>
+
+#include "content/roster.h"
+#include "gfx/surface.h"
+#include "platform/cp1250.h"
+#include "ui/text.h"
+#include "world/chars.h"
+#include "world/match.h"
+
+namespace {
+constexpr int32_t TicksPerSecond = 18;
+constexpr int32_t CountdownTicks = 10 * 60 * TicksPerSecond;
+constexpr int32_t PanelLeft = 710, PanelRight = 800, PanelFirstTop = 100, PanelHeight = 50;
+
+// Converted once; the labels are drawn on every frame.
+struct tlabels {
+    std::string time = W("Čas: "), collected = W("Sebráno: "), penalty = W("Penalta: +");
+    std::string downed = W("Zvládnuto: "), dealtWith = W("Vyřízeno: "), left = W("Zbývá: ");
+};
+const tlabels& Labels() {
+    static const tlabels labels;
+    return labels;
+}
+}  // namespace
+
+std::string PadNumber(int32_t n, int32_t width) {
+    std::string s = std::to_string(n);
+    if (int32_t(s.size()) < width) s.insert(0, size_t(width) - s.size(), '0');
+    return s;
+}
+
+std::string FormatTicks(int32_t ticks, bool hundredths) {
+    std::string seconds = PadNumber(ticks / TicksPerSecond % 60, 2);
+    if (hundredths) seconds += "." + PadNumber(ticks % TicksPerSecond * 100 / TicksPerSecond, 2);
+    const int32_t hours = ticks / TicksPerSecond / 60 / 60;
+    const int32_t minutes = ticks / TicksPerSecond / 60 % 60;
+    if (hours > 0) return std::to_string(hours) + ":" + PadNumber(minutes, 2) + ":" + seconds;
+    return std::to_string(minutes) + ":" + seconds;
+}
+
+int32_t StatusLines(std::array<std::string, 3>& lines) {
+    const std::string time = Labels().time + FormatTicks(MatchTicks, true);
+    const std::string collected =
+        Labels().collected + std::to_string(WaypointNo - 1) + "/" + std::to_string(AreaCounts[2] - 1);
+    std::string downed = Labels().downed + std::to_string(DownedCount);
+    if (EnemyTotal != 0) downed += "/" + std::to_string(EnemyTotal);
+    switch (GameMode) {
+        case 1: lines = {time, collected, ""}; return 2;
+        case 2: lines = {time, Labels().penalty + FormatTicks(PenaltyTicks, true), collected}; return 3;
+        case 3: case 4: case 11: case 12: lines = {time, downed, ""}; return 2;
+        case 5: case 13: lines = {Labels().dealtWith + std::to_string(DownedCount), "", ""}; return 1;
+        case 7: case 9:
+            // A few ticks can pass after the ten minutes before the match is
+            // decided; the clock stays at 0:00 rather than running negative.
+            lines = {Labels().left + FormatTicks(std::max(0, CountdownTicks - MatchTicks), false), "", ""};
+            return 1;
+        default: return 0;
+    }
+}
+
+int32_t PanelSlots(std::array<tpanelslot, 10>& out) {
+    int32_t n = 0;
+    for (int32_t slot = 1; slot <= SlotCount; slot++) {
+        if (!PlayerDefs[slot].active) continue;
+        tpanelslot& p = out[size_t(n)];
+        p = {slot, PanelFirstTop + PanelHeight * n, 0};
+        for (int32_t j = 1; j <= charCount; j++)
+            if (chars[j].player == slot) p.character = j;
+        n++;
+    }
+    return n;
+}
+
+std::string LivesText(int32_t lives, bool standing) {
+    std::string s;
+    for (int32_t k = 0; k < lives; k++) s += " *";
+    if (!standing && !s.empty()) s.erase(0, 2);
+    return s;
+}
+
+void DrawStatusLine(int32_t row, const std::string& label, const std::string& value) {
+    DrawShadowText(600, 20 + row, label + value, 18, 2, 2, clBlack, RGBHex(0xC0FFA0));
+}
+
+void DrawPlayerPanel() {
+    if (!BackCanvas) return;
+    TCanvas& c = *BackCanvas;
+    std::array<tpanelslot, 10> panels;
+    const int32_t n = PanelSlots(panels);
+    for (int32_t k = 0; k < n; k++) {
+        const tpanelslot& p = panels[size_t(k)];
+        const tplayerdef& def = PlayerDefs[p.slot];
+        const TColor colour = PlayerColours[p.slot];
+        const int32_t a = p.top;
+        c.Brush.Color = c.Pixel(0, 0);
+        c.Brush.Style = bsSolid;
+        c.FillRect({PanelLeft, a, PanelRight, a + PanelHeight});
+        DrawShadowText(PanelLeft, a, def.name, 10, 1, 1, clBlack, colour);
+        DrawShadowText(PanelLeft, a + 20, KeyNames[p.slot][1], 8, 1, 1, clBlack, colour);
+        const tchar* ch = p.character ? &chars[p.character] : nullptr;
+        if (GameMode == 6) {
+            const TColor side = !ch || ch->kind == 1 ? RGBHex(0xC0C0FF) : RGBHex(0xFFC080);
+            DrawShadowText(770, a + 20, LivesText(def.lives, ch && ch->active), 10, 1, 1, clBlack, side);
+        } else if (GameMode >= 7 && GameMode <= 9) {
+            DrawShadowText(780, a + 20, std::to_string(def.score), 10, 1, 1, clBlack, clWhite);
+        }
+    }
+}
+
+void DrawStatus() {
+    // Every text of the game is bold; the menus set it long before a match,
+    // but the runner and tests come here first.
+    if (TextCanvas) TextCanvas->Font.Bold = true;
+    if (GameMode >= 6 && GameMode <= 13) DrawPlayerPanel();
+    std::array<std::string, 3> lines;
+    const int32_t n = StatusLines(lines);
+    for (int32_t k = 0; k < n; k++) DrawStatusLine(30 * k, lines[size_t(k)], "");
+}

@@ -1,0 +1,99 @@
+// Complete match frames (scene and status) of the heaviest scene, and the
+// figure decoder against SDL's own run-length blitter.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "Draw/UPic.h"
+#include "bench/gfx_heavyscene.h"
+#include "gfx/scene.h"
+#include "gfx/surface.h"
+#include "platform/errorbox.h"
+#include "platform/paths.h"
+#include "ui/status.h"
+
+namespace {
+
+bool Ready() {
+    static const bool ready = [] {
+        SetDataDir(GAME_DIR);
+        SetErrorHandler([](const std::string&) {});
+        try {
+            LoadSprites();
+        } catch (const DataFileError& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return false;
+        }
+        static TBitmap back(800, 600, pf16bit);
+        BackBitmap = &back;
+        BackCanvas = &back.Canvas();
+        return true;
+    }();
+    return ready;
+}
+
+void BM_HeavyFrame(benchmark::State& state) {
+    if (!Ready()) return state.SkipWithError("no game data");
+    BuildHeavyScene();
+    for (auto _ : state) {
+        DrawScene();
+        DrawStatus();
+        benchmark::DoNotOptimize(BackBitmap->ScanLine(0));
+        for (int i = 1; i <= thingCount; i++) things[i].age++;
+    }
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HeavyFrame)->Unit(benchmark::kMicrosecond);
+
+// A standing policeman, drawn fully inside the picture.
+constexpr int Frame = 19;
+constexpr int AtX = 400, AtY = 300;
+
+void BM_FigureOurs(benchmark::State& state) {
+    if (!Ready()) return state.SkipWithError("no game data");
+    TBitmap pic(800, 600, pf16bit);
+    for (auto _ : state) {
+        DrawGmxFrame(&pic, AtX, AtY, CopPal.get(), Frame, CopSet.get());
+        benchmark::DoNotOptimize(pic.ScanLine(AtY));
+    }
+}
+BENCHMARK(BM_FigureOurs)->Unit(benchmark::kNanosecond);
+
+void BM_FigureSdlRle(benchmark::State& state) {
+    if (!Ready()) return state.SkipWithError("no game data");
+    const tgmxframe& f = CopSet->frames[Frame - 1];
+    // The same frame as an RGB565 surface whose transparent pixels hold a key
+    // colour no figure uses, run-length coded by SDL itself.
+    constexpr uint16_t Key = 0xF81F;
+    TBitmap scratch(f.width, f.height, pf16bit);
+    tpal16 keyPal = *CopPal;
+    for (int y = 0; y < f.height; y++) {
+        auto* row = reinterpret_cast<uint16_t*>(scratch.ScanLine(y));
+        for (int x = 0; x < f.width; x++) row[x] = Key;
+    }
+    DrawGmxFrame(&scratch, -f.offsetX, -f.offsetY, &keyPal, Frame, CopSet.get());
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, f.width, f.height, 16, SDL_PIXELFORMAT_RGB565);
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 16, SDL_PIXELFORMAT_RGB565);
+    for (int y = 0; y < f.height; y++)
+        std::memcpy(static_cast<uint8_t*>(src->pixels) + y * src->pitch, scratch.ScanLine(y), size_t(f.width) * 2);
+    SDL_SetColorKey(src, SDL_TRUE, Key);
+    SDL_SetSurfaceRLE(src, 1);
+    SDL_Rect to{AtX + f.offsetX, AtY + f.offsetY, f.width, f.height};
+    SDL_BlitSurface(src, nullptr, dst, &to);  // the first blit encodes the runs
+    for (auto _ : state) {
+        SDL_Rect r = to;
+        SDL_BlitSurface(src, nullptr, dst, &r);
+        benchmark::DoNotOptimize(dst->pixels);
+    }
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(dst);
+}
+BENCHMARK(BM_FigureSdlRle)->Unit(benchmark::kNanosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

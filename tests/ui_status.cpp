@@ -1,0 +1,113 @@
+// The clock format, the status lines of every mode and the player panels.
+#include <gtest/gtest.h>
+
+#include "content/roster.h"
+#include "platform/cp1250.h"
+#include "ui/status.h"
+#include "world/chars.h"
+#include "world/match.h"
+
+TEST(StatusClock, PadNumberAndFormatTicks) {
+    EXPECT_EQ(PadNumber(5, 2), "05");
+    EXPECT_EQ(PadNumber(123, 2), "123");
+    EXPECT_EQ(PadNumber(-1, 3), "0-1");
+    struct tcase {
+        int32_t ticks;
+        bool hundredths;
+        const char* want;
+    } cases[] = {
+        {1234, true, "1:08.55"}, {64800, false, "1:00:00"}, {17, true, "0:00.94"}, {0, true, "0:00.00"},
+        {10800, false, "10:00"}, {17, false, "0:00"},       {-17, false, "0:00"},   {64800 + 18 * 61, true, "1:01:01.00"},
+        {1, true, "0:00.05"},    {2, true, "0:00.11"},      {9, true, "0:00.50"},
+    };
+    for (const tcase& c : cases) EXPECT_EQ(FormatTicks(c.ticks, c.hundredths), c.want) << c.ticks;
+}
+
+namespace {
+struct StatusMatch : testing::Test {
+    void SetUp() override {
+        MatchTicks = 1234;
+        PenaltyTicks = 18 * 5;
+        WaypointNo = 3;
+        AreaCounts[2] = 8;
+        EnemyTotal = 0;
+        DownedCount = 4;
+        charCount = 0;
+        for (int s = 1; s <= SlotCount; s++) PlayerDefs[s] = {};
+    }
+};
+}  // namespace
+
+TEST_F(StatusMatch, LinesOfEveryMode) {
+    struct tcase {
+        int mode;
+        int32_t enemyTotal;
+        std::vector<std::string> want;  // UTF-8
+    } cases[] = {
+        {1, 0, {"Čas: 1:08.55", "Sebráno: 2/7"}},
+        {2, 0, {"Čas: 1:08.55", "Penalta: +0:05.00", "Sebráno: 2/7"}},
+        {3, 0, {"Čas: 1:08.55", "Zvládnuto: 4"}},
+        {4, 19, {"Čas: 1:08.55", "Zvládnuto: 4/19"}},
+        {11, 5, {"Čas: 1:08.55", "Zvládnuto: 4/5"}},
+        {12, 0, {"Čas: 1:08.55", "Zvládnuto: 4"}},
+        {5, 30, {"Vyřízeno: 4"}},
+        {13, 30, {"Vyřízeno: 4"}},
+        {7, 0, {"Zbývá: 8:51"}},
+        {9, 0, {"Zbývá: 8:51"}},
+        {6, 0, {}},
+        {8, 0, {}},
+        {10, 0, {}},
+    };
+    for (const tcase& c : cases) {
+        SCOPED_TRACE(c.mode);
+        GameMode = c.mode;
+        EnemyTotal = c.enemyTotal;
+        std::array<std::string, 3> lines;
+        const int32_t n = StatusLines(lines);
+        ASSERT_EQ(n, int32_t(c.want.size()));
+        for (int32_t k = 0; k < n; k++) EXPECT_EQ(ToUtf8(lines[size_t(k)]), c.want[size_t(k)]);
+    }
+}
+
+TEST_F(StatusMatch, CountdownStopsAtZero) {
+    GameMode = 7;
+    struct tcase {
+        int32_t ticks;
+        const char* want;
+    } cases[] = {{0, "Zbývá: 10:00"}, {10782, "Zbývá: 0:01"}, {10783, "Zbývá: 0:00"},
+                 {10817, "Zbývá: 0:00"}, {10900, "Zbývá: 0:00"}};
+    for (const tcase& c : cases) {
+        MatchTicks = c.ticks;
+        std::array<std::string, 3> lines;
+        ASSERT_EQ(StatusLines(lines), 1);
+        EXPECT_EQ(ToUtf8(lines[0]), c.want) << c.ticks;
+    }
+}
+
+TEST_F(StatusMatch, PanelsFollowTheActiveSlots) {
+    std::array<tpanelslot, 10> panels;
+    EXPECT_EQ(PanelSlots(panels), 0);
+    for (int s : {2, 5, 9}) PlayerDefs[s].active = true;
+    // Slot 5's panel belongs to his last character; slot 9 has none.
+    const int owners[] = {5, 2, -1, 5, 0};
+    for (int owner : owners) {
+        chars[++charCount] = {};
+        chars[charCount].player = owner;
+    }
+    ASSERT_EQ(PanelSlots(panels), 3);
+    const tpanelslot want[] = {{2, 100, 2}, {5, 150, 4}, {9, 200, 0}};
+    for (int k = 0; k < 3; k++) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(panels[size_t(k)].slot, want[k].slot);
+        EXPECT_EQ(panels[size_t(k)].top, want[k].top);
+        EXPECT_EQ(panels[size_t(k)].character, want[k].character);
+    }
+}
+
+TEST(StatusPanel, LivesStars) {
+    EXPECT_EQ(LivesText(3, true), " * * *");
+    EXPECT_EQ(LivesText(3, false), " * *");
+    EXPECT_EQ(LivesText(1, false), "");
+    EXPECT_EQ(LivesText(0, true), "");
+    EXPECT_EQ(LivesText(0, false), "");
+}

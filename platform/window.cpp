@@ -53,18 +53,37 @@ void ChooseUpscale() {
     upscaleFactor = factor;
 }
 
+// Where the 800 x 600 picture goes on the window: as large as fits, centred,
+// black bars on the sides that are left over.
+SDL_Rect PictureRect() {
+    int outW = kScreenWidth, outH = kScreenHeight;
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    SDL_Rect r;
+    if (int64_t(outW) * kScreenHeight <= int64_t(outH) * kScreenWidth) {
+        r.w = outW;
+        r.h = int(int64_t(outW) * kScreenHeight / kScreenWidth);
+    } else {
+        r.h = outH;
+        r.w = int(int64_t(outH) * kScreenWidth / kScreenHeight);
+    }
+    r.x = (outW - r.w) / 2;
+    r.y = (outH - r.h) / 2;
+    return r;
+}
+
 void ShowFrame() {
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     if (!frameIsBlack) {
+        SDL_Rect dst = PictureRect();
         if (upscaled && SDL_SetRenderTarget(renderer, upscaled) == 0) {
             SDL_RenderCopy(renderer, frameTexture, nullptr, nullptr);
             SDL_SetRenderTarget(renderer, nullptr);
-            SDL_RenderCopy(renderer, upscaled, nullptr, nullptr);
+            SDL_RenderCopy(renderer, upscaled, nullptr, &dst);
         } else {
             SDL_SetRenderTarget(renderer, nullptr);
-            SDL_RenderCopy(renderer, frameTexture, nullptr, nullptr);
+            SDL_RenderCopy(renderer, frameTexture, nullptr, &dst);
         }
     }
     SDL_RenderPresent(renderer);
@@ -177,9 +196,15 @@ bool OpenGameWindow(std::string* error) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     Uint32 flags = SDL_WINDOW_HIDDEN;
     fullScreen = SWITCH_DISPLAY != 0;
-    if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
-    window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
-                              kScreenHeight, flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = kScreenWidth, h = kScreenHeight;
+    SDL_Rect desktop;
+    if (fullScreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+        // Covering the desktop from the start makes it full screen even with
+        // no window manager to ask.
+        if (SDL_GetDisplayBounds(0, &desktop) == 0) x = desktop.x, y = desktop.y, w = desktop.w, h = desktop.h;
+    }
+    window = SDL_CreateWindow(kTitle, x, y, w, h, flags);
     if (!window) {
         if (error) *error = std::string("cannot open the game window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -188,7 +213,6 @@ bool OpenGameWindow(std::string* error) {
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer) {
-        SDL_RenderSetLogicalSize(renderer, kScreenWidth, kScreenHeight);
         frameTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
                                          kScreenWidth, kScreenHeight);
     }

@@ -1,0 +1,140 @@
+// The runner's picture options: --data DIR, --frames DIR --every K and
+// --bench-frames. They join main.cpp through the hooks of simulate.h.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Draw/UPic.h"
+#include "bench/gfx_heavyscene.h"
+#include "gfx/scene.h"
+#include "gfx/surface.h"
+#include "platform/errorbox.h"
+#include "platform/paths.h"
+#include "tools/simulate/simulate.h"
+#include "ui/status.h"
+#include "ui/text.h"
+
+namespace {
+
+std::string dataDir;
+std::string framesDir;
+int64_t every = 1;
+bool benchFrames = false;
+std::unique_ptr<TBitmap> back;
+
+[[noreturn]] void Fail(const std::string& text) {
+    std::fprintf(stderr, "simulate: %s\n", text.c_str());
+    std::exit(2);
+}
+
+int Option(const std::vector<std::string>& args, size_t at) {
+    const std::string& a = args[at];
+    auto value = [&]() -> const std::string& {
+        if (at + 1 >= args.size()) Fail(a + " needs a value");
+        return args[at + 1];
+    };
+    if (a == "--data") {
+        dataDir = value();
+        return 2;
+    }
+    if (a == "--frames") {
+        framesDir = value();
+        return 2;
+    }
+    if (a == "--every") {
+        const std::string& v = value();
+        char* end = nullptr;
+        const long long k = std::strtoll(v.c_str(), &end, 10);
+        if (v.empty() || *end != '\0' || k < 1 || k > 1000000) Fail("--every: " + v + " is not a number from 1");
+        every = k;
+        return 2;
+    }
+    if (a == "--bench-frames") {
+        benchFrames = true;
+        // Like --bench it needs no match options; RunInstead takes over before
+        // the world's own benchmark would run.
+        SimOptions.bench = true;
+        return 1;
+    }
+    return 0;
+}
+
+// Reads the sprites, pictures and rooms and makes the picture every frame
+// is drawn into, as the game's start-up does.
+void LoadGraphics() {
+    // Beside the runner lies tools/; the game's data is in the game folder.
+    SetDataDir(dataDir.empty() ? DataDir() + "../game/" : dataDir);
+    try {
+        LoadSprites();
+    } catch (const DataFileError& e) {
+        std::fprintf(stderr, "simulate: %s\n", e.what());
+        std::exit(1);
+    }
+    back = std::make_unique<TBitmap>(800, 600, pf16bit);
+    BackBitmap = back.get();
+    BackCanvas = &back->Canvas();
+    TextCanvas = BackCanvas;
+}
+
+void BeforeMatch() {
+    if (framesDir.empty() && dataDir.empty()) return;
+    LoadGraphics();
+    if (!framesDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(framesDir, ec);
+        if (ec) Fail(framesDir + ": " + ec.message());
+    }
+}
+
+void OnFrame(int64_t tick) {
+    if (framesDir.empty() || tick % every != 0) return;
+    DrawScene();
+    DrawStatus();
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%06lld.bmp", static_cast<long long>(tick));
+    std::string error;
+    if (!BackBitmap->SaveToFile(framesDir + name, &error)) Fail(error.empty() ? framesDir + name + ": cannot write" : error);
+}
+
+bool RunInstead(int& exitCode) {
+    if (!benchFrames) return false;
+    LoadGraphics();
+    BuildHeavyScene();
+    constexpr int Warm = 50, Frames = 2000;
+    for (int i = 0; i < Warm; i++) {
+        DrawScene();
+        DrawStatus();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < Frames; i++) {
+        DrawScene();
+        DrawStatus();
+        for (int k = 1; k <= thingCount; k++) things[k].age++;
+    }
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("{\"benchmark\":\"complete frames: pub, 100 figures, 100 bottles, 1000 bullets, 10 panels\","
+                "\"frames\":%d,\"seconds\":%.3f,\"framesPerSecond\":%.0f}\n",
+                Frames, secs, Frames / secs);
+    exitCode = 0;
+    return true;
+}
+
+struct tinstall {
+    tinstall() {
+        SimExtraOption = Option;
+        SimBeforeMatch = BeforeMatch;
+        SimOnFrame = OnFrame;
+        SimRunInstead = RunInstead;
+        SimExtraUsage =
+            "                [--data DIR] [--frames DIR [--every K]] [--bench-frames]\n"
+            "  --data: the game's data folder (default: the game folder beside tools/)\n"
+            "  --frames: writes every K-th frame (default every one) as DIR/frame-NNNNNN.bmp\n"
+            "  --bench-frames: complete frames per second of the heaviest scene\n";
+    }
+} install;
+
+}  // namespace

@@ -36,3 +36,20 @@ TEST(HelpKeys, PagesAndLeaving) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HelpColours, ShadeFromGreenToOrange) {
+    const uint32_t table[8][2] = {{0, 0},
+                                  {0x83F128, 0x203C0A}, {0x98E328, 0x26380A}, {0xACD528, 0x2B350A},
+                                  {0xC1C828, 0x30320A}, {0xD5BA28, 0x352E0A}, {0xEAAC28, 0x3A2B0A},
+                                  {0xFF9F28, 0x3F270A}};
+    for (int p = 1; p <= 7; ++p) {
+        TColor text, shadow;
+        HelpColours(p, text, shadow);
+        EXPECT_EQ(text, RGBHex(table[p][0])) << "page " << p;
+        EXPECT_EQ(shadow, RGBHex(table[p][1])) << "page " << p;
+    }
+}
+
+}  // namespace

@@ -273,3 +273,25 @@ TEST_F(NameBox, SoloBoxPromptsAndEsc) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NameBoxCursor, BlinksAtTheEndOrOverTheNextCharacter) {
+    const struct {
+        std::string text;
+        int cursor;
+        uint32_t ticks;
+        std::string shown;
+    } cases[] = {
+        {"Petr", 4, 0, "Petr  "},   {"Petr", 4, 250, "Petr  "}, {"Petr", 4, 251, "Petr_"},
+        {"Petr", 4, 999, "Petr_"},  {"Petr", 2, 100, "Petr"},   {"Petr", 2, 300, "Pe_r"},
+        {"Petr", 0, 1300, "_etr"},  {"", 0, 400, "_"},          {"", 0, 1000, "  "},
+    };
+    for (const auto& c : cases) {
+        NameText = c.text;
+        NameCursor = c.cursor;
+        EXPECT_EQ(NameShown(c.ticks), c.shown) << c.text << " @" << c.cursor << " t " << c.ticks;
+    }
+}
+
+}  // namespace

@@ -57,7 +57,8 @@ void BuildMenus() {
 void LoadMenus() {
     tmenupics pics;
     pics.back = LoadMenuPicture("MainMenu0.bmp");
-    pics.work = LoadMenuPicture("MainMenu0.bmp");
+    // The items are drawn onto a 16-bit copy, whatever depth the background file has.
+    pics.work = std::make_unique<TBitmap>(pics.back->Width(), pics.back->Height(), pf16bit);
     auto item = [&](int action, const std::string& plain, const std::string& lit) {
         pics.plain[action] = LoadMenuPicture(plain);
         pics.lit[action] = LoadMenuPicture(lit);

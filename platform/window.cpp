@@ -25,6 +25,20 @@ bool quitRequested = false;
 bool fullScreen = false;
 constexpr const char* kTitle = "Vrávoravá hlídka";
 
+bool DrawnBySoftware(const SDL_RendererInfo& info) {
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    std::string name = info.name ? info.name : "";
+    if (name.rfind("opengl", 0) != 0 || !SDL_GL_GetCurrentContext()) return false;
+    using tgetstring = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<tgetstring>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* gl = getString ? getString(kGlRenderer) : nullptr;
+    if (!gl) return false;
+    std::string glName = reinterpret_cast<const char*>(gl);
+    return glName.find("llvmpipe") != std::string::npos || glName.find("softpipe") != std::string::npos ||
+           glName.find("Software") != std::string::npos;
+}
+
 // The screen is rarely a whole multiple of 800 x 600. Scaling straight to it
 // with nearest sampling makes some pixels wider than others, and linear
 // sampling blurs everything; so the picture is first blown up by a whole
@@ -46,6 +60,9 @@ void ChooseUpscale() {
     factor = std::min(factor, 4);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE)) return;
+    // Drawn by the processor, the big intermediate picture costs more than a
+    // whole frame's time; plain nearest scaling has to do there.
+    if (DrawnBySoftware(info)) return;
     upscaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_TARGET,
                                  kScreenWidth * factor, kScreenHeight * factor);
     if (!upscaled) return;
@@ -307,7 +324,19 @@ void ShowMessageOverWindow(const std::string& title, const std::string& text) {
     }
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window) != 0 && window)
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+    if (window) {
+        // Keys and clicks that went to the box are not meant for the game.
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+    }
     if (wasFull) {
+        // Spread over the desktop first: with no window manager the
+        // full-screen request alone would leave the window small.
+        SDL_Rect desktop;
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &desktop) == 0) {
+            SDL_SetWindowPosition(window, desktop.x, desktop.y);
+            SDL_SetWindowSize(window, desktop.w, desktop.h);
+        }
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         SDL_ShowCursor(SDL_DISABLE);
         ChooseUpscale();

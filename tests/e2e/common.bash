@@ -1,0 +1,142 @@
+# Shared by the end-to-end tests: an Xvfb of their own, a scratch working
+# folder for players.cfg and hsc.tab, the real game, keys and screenshots.
+# Sourced, not run; the build folder is $1 of the test.
+set -u
+
+BUILD=$(cd "${1:?usage: $0 <build folder>}" && pwd)
+GAME="$BUILD/game/hlidka"
+WORK=$(mktemp -d /tmp/hlidka-e2e.XXXXXX)
+XVFB_PID=""
+GAME_PID=""
+WID=""
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -s "$WORK/stderr.txt" ]; then
+        echo "--- game's standard error:" >&2
+        tail -n 20 "$WORK/stderr.txt" >&2
+    fi
+    exit 1
+}
+
+cleanup() {
+    if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill "$GAME_PID" 2>/dev/null; fi
+    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null; fi
+    if [ -n "${KEEP_E2E:-}" ]; then echo "kept $WORK" >&2; else rm -rf "$WORK"; fi
+}
+trap cleanup EXIT
+
+[ -x "$GAME" ] || fail "no game at $GAME"
+
+# A display number nobody uses; Xvfb refuses a taken one, so try the next.
+start_xvfb() {
+    local n
+    for n in $(seq 150 250); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+        XVFB_PID=$!
+        local i
+        for i in $(seq 1 50); do
+            if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            kill -0 "$XVFB_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+        XVFB_PID=""
+    done
+    fail "no free display for Xvfb"
+}
+
+# The game runs in the scratch folder so its own files land there; silent,
+# since the test machine has no sound card.
+start_game() {
+    (cd "$WORK" && SDL_AUDIODRIVER=dummy exec "$GAME" >"$WORK/stdout.txt" 2>"$WORK/stderr.txt") &
+    GAME_PID=$!
+    local i
+    for i in $(seq 1 150); do
+        WID=$(xdotool search --onlyvisible --name "hl" 2>/dev/null | head -n 1)
+        if [ -n "$WID" ]; then
+            xdotool windowfocus --sync "$WID" 2>/dev/null || true
+            return 0
+        fi
+        kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window showed"
+        sleep 0.1
+    done
+    fail "the game window did not show within 15 s"
+}
+
+# Keys go to the focused window; there is no window manager to give focus.
+key() {
+    xdotool windowfocus "$WID" 2>/dev/null || true
+    xdotool key --delay 40 "$@"
+}
+typeword() {
+    xdotool windowfocus "$WID" 2>/dev/null || true
+    xdotool type --delay 60 "$1"
+}
+
+shot() { import -window root "$WORK/$1.png" 2>/dev/null || fail "cannot take screenshot $1"; }
+
+# Mean brightness of a shot, 0 for all black.
+brightness() { identify -format '%[fx:mean]' "$WORK/$1.png"; }
+not_black() {
+    local b
+    b=$(brightness "$1")
+    awk -v b="$b" 'BEGIN { exit !(b > 0.01) }' || fail "$1 is black (mean $b)"
+}
+# Number of pixels in which two shots differ.
+pixels_differing() { compare -metric AE "$WORK/$1.png" "$WORK/$2.png" null: 2>&1 | cut -d' ' -f1; }
+# compare prints large counts as 1.2e+06; awk reads both forms.
+more_than() { awk -v n="$1" -v m="$2" 'BEGIN { exit !(n + 0 > m + 0) }'; }
+differ() {
+    local n
+    n=$(pixels_differing "$1" "$2")
+    more_than "$n" 1000 || fail "$2 looks like $1 (${n} pixels differ): $3"
+}
+
+# Waits (bounded) until the picture on screen stops looking like shot $1,
+# then keeps it as shot $2. Screens fade and the timer draws every 50 ms, so
+# a change is polled for instead of waited out.
+wait_change() {
+    local i n
+    for i in $(seq 1 40); do
+        shot "$2"
+        n=$(pixels_differing "$1" "$2")
+        more_than "$n" 1000 && return 0
+        sleep 0.25
+    done
+    fail "the screen did not change from $1: $3"
+}
+
+# Waits until the game has ended by itself; its exit code lands in GAME_RC.
+wait_exit() {
+    local limit=$1 i
+    for i in $(seq 1 $((limit * 10))); do
+        if ! kill -0 "$GAME_PID" 2>/dev/null; then
+            wait "$GAME_PID"
+            GAME_RC=$?
+            GAME_PID=""
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "the game did not end within $limit s"
+}
+
+# players.cfg as the game writes it: twelve CR LF lines.
+check_players_cfg() {
+    local f="$WORK/players.cfg"
+    [ -f "$f" ] || fail "players.cfg was not written"
+    local lines crlf
+    lines=$(wc -l <"$f")
+    crlf=$(grep -c $'\r$' "$f")
+    [ "$lines" -eq 12 ] || fail "players.cfg has $lines lines, not 12"
+    [ "$crlf" -eq 12 ] || fail "players.cfg has $crlf CR LF lines, not 12"
+    [ -z "$(sed -n 2p "$f" | tr -d '\r')" ] || fail "line 2 of players.cfg is not empty"
+    sed -n '3,12p' "$f" | grep -qv '^[AN] ' && fail "a slot line of players.cfg has no A/N marker"
+    return 0
+}

@@ -9,9 +9,8 @@
 void GenerateMenus(const std::string& dir);    // Menu/
 void GenerateThings(const std::string& dir);   // Graphics/b-*.bmp
 void GenerateFigures(const std::string& dir);  // Gmx/
-void GenerateRooms(const std::string& dir);    // Graphics/tel*, Graphics/hos*
+// Graphics/tel*, Graphics/hos*; hands back each room's full view for the previews.
+void GenerateRooms(const std::string& dir, Image& gym, Image& pub);
 
 // The carousel cards, shrunk from the two rooms' full-screen pictures.
 void MakePreviews(const std::string& dir, const Image& gym, const Image& pub);
-// A plain floor plan of a room, until its full picture is painted.
-Image SketchRoom(const RoomGeom& g, Rgb floor, Rgb box);

@@ -3,6 +3,9 @@
 // game's own view. One ray per pixel picks the nearest solid; its material
 // and light give a palette index. Shadows cast the same solids along the
 // light onto the floor.
+// This file runs at every build, the sanitizer build included; keep it quick there too.
+#pragma GCC optimize("O2")
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>

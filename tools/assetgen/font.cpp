@@ -1,3 +1,6 @@
+// This file runs at every build, the sanitizer build included; keep it quick there too.
+#pragma GCC optimize("O2")
+
 #include "tools/assetgen/font.h"
 
 #include <algorithm>

@@ -8,5 +8,7 @@ void GeneratePictures(const std::string& dir) {
     GenerateMenus(dir);
     GenerateThings(dir);
     GenerateFigures(dir);
-    MakePreviews(dir, SketchRoom(GymGeom(), 0xC08A4A, 0x6A4A8A), SketchRoom(PubGeom(), 0x8A5A32, 0x3A6A3A));
+    Image gym, pub;
+    GenerateRooms(dir, gym, pub);
+    MakePreviews(dir, gym, pub);
 }

@@ -42,25 +42,6 @@ void Frame(Image& card) { WoodFrame(card, 0, 0, kW, kH, 8, 0x8A5A2E, 3); }
 
 }  // namespace
 
-Image SketchRoom(const RoomGeom& g, Rgb floor, Rgb box) {
-    Image img(800, 600, 0x1A0E0A);
-    std::vector<double> poly;
-    for (auto [x, y] : g.Corners()) {
-        auto p = proj::Exact(x, y, 0);
-        poly.push_back(p.x), poly.push_back(p.y);
-    }
-    img.FillPolygon(poly, floor);
-    for (const GeomBox& b : g.boxes) {
-        std::vector<double> q;
-        for (auto [x, y] : {std::pair{b.x, b.y}, {b.x + b.w, b.y}, {b.x + b.w, b.y + b.h}, {b.x, b.y + b.h}}) {
-            auto p = proj::Exact(x, y, 0);
-            q.push_back(p.x), q.push_back(p.y);
-        }
-        img.FillPolygon(q, box);
-    }
-    return img;
-}
-
 void MakePreviews(const std::string& dir, const Image& gym, const Image& pub) {
     Image tel = Card(0x1A0E0A);
     ShrinkInto(tel, gym, 8, 8, kW - 8, kH - 8);

@@ -321,6 +321,11 @@ void ShowMessageOverWindow(const std::string& title, const std::string& text) {
         SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         SDL_ShowCursor(SDL_ENABLE);
         ShowFrame();
+        // Let the window settle, so the box centres itself on its new place.
+        for (int i = 0; i < 5; ++i) {
+            SDL_PumpEvents();
+            SDL_Delay(20);
+        }
     }
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window) != 0 && window)
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);

@@ -119,22 +119,9 @@ int ControlCharOf(uint16_t vk) {
 }
 
 void TypeUtf8(const char* text, const EventHandlers& h) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p) {
-        uint32_t cp;
-        int len;
-        if (*p < 0x80) { cp = *p; len = 1; }
-        else if ((*p & 0xE0) == 0xC0) { cp = *p & 0x1F; len = 2; }
-        else if ((*p & 0xF0) == 0xE0) { cp = *p & 0x0F; len = 3; }
-        else if ((*p & 0xF8) == 0xF0) { cp = *p & 0x07; len = 4; }
-        else { ++p; continue; }
-        int k = 1;
-        for (; k < len && (p[k] & 0xC0) == 0x80; ++k) cp = (cp << 6) | (p[k] & 0x3F);
-        if (k < len) { p += k; continue; }  // broken sequence: skip what was read
-        p += len;
-        int ch = UnicodeToCp1250(cp);
-        if (ch >= 32 && h.onChar) h.onChar(uint8_t(ch));
-    }
+    if (!h.onChar) return;
+    for (char c : W(text))
+        if (uint8_t(c) >= 32) h.onChar(uint8_t(c));
 }
 
 void Dispatch(const SDL_Event& ev, const EventHandlers& h) {

@@ -46,6 +46,8 @@ public:
     TBrush Brush;
     TFont Font;
 
+    // Right and bottom edges are exclusive; a pen wider than 1 stays inside
+    // the rectangle. bsClear: FillRect paints nothing, shapes only outline.
     void FillRect(const TRect& r);
     void Rectangle(int x1, int y1, int x2, int y2);
     void Ellipse(int x1, int y1, int x2, int y2);
@@ -53,6 +55,7 @@ public:
     void LineTo(int x, int y);
     // Text with its top-left corner at (x, y), in the font's colour; the
     // background is left untouched (the game always draws text transparent).
+    // The pen moves to the end of the text. Control characters draw nothing.
     void TextOut(int x, int y, const std::string& text);  // Windows-1250
     int TextWidth(const std::string& text);
     int TextHeight(const std::string& text);
@@ -60,6 +63,7 @@ public:
     void Draw(int x, int y, const TBitmap& pic);
     void StretchDraw(const TRect& r, const TBitmap& pic);
     // Pixel read; used as a brush colour it paints the same 16-bit value.
+    // Outside the picture: clNone.
     TColor Pixel(int x, int y) const;
     void SetPixel(int x, int y, TColor c);
     int PenX() const { return penX; }

@@ -16,12 +16,13 @@
 namespace {
 // A file the game cannot start without: said on standard error and in a box
 // the player sees, then the game ends without touching his own files.
-int StartFailed(const std::string& what) {
+int Failed(const char* heading, const std::string& what) {
     std::fprintf(stderr, "hlidka: %s\n", what.c_str());
     std::fflush(stderr);
-    ShowMessageOverWindow("Vrávoravá hlídka", "Hru nelze spustit.\n\n" + what);
+    ShowMessageOverWindow("Vrávoravá hlídka", std::string(heading) + "\n\n" + what);
     return 1;
 }
+int StartFailed(const std::string& what) { return Failed("Hru nelze spustit.", what); }
 
 void SaveOwnFiles() {
     // The high scores first: they are the harder ones to win back.
@@ -58,6 +59,10 @@ int RunGame() {
         }
     } catch (const DataFileError& e) {
         code = StartFailed(e.what());
+    } catch (const std::exception& e) {
+        // Not a file of ours, but the player still gets told rather than
+        // a silent crash; the own files on disk stay as they were.
+        code = Failed("Hra musela skončit.", std::string("unexpected failure: ") + e.what());
     }
     CloseGameWindow();
     StopSoundSystem();

@@ -66,4 +66,7 @@ wait_exit 8
 check_players_cfg
 [ "$(head -n 1 "$WORK/players.cfg")" = $'Pepa\r' ] || fail "the player's name was not kept in players.cfg"
 [ -s "$WORK/hsc.tab" ] || fail "hsc.tab was not written"
+# The high scores are saved first, then the roster.
+awk -v h="$(stat -c '%.9Y' "$WORK/hsc.tab")" -v p="$(stat -c '%.9Y' "$WORK/players.cfg")" \
+    'BEGIN { exit !(h <= p) }' || fail "players.cfg was written before hsc.tab"
 echo "ok"

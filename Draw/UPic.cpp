@@ -78,6 +78,51 @@ bool StreamCoversFrame(const tgmxframe& f) {
     return true;
 }
 
+// Lays the runs out as opaque spans per row. Runs carry on from one row into
+// the next; what lies beyond the last pixel is never read.
+void BuildSpans(tgmxframe& f) {
+    const int w = f.width, h = f.height;
+    f.rowSpans.assign(size_t(h) + 1, 0);
+    f.spans.clear();
+    f.indices.clear();
+    if (w == 0 || h == 0) return;
+    const uint8_t* p = f.data.data();
+    int row = 0, col = 0;
+    bool open = false;  // the last span of this row can still grow
+    auto put = [&](uint8_t index) {
+        if (!open) {
+            f.spans.push_back({uint16_t(col), 0, uint32_t(f.indices.size())});
+            open = true;
+        }
+        f.spans.back().len++;
+        f.indices.push_back(index);
+        if (++col == w) {
+            col = 0;
+            open = false;
+            f.rowSpans[size_t(++row)] = uint32_t(f.spans.size());
+        }
+    };
+    while (row < h) {
+        const uint8_t c = *p++;
+        if (c < 0x80) {
+            for (int n = c; n > 0 && row < h; n--) {
+                open = false;
+                if (++col == w) {
+                    col = 0;
+                    f.rowSpans[size_t(++row)] = uint32_t(f.spans.size());
+                }
+            }
+        } else if (c < 0xC0) {
+            const uint8_t index = *p++;
+            for (int n = c - 0x80; n > 0 && row < h; n--) put(index);
+        } else {
+            const int n = c - 0xC0;
+            for (int k = 0; k < n && row < h; k++) put(p[k]);
+            p += n;
+        }
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<tgmx> ParseGmx(const std::string& bytes, const std::string& name) {
@@ -105,8 +150,10 @@ std::unique_ptr<tgmx> ParseGmx(const std::string& bytes, const std::string& name
         f.size = in.I32(what.c_str());
         if (f.size < 0) Damaged(name, what + " has a negative data size");
         if (f.size > 0) f.data = in.Bytes(size_t(f.size), what.c_str());
-        if (set->format == GmxFormatRle && !StreamCoversFrame(f))
-            Damaged(name, what + ": the pixel data ends before the frame is complete");
+        if (set->format == GmxFormatRle) {
+            if (!StreamCoversFrame(f)) Damaged(name, what + ": the pixel data ends before the frame is complete");
+            BuildSpans(f);
+        }
     }
     return set;
 }
@@ -127,64 +174,6 @@ std::unique_ptr<tpal16> LoadPal16(const std::string& fileName) { return ParsePal
 
 namespace {
 
-// The decoder's place in a frame's run stream. A run that is cut by the
-// clip edge stays pending with the pixels it has left.
-struct tstream {
-    const uint8_t* p;
-    const uint16_t* pal;
-    int kind = 0;  // 0 skip, 1 fill, 2 copy
-    int left = 0;
-    uint16_t fill = 0;
-
-    void NextRun() {
-        const uint8_t c = *p++;
-        if (c < 0x80) {
-            kind = 0;
-            left = c;
-        } else if (c < 0xC0) {
-            kind = 1;
-            left = c - 0x80;
-            fill = pal[*p++];
-        } else {
-            kind = 2;
-            left = c - 0xC0;
-        }
-    }
-
-    // Eats whole runs while they fit in n and shortens the one that straddles it.
-    void Skip(int64_t n) {
-        while (n > 0) {
-            if (left == 0) {
-                NextRun();
-                continue;
-            }
-            const int take = int(std::min<int64_t>(left, n));
-            if (kind == 2) p += take;
-            left -= take;
-            n -= take;
-        }
-    }
-
-    void Row(uint16_t* dst, int count) {
-        while (count > 0) {
-            if (left == 0) {
-                NextRun();
-                continue;
-            }
-            const int take = std::min(left, count);
-            if (kind == 1) {
-                std::fill_n(dst, take, fill);
-            } else if (kind == 2) {
-                for (int k = 0; k < take; k++) dst[k] = pal[p[k]];
-                p += take;
-            }
-            dst += take;
-            left -= take;
-            count -= take;
-        }
-    }
-};
-
 }  // namespace
 
 void DrawGmxFrame(const tpixels16& picture, int32_t x, int32_t y, const tpal16* pal, int32_t frame, const tgmx* set) {
@@ -193,20 +182,29 @@ void DrawGmxFrame(const tpixels16& picture, int32_t x, int32_t y, const tpal16* 
     const tgmxframe& f = set->frames[size_t(frame - 1)];
     const int64_t fx = int64_t(x) + f.offsetX, fy = int64_t(y) + f.offsetY;
     const int64_t w = f.width, h = f.height;
-    if (w == 0 || h == 0) return;
+    if (w == 0 || h == 0 || f.rowSpans.size() != size_t(h) + 1) return;
     if (fx >= picture.width || fy >= picture.height || fx + w <= 0 || fy + h <= 0) return;
 
-    const int64_t x0 = std::max<int64_t>(fx, 0), x1 = std::min<int64_t>(fx + w, picture.width);
-    const int64_t y0 = std::max<int64_t>(fy, 0), y1 = std::min<int64_t>(fy + h, picture.height);
-    const int64_t cutLeft = x0 - fx, cutRight = fx + w - x1;
-    const int visible = int(x1 - x0);
-
-    tstream s{f.data.data(), pal->data()};
-    s.Skip((y0 - fy) * w + cutLeft);
-    for (int64_t row = y0; row < y1; row++) {
-        if (row > y0) s.Skip(cutRight + cutLeft);
-        auto* dst = reinterpret_cast<uint16_t*>(picture.row0 + row * picture.step) + x0;
-        s.Row(dst, visible);
+    // Visible columns and rows, in the frame's own coordinates.
+    const int64_t left = std::max<int64_t>(-fx, 0), right = std::min<int64_t>(w, picture.width - fx);
+    const int64_t top = std::max<int64_t>(-fy, 0), bottom = std::min<int64_t>(h, picture.height - fy);
+    const uint16_t* colours = pal->data();
+    const tgmxframe::tspan* spans = f.spans.data();
+    const uint8_t* indices = f.indices.data();
+    uint8_t* rowAddr = picture.row0 + (fy + top) * picture.step;
+    for (int64_t r = top; r < bottom; r++, rowAddr += picture.step) {
+        uint16_t* dst = reinterpret_cast<uint16_t*>(rowAddr) + fx;
+        for (uint32_t k = f.rowSpans[size_t(r)], end = f.rowSpans[size_t(r) + 1]; k < end; k++) {
+            const tgmxframe::tspan& s = spans[k];
+            int64_t a = s.col, b = int64_t(s.col) + s.len;
+            const uint8_t* src = indices + s.first;
+            if (a < left) {
+                src += left - a;
+                a = left;
+            }
+            if (b > right) b = right;
+            for (int64_t i = a; i < b; i++) dst[i] = colours[*src++];
+        }
     }
 }
 

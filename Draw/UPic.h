@@ -19,6 +19,16 @@ struct tgmxframe {
     int32_t size = 0;
     std::vector<uint8_t> header;  // kept as read, not used further
     std::vector<uint8_t> data;
+    // The same pixels laid out for drawing, made by the loader: every row's
+    // opaque spans (fill and copy runs alike) with their indices in one
+    // block, so drawing needs no run decoding and clips a span at a time.
+    struct tspan {
+        uint16_t col = 0, len = 0;
+        uint32_t first = 0;  // into indices
+    };
+    std::vector<uint32_t> rowSpans;  // row r's spans are rowSpans[r] .. rowSpans[r + 1] - 1
+    std::vector<tspan> spans;
+    std::vector<uint8_t> indices;
 };
 
 struct tgmx {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -100,6 +101,12 @@ void OnFrame(int64_t tick) {
     if (!BackBitmap->SaveToFile(framesDir + name, &error)) Fail(error.empty() ? framesDir + name + ": cannot write" : error);
 }
 
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 bool RunInstead(int& exitCode) {
     if (!benchFrames) return false;
     LoadGraphics();
@@ -109,6 +116,9 @@ bool RunInstead(int& exitCode) {
         DrawScene();
         DrawStatus();
     }
+    // Thread CPU time: the machine may be busy with other work, and the
+    // question is what one core can draw.
+    const double cpuStart = ThreadSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < Frames; i++) {
         DrawScene();
@@ -116,9 +126,10 @@ bool RunInstead(int& exitCode) {
         for (int k = 1; k <= thingCount; k++) things[k].age++;
     }
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = ThreadSeconds() - cpuStart;
     std::printf("{\"benchmark\":\"complete frames: pub, 100 figures, 100 bottles, 1000 bullets, 10 panels\","
-                "\"frames\":%d,\"seconds\":%.3f,\"framesPerSecond\":%.0f}\n",
-                Frames, secs, Frames / secs);
+                "\"frames\":%d,\"cpuSeconds\":%.3f,\"framesPerSecond\":%.0f,\"wallSeconds\":%.3f}\n",
+                Frames, cpu, Frames / cpu, secs);
     exitCode = 0;
     return true;
 }

@@ -80,6 +80,19 @@ std::string LivesText(int32_t lives, bool standing) {
     return s;
 }
 
+namespace {
+// The lives and scores sit in a narrow column at the screen's right edge;
+// our face is wider than the one the layout was drawn for, so a text that
+// would run off the screen moves left just enough to show whole.
+int32_t RightColumnX(int32_t x, const std::string& text, int size) {
+    if (!TextCanvas) return x;
+    TextCanvas->Font.Size = size;
+    const int32_t room = PanelRight - 1 - x;  // one pixel for the shadow
+    const int32_t width = TextCanvas->TextWidth(text);
+    return width > room ? PanelRight - 1 - width : x;
+}
+}  // namespace
+
 void DrawStatusLine(int32_t row, const std::string& label, const std::string& value) {
     DrawShadowText(600, 20 + row, label + value, 18, 2, 2, clBlack, RGBHex(0xC0FFA0));
 }
@@ -102,9 +115,11 @@ void DrawPlayerPanel() {
         const tchar* ch = p.character ? &chars[p.character] : nullptr;
         if (GameMode == 6) {
             const TColor side = !ch || ch->kind == 1 ? RGBHex(0xC0C0FF) : RGBHex(0xFFC080);
-            DrawShadowText(770, a + 20, LivesText(def.lives, ch && ch->active), 10, 1, 1, clBlack, side);
+            const std::string stars = LivesText(def.lives, ch && ch->active);
+            DrawShadowText(RightColumnX(770, stars, 10), a + 20, stars, 10, 1, 1, clBlack, side);
         } else if (GameMode >= 7 && GameMode <= 9) {
-            DrawShadowText(780, a + 20, std::to_string(def.score), 10, 1, 1, clBlack, clWhite);
+            const std::string score = std::to_string(def.score);
+            DrawShadowText(RightColumnX(780, score, 10), a + 20, score, 10, 1, 1, clBlack, clWhite);
         }
     }
 }

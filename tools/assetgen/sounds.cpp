@@ -237,7 +237,7 @@ tSignal ShotFire() {
         double body = bodyLow.Run(n) * Hit(t, 0.001, 0.045);
         s[i] = 1.1 * crack + 0.55 * pop + 0.95 * thump + 0.9 * body;
     }
-    Finish(s, 0.56);
+    Finish(s, 0.46);
     return s;
 }
 

@@ -93,8 +93,8 @@ int32_t RightColumnX(int32_t x, const std::string& text, int size) {
 }
 }  // namespace
 
-void DrawStatusLine(int32_t row, const std::string& label, const std::string& value) {
-    DrawShadowText(600, 20 + row, label + value, 18, 2, 2, clBlack, RGBHex(0xC0FFA0));
+void DrawStatusLine(int32_t row, const std::string& label, const std::string& value, int32_t x) {
+    DrawShadowText(x, 20 + row, label + value, 18, 2, 2, clBlack, RGBHex(0xC0FFA0));
 }
 
 void DrawPlayerPanel() {
@@ -131,5 +131,14 @@ void DrawStatus() {
     if (GameMode >= 6 && GameMode <= 13) DrawPlayerPanel();
     std::array<std::string, 3> lines;
     const int32_t n = StatusLines(lines);
-    for (int32_t k = 0; k < n; k++) DrawStatusLine(30 * k, lines[size_t(k)], "");
+    // The lines start at x = 600; when the longest would run off the screen in
+    // our wider face, the whole block moves left together so it stays aligned.
+    int32_t x = 600;
+    if (TextCanvas && n > 0) {
+        TextCanvas->Font.Size = 18;
+        int32_t widest = 0;
+        for (int32_t k = 0; k < n; k++) widest = std::max(widest, TextCanvas->TextWidth(lines[size_t(k)]));
+        x = std::min(x, 800 - 2 - widest);
+    }
+    for (int32_t k = 0; k < n; k++) DrawStatusLine(30 * k, lines[size_t(k)], "", x);
 }

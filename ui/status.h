@@ -11,8 +11,8 @@ std::string PadNumber(int32_t n, int32_t width);
 // ".hh" hundredths after the seconds when asked for.
 std::string FormatTicks(int32_t ticks, bool hundredths);
 
-// Label and value in one line at (600, 20 + row); rows 0, 30 and 60.
-void DrawStatusLine(int32_t row, const std::string& label, const std::string& value);
+// Label and value in one line at (x, 20 + row); rows 0, 30 and 60.
+void DrawStatusLine(int32_t row, const std::string& label, const std::string& value, int32_t x = 600);
 // One panel per active slot at the right edge (modes 6 to 13).
 void DrawPlayerPanel();
 // The whole status display of the current mode.

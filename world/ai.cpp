@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/random.h"
+#include "world/collide.h"
 #include "world/match.h"
 
 void AiDecide(tchar& ch) {
@@ -51,17 +52,37 @@ void EvaluateAim(tchar& ch, double& friendMin, double& targetMin) {
     MakeTrialBullet(ch, trial);
     friendMin = 100;
     targetMin = 100;
+    const bool versus = GameMode >= 6 && GameMode <= 10;
     for (int step = 0; step < MaxTrialSteps; ++step) {
         StepBullet(trial, true);
         double d0 = Distance(trial.x, trial.y, ch.centreX, ch.centreY);
         if (d0 > 0) {
-            int32_t count = charCount;
+            // Squared distances weed out the figures far from the path before
+            // the exact ratio is taken; the margin keeps every borderline case exact.
+            const double reach = 0.25 * d0 * d0 * 1.000001 + 1;
+            const tworldscan* cached = CurrentWorldScan();
+            const int32_t count = charCount;
+            // A rough pass in single precision (which the compiler runs four
+            // figures at a time) leaves only the figures near the path.
+            float near[MaxChars];
+            if (cached) {
+                const float tx = float(trial.x), ty = float(trial.y);
+                const float roughReach = float(reach) * 1.001f + 64.0f;
+                for (int j = 0; j < count; ++j) {
+                    float dx = tx - cached->centreXf[size_t(j)], dy = ty - cached->centreYf[size_t(j)];
+                    near[j] = dx * dx + dy * dy - roughReach;
+                }
+            }
             for (int j = 1; j <= count; ++j) {
+                if (cached && near[j - 1] > 0) continue;
                 const tchar& o = chars[j];
+                double dx = double(trial.x) - o.centreX, dy = double(trial.y) - o.centreY;
+                if (dx * dx + dy * dy > reach) continue;
                 if (!o.active || o.index == ch.index) continue;
-                double ratio = Distance(trial.x, trial.y, o.centreX, o.centreY) / d0;
+                double ratio = std::sqrt(dx * dx + dy * dy) / d0;
                 if (ratio >= 0.5) continue;
-                double& best = IsTarget(ch, o) ? targetMin : friendMin;
+                bool target = versus || (ch.player > 0) != (o.player > 0);
+                double& best = target ? targetMin : friendMin;
                 if (ratio < best) best = ratio;
             }
         }

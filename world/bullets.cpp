@@ -107,14 +107,16 @@ void StepBullet(tbullet& bullet, bool trial) {
     }
     bullet.prevX = bullet.x;
     bullet.prevY = bullet.y;
-    double d = Radians(bullet.dir);
-    bullet.x += Nearest(std::sin(d) * bullet.speed);
-    bullet.y -= Nearest(std::cos(d) * bullet.speed);
+    tsincos d = SinCos(bullet.dir);
+    bullet.x += Nearest(d.s * bullet.speed);
+    bullet.y -= Nearest(d.c * bullet.speed);
 }
 
 void UpdateBullets() {
+    BeginWorldScan();
     int32_t count = bulletCount;
     for (int i = 1; i <= count; ++i)
         if (bullets[i].active) StepBullet(bullets[i], false);
+    EndWorldScan();
     while (bulletCount > 0 && !bullets[bulletCount].active) --bulletCount;
 }

@@ -252,26 +252,36 @@ void UpdateChar(tchar& ch) {
     if (ThingInReach(ch, thing)) PickUp(ch, things[thing]);
 }
 
+namespace {
+// One tick of one slot: a standing figure moves; a fallen one lies, then
+// gets up, comes back elsewhere or stays out, as the mode has it.
+void UpdateSlot(tchar& ch) {
+    if (ch.active) {
+        UpdateChar(ch);
+        return;
+    }
+    if (ch.downTimer <= 0) return;
+    if (--ch.downTimer > 0) return;
+    if (GameMode == 6) {
+        if (ch.player > 0 && PlayerDefs[ch.player].lives > 1) {
+            --PlayerDefs[ch.player].lives;
+            ch.active = true;
+            ch.life = 1000;
+        }
+    } else if (GameMode >= 7 && GameMode <= 9) {
+        int32_t x = 0, y = 0;
+        FindFreeSpot(x, y);
+        ResetChar(ch.index, x, y);
+    }
+}
+}  // namespace
+
 void UpdateChars() {
+    BeginWorldScan();
     int32_t count = charCount;
     for (int i = 1; i <= count; ++i) {
-        tchar& ch = chars[i];
-        if (ch.active) {
-            UpdateChar(ch);
-            continue;
-        }
-        if (ch.downTimer <= 0) continue;
-        if (--ch.downTimer > 0) continue;
-        if (GameMode == 6) {
-            if (ch.player > 0 && PlayerDefs[ch.player].lives > 1) {
-                --PlayerDefs[ch.player].lives;
-                ch.active = true;
-                ch.life = 1000;
-            }
-        } else if (GameMode >= 7 && GameMode <= 9) {
-            int32_t x = 0, y = 0;
-            FindFreeSpot(x, y);
-            ResetChar(ch.index, x, y);
-        }
+        UpdateSlot(chars[i]);
+        RefreshWorldScan(i);
     }
+    EndWorldScan();
 }

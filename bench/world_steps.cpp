@@ -1,0 +1,53 @@
+// World steps per second: a training match just after its start, and the
+// heaviest load the arrays allow.
+#include <benchmark/benchmark.h>
+
+#include "content/roster.h"
+#include "platform/errorbox.h"
+#include "sound/sound.h"
+#include "tools/simulate/heavyload.h"
+
+namespace {
+void Quiet() {
+    SetErrorHandler([](const std::string&) {});
+    SetPlaySoundHook([](const std::string&, int) {});
+    InitRoster();
+}
+
+// Mode 4 in the gym, restarted every 200 steps so it stays "just after start".
+void BM_Mode4GymAfterStart(benchmark::State& state) {
+    Quiet();
+    uint32_t seed = 1;
+    int steps = 200;
+    for (auto _ : state) {
+        if (steps == 200) {
+            state.PauseTiming();
+            RandSeed = seed++;
+            GameMode = 4;
+            RoomNo = 1;
+            TourBothRooms = false;
+            StartMatch(false);
+            steps = 0;
+            state.ResumeTiming();
+        }
+        HeavyLoadStep();
+        ++steps;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Mode4GymAfterStart);
+
+// 100 armed computer figures itching to shoot, 1000 bullets in flight, the pub.
+void BM_HeavyLoadPub(benchmark::State& state) {
+    Quiet();
+    SetUpHeavyLoad(7);
+    for (auto _ : state) {
+        TopUpHeavyLoad();
+        HeavyLoadStep();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_HeavyLoadPub);
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -69,7 +69,7 @@ struct tchannel {
     explicit tchannel(uint32_t m) : mask(m) {
         if (!m) return;
         while (!((m >> shift) & 1)) ++shift;
-        while (bits < 32 && ((m >> (shift + bits)) & 1)) ++bits;
+        while (shift + bits < 32 && ((m >> (shift + bits)) & 1)) ++bits;
     }
     uint32_t Get(uint32_t v) const {
         if (!bits) return 0;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 
 namespace {
@@ -52,9 +53,18 @@ std::string MatchFontFile(bool bold, int* index) {
     return path;
 }
 
+// Hands everything back at exit, so leak checkers see only the game's own leaks.
+void CloseFaces() {
+    for (tface& f : font.faces)
+        if (f.face) FT_Done_Face(f.face), f.face = nullptr;
+    if (font.library) FT_Done_FreeType(font.library), font.library = nullptr;
+    FcFini();
+}
+
 bool OpenFaces() {
     if (font.tried) return font.ok;
     font.tried = true;
+    std::atexit(CloseFaces);
     if (!FcInit()) {
         font.error = "cannot start fontconfig";
         return false;

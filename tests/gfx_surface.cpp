@@ -471,3 +471,45 @@ TEST(SurfaceBmp, BrokenFilesAreRefusedWithTheirNameAndLeaveThePictureAlone) {
     EXPECT_FALSE(pic.LoadFromFile(TempPath("no-such-picture.bmp"), &error));
     EXPECT_NE(error.find("no-such-picture.bmp"), std::string::npos);
 }
+
+TEST(SurfaceBmp, SixteenAndThirtyTwoBitFilesWithTheirMasks) {
+    // One pure red pixel in each layout a paint program may write.
+    struct tcase {
+        const char* name;
+        int bpp;
+        bool bitfields;
+        uint32_t masks[3];
+        uint32_t redPixel;
+    } cases[] = {
+        {"16-bit 5-5-5", 16, false, {0, 0, 0}, 0x7C00},
+        {"16-bit 5-6-5 masks", 16, true, {0xF800, 0x07E0, 0x001F}, 0xF800},
+        {"32-bit", 32, false, {0, 0, 0}, 0x00FF0000},
+        {"32-bit masks in the top byte", 32, true, {0xFF000000, 0x00FF0000, 0x0000FF00}, 0xFF000000},
+    };
+    std::string path = TempPath("masks.bmp");
+    for (const auto& k : cases) {
+        std::string d = "BM";
+        uint32_t offset = 14 + 40 + (k.bitfields ? 12 : 0);
+        Put32(d, offset + 4);
+        Put32(d, 0);
+        Put32(d, offset);
+        Put32(d, 40);
+        Put32(d, 1);
+        Put32(d, 1);
+        Put16(d, 1);
+        Put16(d, uint16_t(k.bpp));
+        Put32(d, k.bitfields ? 3 : 0);
+        Put32(d, 4);
+        for (int i = 0; i < 4; ++i) Put32(d, 0);
+        if (k.bitfields)
+            for (uint32_t m : k.masks) Put32(d, m);
+        Put32(d, k.redPixel);  // 16-bit files: the pixel and its row padding
+        WriteBytes(path, d);
+        TBitmap pic;
+        std::string error;
+        ASSERT_TRUE(pic.LoadFromFile(path, &error)) << k.name << ": " << error;
+        EXPECT_EQ(pic.PixelFormat(), pf16bit) << k.name;
+        EXPECT_EQ(reinterpret_cast<const uint16_t*>(pic.ScanLine(0))[0], 0xF800) << k.name;
+    }
+    std::remove(path.c_str());
+}

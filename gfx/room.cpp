@@ -61,7 +61,7 @@ tpiclist ReadPictureList(const std::string& fileName, bool pub) {
         if (lines[at] == "END") break;
         if (list.count == MaxPics) Damaged(fileName, "more than " + std::to_string(MaxPics) + " pictures");
         const std::string where = "picture " + std::to_string(list.count + 1);
-        if (at + 2 >= lines.size()) Damaged(fileName, where + " is cut short");
+        if (at + 2 >= lines.size()) Damaged(fileName, where + " is cut short, or the list does not end with END");
         tpic& p = list.pics[++list.count];
         p.name = lines[at];
         if (!TwoInts(lines[at + 1], p.depth, p.leftDepth)) Damaged(fileName, where + ": two depths expected");

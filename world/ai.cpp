@@ -68,7 +68,8 @@ void EvaluateAim(tchar& ch, double& friendMin, double& targetMin) {
             if (cached) {
                 const float tx = float(trial.x), ty = float(trial.y);
                 const float roughReach = float(reach) * 1.001f + 64.0f;
-                for (int j = 0; j < count; ++j) {
+                // All slots, used or not: a fixed count the compiler can vectorise.
+                for (int j = 0; j < MaxChars; ++j) {
                     float dx = tx - cached->centreXf[size_t(j)], dy = ty - cached->centreYf[size_t(j)];
                     near[j] = dx * dx + dy * dy - roughReach;
                 }
@@ -79,10 +80,12 @@ void EvaluateAim(tchar& ch, double& friendMin, double& targetMin) {
                 double dx = double(trial.x) - o.centreX, dy = double(trial.y) - o.centreY;
                 if (dx * dx + dy * dy > reach) continue;
                 if (!o.active || o.index == ch.index) continue;
-                double ratio = std::sqrt(dx * dx + dy * dy) / d0;
-                if (ratio >= 0.5) continue;
                 bool target = versus || (ch.player > 0) != (o.player > 0);
                 double& best = target ? targetMin : friendMin;
+                // Only a figure that may beat the best so far needs its exact ratio.
+                if (dx * dx + dy * dy > best * best * d0 * d0 * 1.000001 + 1) continue;
+                double ratio = std::sqrt(dx * dx + dy * dy) / d0;
+                if (ratio >= 0.5) continue;
                 if (ratio < best) best = ratio;
             }
         }

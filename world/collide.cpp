@@ -1,6 +1,7 @@
 #include "world/collide.h"
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -32,6 +33,20 @@ int64_t Sq(int64_t v) { return v * v; }
 
 tworldscan scan;
 int scanDepth = 0;
+constexpr int32_t NoLine = INT32_MIN;
+
+// Marks the walls whose line the segment reaches, all of them in one pass
+// without a branch per wall; the full test then runs on the marked ones only.
+void MarkStraddled(const std::array<int32_t, MaxWalls>& line, const std::array<int32_t, MaxWalls>& horizontal,
+                   int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t* marked) {
+    const int32_t xlo = std::min(x1, x2), xhi = std::max(x1, x2);
+    const int32_t ylo = std::min(y1, y2), yhi = std::max(y1, y2);
+    for (int i = 0; i < MaxWalls; ++i) {
+        int32_t h = horizontal[size_t(i)];
+        int32_t lo = h ? ylo : xlo, hi = h ? yhi : xhi, l = line[size_t(i)];
+        marked[i] = uint8_t((l >= lo) & (l <= hi));
+    }
+}
 
 // The necks sorted into strips along x, so a bullet looks only at the
 // figures of the strips its reach touches. Built when the bullets first
@@ -61,8 +76,20 @@ void BuildStrips() {
 void BeginWorldScan() {
     if (scanDepth++ > 0) return;
     scan.solidCount = 0;
-    for (int i = 1; i <= wallCount; ++i)
-        if (walls[i].solid) scan.solid[size_t(scan.solidCount++)] = walls[i];
+    scan.allLine.fill(NoLine);
+    scan.solidLine.fill(NoLine);
+    scan.allHorizontal.fill(0);
+    scan.solidHorizontal.fill(0);
+    for (int i = 1; i <= wallCount; ++i) {
+        const twall& w = walls[i];
+        int32_t line = w.horizontal ? w.y1 : w.x1;
+        scan.allLine[size_t(i - 1)] = line;
+        scan.allHorizontal[size_t(i - 1)] = w.horizontal;
+        if (!w.solid) continue;
+        scan.solidLine[size_t(scan.solidCount)] = line;
+        scan.solidHorizontal[size_t(scan.solidCount)] = w.horizontal;
+        scan.solid[size_t(scan.solidCount++)] = w;
+    }
     scan.charCount = charCount;
     for (int j = 1; j <= charCount; ++j) RefreshWorldScan(j);
     strips.built = false;
@@ -101,7 +128,11 @@ bool LegsCollide(const tchar& ch, bool& hitHorizontal, bool& hitVertical, int32_
     hitHorizontal = false;
     hitVertical = false;
     other = 0;
+    const tworldscan* cached = CurrentWorldScan();
+    uint8_t marked[MaxWalls];
+    if (cached) MarkStraddled(cached->allLine, cached->allHorizontal, ch.pivotX, ch.pivotY, ch.swingX, ch.swingY, marked);
     for (int i = 1; i <= wallCount; ++i) {
+        if (cached && !marked[i - 1]) continue;
         if (SegmentHitsWall(ch.pivotX, ch.pivotY, ch.swingX, ch.swingY, walls[i])) {
             if (walls[i].horizontal)
                 hitHorizontal = true;
@@ -146,7 +177,11 @@ bool BulletCollides(const tbullet& bullet, bool wallsOnly, int32_t& x, int32_t& 
     };
     const tworldscan* cached = CurrentWorldScan();
     if (cached) {
-        for (int i = 0; i < cached->solidCount; ++i) consider(cached->solid[size_t(i)]);
+        uint8_t marked[MaxWalls];
+        MarkStraddled(cached->solidLine, cached->solidHorizontal, bullet.prevX, bullet.prevY, bullet.x, bullet.y,
+                      marked);
+        for (int i = 0; i < cached->solidCount; ++i)
+            if (marked[i]) consider(cached->solid[size_t(i)]);
     } else {
         for (int i = 1; i <= wallCount; ++i)
             if (walls[i].solid) consider(walls[i]);

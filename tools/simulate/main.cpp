@@ -1,6 +1,7 @@
 // Headless match runner: plays a match from a seed and a script of key
 // presses on the fake clock and prints the world as JSON.
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -264,15 +265,18 @@ void PrintWorld(bool ended) {
 int RunBench(uint32_t seed) {
     SetUpHeavyLoad(seed);
     constexpr int Steps = 2000;
+    // Processor time, so a busy machine does not make the world look slow.
+    std::clock_t cpuStart = std::clock();
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < Steps; ++i) {
         TopUpHeavyLoad();
         HeavyLoadStep();
     }
-    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("{\"benchmark\":\"100 armed computer figures, AiFireChance 1000, 1000 bullets, pub\","
-                "\"steps\":%d,\"seconds\":%.3f,\"stepsPerSecond\":%.0f}\n",
-                Steps, secs, Steps / secs);
+                "\"steps\":%d,\"cpuSeconds\":%.3f,\"wallSeconds\":%.3f,\"stepsPerSecond\":%.0f}\n",
+                Steps, cpu, wall, Steps / cpu);
     return 0;
 }
 }  // namespace

@@ -99,6 +99,7 @@ Solid Box(Material m, V3 c, V3 u, V3 v, V3 w, double hu, double hv, double hw) {
 // The nearest point of a solid along the ray o + t·d, as the largest t
 // (the eye looks down from above). False on a miss.
 bool Hit(const Solid& s, V3 o, V3 d, double& t, V3& n) {
+    t = 0;
     auto sphere = [&](V3 c, double r, double& tt, V3& nn) {
         V3 oc = o - c;
         double A = Dot(d, d), B = 2 * Dot(oc, d), C = Dot(oc, oc) - r * r, D = B * B - 4 * A * C;
@@ -143,7 +144,7 @@ bool Hit(const Solid& s, V3 o, V3 d, double& t, V3& n) {
         return true;
     }
     bool any = false;
-    double tt;
+    double tt = 0;
     V3 nn;
     if (sphere(s.a, s.r, tt, nn)) any = true, t = tt, n = nn;
     if (sphere(s.b, s.r, tt, nn) && (!any || tt > t)) any = true, t = tt, n = nn;

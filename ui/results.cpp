@@ -1,5 +1,7 @@
 #include "ui/results.h"
 
+#include <algorithm>
+
 #include "content/modes.h"
 #include "content/roster.h"
 #include "gfx/colours.h"
@@ -103,7 +105,11 @@ void DrawResults(TCanvas& canvas, int m, int r, int p) {
                 const tresult& res = entry.score.results[m][r];
                 const int y = 100 + 40 * (k - 1) + o;
                 canvas.Font.Color = colour;
-                canvas.TextOut(50 + o, y, std::to_string(k) + ".");
+                // "10." is wider than the gap before the name; it moves left
+                // just enough to stay clear of it, the other places stay put.
+                const std::string place = std::to_string(k) + ".";
+                const int placeX = std::min(50, 76 - canvas.TextWidth(place));
+                canvas.TextOut(placeX + o, y, place);
                 canvas.TextOut(80 + o, y, entry.key);
                 if (CountShown(m)) canvas.TextOut(420 + o, y, std::to_string(res.count));
                 if (TimeShown(m)) canvas.TextOut(540 + o, y, FormatTicks(res.time, true));

@@ -1,6 +1,7 @@
 #include "Draw/UPic.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/errorbox.h"
@@ -91,7 +92,7 @@ void BuildSpans(tgmxframe& f) {
     bool open = false;  // the last span of this row can still grow
     auto put = [&](uint8_t index) {
         if (!open) {
-            f.spans.push_back({uint16_t(col), 0, uint32_t(f.indices.size())});
+            f.spans.push_back({uint16_t(row), uint16_t(col), 0, uint32_t(f.indices.size())});
             open = true;
         }
         f.spans.back().len++;
@@ -174,6 +175,36 @@ std::unique_ptr<tpal16> LoadPal16(const std::string& fileName) { return ParsePal
 
 namespace {
 
+// Pixels are coloured four at a time, their colours going out in one wide
+// store: the decoder is bound by memory operations, and this takes a quarter
+// of the stores. Packing colours into a wider word puts the first pixel in
+// the low half only on little-endian machines; elsewhere pixels are written
+// one by one.
+constexpr bool PackWords = std::endian::native == std::endian::little;
+
+// Colours n pixels. No block reaches past the span: after the whole blocks
+// of four, a pair and a single pixel finish it, so nothing beside the span is
+// read or written.
+[[gnu::always_inline]] inline void PutSpan(uint16_t* __restrict dst, const uint8_t* __restrict src,
+                                           const uint16_t* __restrict colours, uint32_t n) {
+    if constexpr (PackWords) {
+        uint32_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const uint64_t v = uint64_t(colours[src[i]]) | uint64_t(colours[src[i + 1]]) << 16 |
+                               uint64_t(colours[src[i + 2]]) << 32 | uint64_t(colours[src[i + 3]]) << 48;
+            std::memcpy(dst + i, &v, sizeof v);
+        }
+        if (n & 2) {
+            const uint32_t v = uint32_t(colours[src[i]]) | uint32_t(colours[src[i + 1]]) << 16;
+            std::memcpy(dst + i, &v, sizeof v);
+            i += 2;
+        }
+        if (n & 1) dst[i] = colours[src[i]];
+    } else {
+        for (uint32_t i = 0; i < n; i++) dst[i] = colours[src[i]];
+    }
+}
+
 }  // namespace
 
 void DrawGmxFrame(const tpixels16& picture, int32_t x, int32_t y, const tpal16* pal, int32_t frame, const tgmx* set) {
@@ -188,23 +219,33 @@ void DrawGmxFrame(const tpixels16& picture, int32_t x, int32_t y, const tpal16* 
     // Visible columns and rows, in the frame's own coordinates.
     const int64_t left = std::max<int64_t>(-fx, 0), right = std::min<int64_t>(w, picture.width - fx);
     const int64_t top = std::max<int64_t>(-fy, 0), bottom = std::min<int64_t>(h, picture.height - fy);
-    const uint16_t* colours = pal->data();
-    const tgmxframe::tspan* spans = f.spans.data();
-    const uint8_t* indices = f.indices.data();
-    uint8_t* rowAddr = picture.row0 + (fy + top) * picture.step;
-    for (int64_t r = top; r < bottom; r++, rowAddr += picture.step) {
-        uint16_t* dst = reinterpret_cast<uint16_t*>(rowAddr) + fx;
-        for (uint32_t k = f.rowSpans[size_t(r)], end = f.rowSpans[size_t(r) + 1]; k < end; k++) {
-            const tgmxframe::tspan& s = spans[k];
-            int64_t a = s.col, b = int64_t(s.col) + s.len;
-            const uint8_t* src = indices + s.first;
-            if (a < left) {
-                src += left - a;
-                a = left;
-            }
-            if (b > right) b = right;
-            for (int64_t i = a; i < b; i++) dst[i] = colours[*src++];
+    const uint16_t* __restrict colours = pal->data();
+    const tgmxframe::tspan* __restrict spans = f.spans.data();
+    const uint8_t* __restrict indices = f.indices.data();
+    uint8_t* const row0 = picture.row0;
+    const ptrdiff_t step = picture.step;
+    // Rows cut off above or below only shorten the list of spans; only a
+    // frame cut at the left or right needs each span clipped. Nearly every
+    // figure stands wholly inside the picture and takes the plain loop.
+    const uint32_t first = f.rowSpans[size_t(top)], last = f.rowSpans[size_t(bottom)];
+    if (left == 0 && right == w) {
+        // The spans' indices lie back to back, so one pointer walks them all.
+        uint16_t* const base = reinterpret_cast<uint16_t*>(row0 + (fy + top) * step) + fx;
+        const ptrdiff_t stepPixels = step / ptrdiff_t(sizeof(uint16_t));
+        const uint8_t* src = indices + (first < last ? spans[first].first : 0);
+        for (uint32_t k = first; k < last; k++) {
+            const tgmxframe::tspan s = spans[k];
+            PutSpan(base + (s.row - top) * stepPixels + s.col, src, colours, s.len);
+            src += s.len;
         }
+        return;
+    }
+    for (uint32_t k = first; k < last; k++) {
+        const tgmxframe::tspan s = spans[k];
+        const int64_t a = std::max<int64_t>(s.col, left), b = std::min<int64_t>(int64_t(s.col) + s.len, right);
+        if (a >= b) continue;
+        uint16_t* dst = reinterpret_cast<uint16_t*>(row0 + (fy + s.row) * step) + (fx + a);
+        PutSpan(dst, indices + s.first + (a - s.col), colours, uint32_t(b - a));
     }
 }
 

@@ -22,8 +22,9 @@ struct tgmxframe {
     // The same pixels laid out for drawing, made by the loader: every row's
     // opaque spans (fill and copy runs alike) with their indices in one
     // block, so drawing needs no run decoding and clips a span at a time.
+    // Each span knows its own row, so drawing walks one flat list.
     struct tspan {
-        uint16_t col = 0, len = 0;
+        uint16_t row = 0, col = 0, len = 0;
         uint32_t first = 0;  // into indices
     };
     std::vector<uint32_t> rowSpans;  // row r's spans are rowSpans[r] .. rowSpans[r + 1] - 1

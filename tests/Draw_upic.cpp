@@ -109,6 +109,78 @@ TEST(GmxDecoder, ClipsOnEveryEdgeAndKeepsRowsAligned) {
     }
 }
 
+// Encodes a grid of indices (-1 transparent) as one run stream over the
+// whole frame, so runs carry on from row to row; equal neighbours become
+// fill runs.
+tframespec EncodeGrid(const std::vector<std::vector<int>>& grid) {
+    tframespec f{int(grid[0].size()), int(grid.size()), 0, 0, {}};
+    std::vector<int> px;
+    for (const auto& row : grid) px.insert(px.end(), row.begin(), row.end());
+    for (size_t i = 0; i < px.size();) {
+        size_t n = 1;
+        if (px[i] < 0) {
+            while (i + n < px.size() && px[i + n] < 0 && n < 0x7F) n++;
+            f.runs.push_back(uint8_t(n));
+        } else if (i + 2 < px.size() && px[i + 1] == px[i] && px[i + 2] == px[i]) {
+            while (i + n < px.size() && px[i + n] == px[i] && n < 0x3F) n++;
+            f.runs.push_back(uint8_t(0x80 + n));
+            f.runs.push_back(uint8_t(px[i]));
+        } else {
+            while (i + n < px.size() && px[i + n] >= 0 && n < 0x3F) n++;
+            f.runs.push_back(uint8_t(0xC0 + n));
+            for (size_t k = 0; k < n; k++) f.runs.push_back(uint8_t(px[i + k]));
+        }
+        i += n;
+    }
+    return f;
+}
+
+TEST(GmxDecoder, SpansOfEveryLengthStayWithinThemselvesInsideAndAtEachEdge) {
+    // Opaque spans of 1 to 13 pixels beside single transparent gaps, a full
+    // row, and a span running from one row's end into the next: every way a
+    // span can end on the wide writes.
+    const int w = 24, h = 14;
+    std::vector<std::vector<int>> grid(size_t(h), std::vector<int>(size_t(w), -1));
+    for (int r = 0; r < 12; r++) {
+        int col = r % 3;
+        for (int k = 0; k <= r; k++) grid[size_t(r)][size_t(col++)] = (r * 7 + k) % 256;
+        col++;
+        for (int k = 0; k < 12 - r; k++) grid[size_t(r)][size_t(col++)] = 200 + r % 2;
+        grid[size_t(r)][size_t(w - 1)] = 90 + r;
+    }
+    for (int c = 0; c < w; c++) grid[12][size_t(c)] = c % 5 == 0 ? 255 : 30 + c;
+    for (int c = 0; c < 5; c++) grid[13][size_t(c)] = 40 + c;  // carries on from row 12
+    const auto set = ParseGmx(MakeGmx({EncodeGrid(grid)}), "spans.gmx");
+    ASSERT_TRUE(set);
+    const tpal16 pal = TestPal();
+    const int pw = 40, ph = 30;
+    // Top-left corners: wholly inside, touching each edge from inside, and
+    // one pixel over each edge.
+    struct tcase {
+        const char* what;
+        int x, y;
+    } cases[] = {
+        {"inside", 8, 8},          {"touching the left", 0, 8},     {"touching the right", pw - w, 8},
+        {"touching the top", 8, 0}, {"touching the bottom", 8, ph - h}, {"filling a corner", 0, 0},
+        {"one over the left", -1, 8}, {"one over the right", pw - w + 1, 8}, {"one over the top", 8, -1},
+        {"one over the bottom", 8, ph - h + 1}, {"over two edges", pw - w + 3, -5},
+    };
+    for (bool bottomUp : {false, true}) {
+        for (const tcase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (bottomUp ? " (rows bottom-up)" : ""));
+            tcanvas16 pic(pw, ph, bottomUp);
+            DrawGmxFrame(pic.View(), c.x, c.y, &pal, 1, set.get());
+            for (int py = 0; py < ph; py++)
+                for (int px = 0; px < pw; px++) {
+                    const int fx = px - c.x, fy = py - c.y;
+                    const int idx = fx >= 0 && fx < w && fy >= 0 && fy < h ? grid[size_t(fy)][size_t(fx)] : -1;
+                    const uint16_t want = idx < 0 ? Background : pal[size_t(idx)];
+                    ASSERT_EQ(pic.At(px, py), want) << "pixel " << px << "," << py;
+                }
+        }
+    }
+}
+
 TEST(GmxDecoder, DrawsNothingForBadFrameNumbersFormatsOrMissingPieces) {
     const auto set = SampleSet();
     const auto other = ParseGmx(MakeGmx({Sample}, 'Y'), "other.gmx");

@@ -151,4 +151,93 @@ TEST_F(Collisions, ThingsWithin400UnitsFirstSlotFirst) {
     ASSERT_TRUE(ThingInReach(c, t));
     EXPECT_EQ(t, 2);
 }
+// The tick reads compact copies of the walls and figures to go fast; a stale
+// or wrongly filtered copy would change where figures walk and whom bullets
+// hit. The same busy worlds stepped with the plain scans must come out equal.
+void PlainStep() {
+    const int32_t n = charCount;
+    for (int i = 1; i <= n; ++i) {
+        tchar& ch = chars[i];
+        if (ch.active) {
+            UpdateChar(ch);
+        } else if (ch.downTimer > 0 && --ch.downTimer == 0 && GameMode >= 7 && GameMode <= 9) {
+            int32_t x = 0, y = 0;
+            FindFreeSpot(x, y);
+            ResetChar(ch.index, x, y);
+        }
+    }
+    const int32_t b = bulletCount;
+    for (int i = 1; i <= b; ++i)
+        if (bullets[i].active) StepBullet(bullets[i], false);
+    while (bulletCount > 0 && !bullets[bulletCount].active) --bulletCount;
+    UpdateThings();
+}
+
+struct tworldcopy {
+    OneBased<tchar, MaxChars> c;
+    OneBased<tbullet, MaxBullets> b;
+    int32_t cc, bc, downed;
+    uint32_t seed;
+    OneBased<tplayerdef, SlotCount> defs;
+};
+tworldcopy Copy() { return {chars, bullets, charCount, bulletCount, DownedCount, RandSeed, PlayerDefs}; }
+void Restore(const tworldcopy& w) {
+    chars = w.c;
+    bullets = w.b;
+    charCount = w.cc;
+    bulletCount = w.bc;
+    DownedCount = w.downed;
+    RandSeed = w.seed;
+    PlayerDefs = w.defs;
+}
+
+TEST_F(WorldTest, TheTicksShortcutsMatchThePlainScans) {
+    struct Case {
+        int32_t mode, room, crowd;
+        uint32_t seed;
+    };
+    // Armed crowds in both rooms, and a respawning versus match.
+    const Case cases[] = {{4, 1, 60, 1}, {4, 2, 60, 2}, {12, 2, 40, 3}, {8, 1, 0, 4}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE("mode " + std::to_string(k.mode) + " room " + std::to_string(k.room));
+        InitRoster();
+        for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].active = i % 3 != 0;
+        GameMode = k.mode;
+        RoomNo = k.room;
+        RandSeed = k.seed;
+        StartMatch(false);
+        while (charCount < k.crowd) SpawnAtFreeSpot(-2);
+        for (int i = 1; i <= charCount; ++i) chars[i].armed = true;
+        AiFireChance = 300;
+        for (int t = 0; t < 250; ++t) {
+            if (t % 3 == 0)
+                for (int i = 1; i <= charCount; ++i)
+                    if (chars[i].player > 0 && chars[i].active && Random(3) == 0) Fire(chars[i]);
+            const tworldcopy before = Copy();
+            UpdateChars();
+            UpdateBullets();
+            UpdateThings();
+            const tworldcopy fast = Copy();
+            Restore(before);
+            PlainStep();
+            ASSERT_EQ(RandSeed, fast.seed) << "tick " << t;
+            ASSERT_EQ(charCount, fast.cc);
+            ASSERT_EQ(bulletCount, fast.bc) << "tick " << t;
+            ASSERT_EQ(DownedCount, fast.downed);
+            for (int i = 1; i <= charCount; ++i) {
+                const tchar &p = chars[i], &q = fast.c[i];
+                ASSERT_TRUE(p.active == q.active && p.pivotX == q.pivotX && p.pivotY == q.pivotY &&
+                            p.heading == q.heading && p.legAngle == q.legAngle && p.turnSpeed == q.turnSpeed &&
+                            p.clockwise == q.clockwise && p.ammo == q.ammo && p.life == q.life)
+                    << "figure " << i << " tick " << t;
+            }
+            for (int i = 1; i <= bulletCount; ++i) {
+                const tbullet &p = bullets[i], &q = fast.b[i];
+                ASSERT_TRUE(p.active == q.active && p.spent == q.spent && p.x == q.x && p.y == q.y && p.dir == q.dir)
+                    << "bullet " << i << " tick " << t;
+            }
+            for (int i = 1; i <= SlotCount; ++i) ASSERT_EQ(PlayerDefs[i].score, fast.defs[i].score);
+        }
+    }
+}
 }  // namespace

@@ -324,6 +324,30 @@ TEST_F(HiScoreFile, DamagedFilesGiveAnEmptyStoreAndAreKeptAside) {
     }
 }
 
+TEST_F(HiScoreFile, ADamagedStoreThatCannotBeKeptAsideIsNotOverwritten) {
+    const std::string damaged = "not a high-score file";
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << damaged;
+    }
+    // A folder in the way makes the copy fail.
+    std::filesystem::create_directory(path + ".damaged");
+    testing::internal::CaptureStderr();
+    LoadHighScores(path);
+    File("New", 1, 1);
+    EXPECT_FALSE(SaveHighScores(path));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("not replaced"), std::string::npos) << err;
+    std::string now;
+    ASSERT_TRUE(ReadWholeFile(path, now));
+    EXPECT_EQ(now, damaged);
+    std::filesystem::remove(path + ".damaged");
+    ASSERT_TRUE(SaveHighScores(path));
+    std::string kept;
+    ASSERT_TRUE(ReadWholeFile(path + ".damaged", kept));
+    EXPECT_EQ(kept, damaged);
+}
+
 TEST_F(HiScoreFile, AFailedSaveSaysSoAndLeavesTheOldFile) {
     Fill();
     ASSERT_TRUE(SaveHighScores(path));

@@ -258,6 +258,7 @@ void LoadHighScores(const std::string& path) {
     std::string complaint;
     if (!ReadWholeFile(path, bytes)) {
         complaint = "the file cannot be read";
+        damagedPath = path;
     } else {
         complaint = ParseHiScoreFile(bytes);
         if (!complaint.empty()) damagedPath = path;
@@ -274,7 +275,13 @@ bool SaveHighScores(const std::string& path) {
         // Whatever is left of a damaged store is not ours to throw away.
         std::error_code ec;
         std::filesystem::copy_file(path, path + ".damaged", std::filesystem::copy_options::overwrite_existing, ec);
-        if (!ec) damagedPath.clear();
+        if (ec) {
+            // Without the copy, saving would be the end of the old file.
+            std::fprintf(stderr, "hlidka: %s was not replaced: it could not be kept aside as %s.damaged (%s)\n",
+                         path.c_str(), path.c_str(), ec.message().c_str());
+            return false;
+        }
+        damagedPath.clear();
     }
     std::string error;
     if (WriteFileAtomically(path, bytes, &error)) return true;

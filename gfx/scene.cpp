@@ -15,9 +15,6 @@
 
 namespace {
 int32_t Round(double v) { return int32_t(std::lrint(v)); }
-
-void TintHook(tchar& ch) { TintCharacterPalettes(ch); }
-void RoomHook(const std::string& name, bool pub) { LoadRoomGraphics(name, pub); }
 }  // namespace
 
 void LoadThingPics() {
@@ -32,8 +29,8 @@ void LoadThingPics() {
 }
 
 void InstallGraphicsHooks() {
-    TintCharacterPalettesHook = TintHook;
-    LoadRoomGraphicsHook = RoomHook;
+    TintCharacterPalettesHook = TintCharacterPalettes;
+    LoadRoomGraphicsHook = LoadRoomGraphics;
 }
 
 void LoadSprites() {

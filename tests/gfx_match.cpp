@@ -5,6 +5,7 @@
 #include <set>
 
 #include "Draw/UPic.h"
+#include "tests/frame_fixture.h"
 #include "content/roster.h"
 #include "gfx/colours.h"
 #include "gfx/figures.h"
@@ -19,22 +20,12 @@
 #include "world/match.h"
 
 namespace {
-struct GameData : testing::Test {
+struct GameData : FrameTest {
     static void SetUpTestSuite() {
         SetDataDir(GAME_DIR);
         SetErrorHandler([](const std::string&) {});
         SetPlaySoundHook([](const std::string&, int) {});
         LoadSprites();
-    }
-    std::unique_ptr<TBitmap> bmp;
-    void SetUp() override {
-        bmp = std::make_unique<TBitmap>(800, 600, pf16bit);
-        BackBitmap = bmp.get();
-        BackCanvas = &bmp->Canvas();
-    }
-    void TearDown() override {
-        BackBitmap = nullptr;
-        BackCanvas = nullptr;
     }
 };
 }  // namespace

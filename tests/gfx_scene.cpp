@@ -8,6 +8,7 @@
 #include "gfx/projection.h"
 #include "gfx/room.h"
 #include "gfx/scene.h"
+#include "tests/frame_fixture.h"
 
 TEST(FigureFrames, StandingAndFallen) {
     struct tcase {
@@ -105,19 +106,7 @@ TEST(Things, BobAQuarterOfTheirHoverHeight) {
 
 namespace {
 
-struct Overlays : testing::Test {
-    std::unique_ptr<TBitmap> bmp;
-    void SetUp() override {
-        bmp = std::make_unique<TBitmap>(800, 600, pf16bit);
-        BackBitmap = bmp.get();
-        BackCanvas = &bmp->Canvas();
-    }
-    void TearDown() override {
-        BackBitmap = nullptr;
-        BackCanvas = nullptr;
-    }
-    uint16_t At(int x, int y) { return reinterpret_cast<const uint16_t*>(bmp->ScanLine(y))[x]; }
-};
+struct Overlays : FrameTest {};
 
 }  // namespace
 

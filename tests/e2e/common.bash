@@ -140,3 +140,15 @@ check_players_cfg() {
     sed -n '3,12p' "$f" | grep -qv '^[AN] ' && fail "a slot line of players.cfg has no A/N marker"
     return 0
 }
+
+# The first frame comes with the window; give it a moment to arrive, then
+# the screenshot "title" holds the title picture.
+wait_for_title() {
+    local i
+    for i in $(seq 1 40); do
+        shot title
+        awk -v b="$(brightness title)" 'BEGIN { exit !(b > 0.01) }' && break
+        sleep 0.25
+    done
+    not_black title
+}

@@ -6,13 +6,7 @@
 start_xvfb
 start_game
 
-# The first frame comes with the window; give it a moment to arrive.
-for i in $(seq 1 40); do
-    shot title
-    awk -v b="$(brightness title)" 'BEGIN { exit !(b > 0.01) }' && break
-    sleep 0.25
-done
-not_black title
+wait_for_title
 
 # The title stays however long nobody presses anything.
 sleep 1

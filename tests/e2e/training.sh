@@ -7,12 +7,7 @@
 start_xvfb
 start_game
 
-for i in $(seq 1 40); do
-    shot title
-    awk -v b="$(brightness title)" 'BEGIN { exit !(b > 0.01) }' && break
-    sleep 0.25
-done
-not_black title
+wait_for_title
 
 key space
 wait_change title main "a key should open the main menu"

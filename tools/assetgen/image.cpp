@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <stdexcept>
+
+#include "gfx/surface.h"
 
 Rgb MakeRgb(int r, int g, int b) {
     auto c = [](int v) { return uint32_t(std::clamp(v, 0, 255)); };
@@ -176,20 +179,11 @@ void SaveBmp24(const Image& img, const std::string& path) {
 
 void SaveBmp8(int w, int h, const std::vector<uint8_t>& index, const std::vector<Rgb>& palette,
               const std::string& path) {
-    int stride = (w + 3) & ~3;
-    std::string s = BmpHeader(w, h, 8, 256, uint32_t(stride) * h);
-    for (int i = 0; i < 256; i++) {
-        Rgb c = i < int(palette.size()) ? palette[i] : 0;
-        s += char(BlueOf(c));
-        s += char(GreenOf(c));
-        s += char(RedOf(c));
-        s += '\0';
-    }
-    for (int y = h - 1; y >= 0; y--) {
-        s.append(reinterpret_cast<const char*>(&index[size_t(y) * w]), size_t(w));
-        s.append(size_t(stride - w), '\0');
-    }
-    WriteBytes(path, s);
+    TBitmap pic(w, h, pf8bit);
+    for (int y = 0; y < h; y++) std::memcpy(pic.ScanLine(y), &index[size_t(y) * w], size_t(w));
+    for (int i = 0; i < 256; i++) pic.Palette[size_t(i)] = i < int(palette.size()) ? RGBHex(palette[size_t(i)]) : 0;
+    std::string error;
+    if (!pic.SaveToFile(path, &error)) throw std::runtime_error(error);
 }
 
 void SaveBmp8Exact(const Image& img, const std::string& path) {

@@ -299,3 +299,5 @@ void MenuAction(int32_t Action) {
 }
 
 void FormCloseRequest() { FlowCalls.close(); }
+
+bool PadsArePlayerKeys() { return ScrPlayerSetup || ScrMatch; }

@@ -30,6 +30,9 @@ void MenuAction(int32_t Action);
 // The window manager's close button or Alt+F4: out the same way as the quit
 // item, so the own files are written.
 void FormCloseRequest();
+// Whether a pad's buttons are its player's key now (the set-up and the match)
+// rather than the menus' arrows, Enter and Esc.
+bool PadsArePlayerKeys();
 
 // Everything the flow does to the window and the other screens goes through
 // these, so the flow can be driven in tests without a window or real screens.

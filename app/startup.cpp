@@ -53,6 +53,8 @@ int RunGame() {
             handlers.onKeyDown = FormKeyDown;
             handlers.onChar = FormKeyPress;
             handlers.onCloseRequest = FormCloseRequest;
+            handlers.padSlotKeys.assign(PlayerKeys.item.begin(), PlayerKeys.item.end());
+            handlers.padsArePlayerKeys = PadsArePlayerKeys;
             RunEventLoop(handlers);
             CloseGameWindow();
             SaveOwnFiles();

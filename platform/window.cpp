@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/cp1250.h"
+#include "platform/gamepad.h"
 #include "platform/keymap.h"
 #include "platform/keys.h"
 
@@ -124,6 +125,24 @@ void TypeUtf8(const char* text, const EventHandlers& h) {
         if (uint8_t(c) >= 32) h.onChar(uint8_t(c));
 }
 
+void DispatchPad(const SDL_Event& ev, const EventHandlers& h) {
+    const PadUse use = h.padsArePlayerKeys && h.padsArePlayerKeys() ? PadUse::Players : PadUse::Menus;
+    uint16_t vk = 0;
+    if (ev.type == SDL_CONTROLLERDEVICEADDED) {
+        OpenPad(ev.cdevice.which);
+    } else if (ev.type == SDL_CONTROLLERDEVICEREMOVED) {
+        ClosePad(ev.cdevice.which);
+    } else if (ev.type == SDL_CONTROLLERBUTTONDOWN) {
+        vk = PadButtonKey(use, PadNumberOf(Pads, ev.cbutton.which), ev.cbutton.button, h.padSlotKeys);
+    } else if (int n = PadNumberOf(Pads, ev.caxis.which)) {
+        vk = PadAxisKey(use, n, Pads[n], ev.caxis.axis, ev.caxis.value, h.padSlotKeys);
+    }
+    if (vk == 0) return;
+    if (h.onKeyDown) h.onKeyDown(vk);
+    int c = ControlCharOf(vk);
+    if (c >= 0 && h.onChar) h.onChar(uint8_t(c));
+}
+
 void Dispatch(const SDL_Event& ev, const EventHandlers& h) {
     switch (ev.type) {
     case SDL_QUIT:
@@ -149,6 +168,12 @@ void Dispatch(const SDL_Event& ev, const EventHandlers& h) {
         if (!h.onKeyDown) break;
         if (ev.button.button == SDL_BUTTON_LEFT) h.onKeyDown(VK_MOUSE_LEFT);
         else if (ev.button.button == SDL_BUTTON_RIGHT) h.onKeyDown(VK_MOUSE_RIGHT);
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERAXISMOTION:
+        DispatchPad(ev, h);
         break;
     case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -228,6 +253,8 @@ bool OpenGameWindow(std::string* error) {
     SDL_SetTextureScaleMode(frameTexture, SDL_ScaleModeNearest);
     if (fullScreen) SDL_ShowCursor(SDL_DISABLE);  // the pointer's position means nothing to the game
     ChooseUpscale();
+    // Without controller support the game still plays from the keyboard.
+    StartPads();
     frameIsBlack = true;
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);
@@ -284,6 +311,7 @@ void RunEventLoop(const EventHandlers& handlers) {
 void RequestQuit() { quitRequested = true; }
 
 void CloseGameWindow() {
+    StopPads();
     if (upscaled) SDL_DestroyTexture(upscaled);
     if (frameTexture) SDL_DestroyTexture(frameTexture);
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -320,6 +348,7 @@ void ShowMessageOverWindow(const std::string& title, const std::string& text) {
         // Keys and clicks that went to the box are not meant for the game.
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+        SDL_FlushEvents(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERBUTTONUP);
     }
     if (wasFull) {
         // Spread over the desktop first: with no window manager the

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
 constexpr uint32_t kTimerIntervalMs = 50;
@@ -31,6 +32,11 @@ struct EventHandlers {
     // The window manager's close button, Alt+F4 or the session ending.
     // The loop keeps running; call RequestQuit() to leave it.
     std::function<void()> onCloseRequest;
+    // Game controllers (platform/gamepad.h) arrive through onKeyDown: pad n
+    // presses padSlotKeys[n - 1] while padsArePlayerKeys() says so, and
+    // presses the arrows, Enter and Esc of the menus otherwise.
+    std::vector<uint16_t> padSlotKeys;
+    std::function<bool()> padsArePlayerKeys;
 };
 
 // Starts SDL's video and opens the window; on failure returns false with a

@@ -9,6 +9,7 @@
 #include "platform/cp1250.h"
 #include "ui/text.h"
 #include "ui/UGrMenu.h"
+#include "ui/padname.h"
 #include "world/match.h"
 
 namespace {
@@ -219,13 +220,16 @@ void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture) {
         canvas.Font.Size = 8;
         canvas.TextOut(x, y + 64, KeyNames[i][0]);
         canvas.TextOut(x, y + 80, KeyNames[i][1]);
+        const std::string pad = PadKeyName(i);
+        canvas.TextOut(x, y + 96, pad);
         canvas.Font.Size = 10;
         canvas.TextOut(x, y + 32, name);
         if (i == SetupSlot) {
             canvas.Pen.Width = 2;
             canvas.Pen.Color = RGBHex(0xE0E0A0);
             canvas.Brush.Style = bsClear;
-            canvas.Rectangle(x - 4, y - 30, x + 75, y + 100);
+            // A pad's line lies below the keyboard key; the frame takes it in.
+            canvas.Rectangle(x - 4, y - 30, x + 75, pad.empty() ? y + 100 : y + 112);
             canvas.Brush.Style = bsSolid;
         }
     }

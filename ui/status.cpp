@@ -5,6 +5,7 @@
 #include "content/roster.h"
 #include "gfx/surface.h"
 #include "platform/cp1250.h"
+#include "ui/padname.h"
 #include "ui/text.h"
 #include "world/chars.h"
 #include "world/match.h"
@@ -112,6 +113,7 @@ void DrawPlayerPanel() {
         c.FillRect({PanelLeft, a, PanelRight, a + PanelHeight});
         DrawShadowText(PanelLeft, a, def.name, 10, 1, 1, clBlack, colour);
         DrawShadowText(PanelLeft, a + 20, KeyNames[p.slot][1], 8, 1, 1, clBlack, colour);
+        DrawShadowText(PanelLeft, a + 33, PadKeyName(p.slot), 8, 1, 1, clBlack, colour);
         const tchar* ch = p.character ? &chars[p.character] : nullptr;
         if (GameMode == 6) {
             const TColor side = !ch || ch->kind == 1 ? RGBHex(0xC0C0FF) : RGBHex(0xFFC080);

@@ -1,0 +1,170 @@
+#include "platform/gamepad.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "platform/keys.h"
+
+namespace {
+// A stick or trigger counts as pressed past half way and as let go only
+// below a quarter, so a shaky thumb near the edge does not press twice.
+constexpr int PressAt = 16384, ReleaseBelow = 8192;
+
+int8_t Direction(int8_t was, int value) {
+    if (value >= PressAt) return 1;
+    if (value <= -PressAt) return -1;
+    if (was != 0 && std::abs(value) >= ReleaseBelow) return was;
+    return 0;
+}
+
+bool Pulled(bool was, int value) { return value >= PressAt || (was && value >= ReleaseBelow); }
+
+uint16_t SlotKey(int n, const std::vector<uint16_t>& slotKeys) {
+    return n >= 1 && n <= int(slotKeys.size()) ? slotKeys[size_t(n - 1)] : 0;
+}
+
+// The controllers opened by OpenPad, by pad number.
+OneBased<SDL_GameController*, MaxPads> controllers;
+bool started = false;
+
+void AttachVirtualPads() {
+    const char* wanted = std::getenv("HLIDKA_VIRTUAL_PADS");
+    if (!wanted) return;
+    int n = std::clamp(std::atoi(wanted), 0, MaxPads);
+    for (int i = 0; i < n; ++i)
+        if (SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                      SDL_CONTROLLER_BUTTON_MAX, 0) < 0)
+            break;
+}
+}  // namespace
+
+int AddPad(tpads& pads, int32_t id) {
+    if (int n = PadNumberOf(pads, id)) return n;
+    for (int n = 1; n <= MaxPads; ++n) {
+        if (pads[n].id != -1) continue;
+        pads[n] = tpad{};
+        pads[n].id = id;
+        return n;
+    }
+    return 0;
+}
+
+int RemovePad(tpads& pads, int32_t id) {
+    int n = PadNumberOf(pads, id);
+    if (n) pads[n] = tpad{};
+    return n;
+}
+
+int PadNumberOf(const tpads& pads, int32_t id) {
+    if (id < 0) return 0;
+    for (int n = 1; n <= MaxPads; ++n)
+        if (pads[n].id == id) return n;
+    return 0;
+}
+
+bool PadConnected(int n) { return n >= 1 && n <= MaxPads && Pads[n].id != -1; }
+
+uint16_t PadButtonKey(PadUse use, int n, int button, const std::vector<uint16_t>& slotKeys) {
+    if (n < 1) return 0;
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_START: return VK_RETURN;
+    case SDL_CONTROLLER_BUTTON_BACK: return VK_ESCAPE;
+    default: break;
+    }
+    if (use == PadUse::Players) {
+        switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_X:
+        case SDL_CONTROLLER_BUTTON_Y:
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return SlotKey(n, slotKeys);
+        default: return 0;
+        }
+    }
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return VK_RETURN;
+    case SDL_CONTROLLER_BUTTON_B: return VK_ESCAPE;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return VK_UP;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return VK_DOWN;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return VK_LEFT;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return VK_RIGHT;
+    default: return 0;
+    }
+}
+
+uint16_t PadAxisKey(PadUse use, int n, tpad& pad, int axis, int value, const std::vector<uint16_t>& slotKeys) {
+    // The direction is followed on every screen, so a stick already held over
+    // when the screen changes does not press anything on the new one.
+    switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX:
+    case SDL_CONTROLLER_AXIS_LEFTY: {
+        int8_t& dir = axis == SDL_CONTROLLER_AXIS_LEFTX ? pad.stickX : pad.stickY;
+        const int8_t now = Direction(dir, value);
+        const bool moved = now != dir && now != 0;
+        dir = now;
+        if (!moved || use != PadUse::Menus || n < 1) return 0;
+        if (axis == SDL_CONTROLLER_AXIS_LEFTX) return now < 0 ? VK_LEFT : VK_RIGHT;
+        return now < 0 ? VK_UP : VK_DOWN;  // the stick's y grows downwards
+    }
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
+        bool& was = axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? pad.leftTrigger : pad.rightTrigger;
+        const bool now = Pulled(was, value);
+        const bool pressed = now && !was;
+        was = now;
+        return pressed && use == PadUse::Players ? SlotKey(n, slotKeys) : 0;
+    }
+    default: return 0;
+    }
+}
+
+bool StartPads() {
+    if (started) return true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
+    started = true;
+    // The raw joystick events stay switched on: SDL makes the controller
+    // events out of them.
+    AttachVirtualPads();
+    return true;
+}
+
+void StopPads() {
+    if (!started) return;
+    for (int n = 1; n <= MaxPads; ++n) {
+        if (controllers[n]) SDL_GameControllerClose(controllers[n]);
+        controllers[n] = nullptr;
+        Pads[n] = tpad{};
+    }
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    started = false;
+}
+
+int OpenPad(int deviceIndex) {
+    if (!started) return 0;
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (!c) return 0;
+    const int32_t id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+    if (int n = PadNumberOf(Pads, id)) {
+        // Opened twice (announced again): SDL counts the opens, so give this one back.
+        SDL_GameControllerClose(c);
+        return n;
+    }
+    const int n = AddPad(Pads, id);
+    if (n == 0) {
+        SDL_GameControllerClose(c);
+        return 0;
+    }
+    controllers[n] = c;
+    return n;
+}
+
+void ClosePad(int32_t id) {
+    const int n = RemovePad(Pads, id);
+    if (n == 0) return;
+    if (controllers[n]) SDL_GameControllerClose(controllers[n]);
+    controllers[n] = nullptr;
+}

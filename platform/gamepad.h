@@ -1,0 +1,74 @@
+#pragma once
+// Game controllers as player keys.
+//
+// Every connected pad stands for one player's key: pad n presses the key
+// code the game put n-th in its list, with any face or shoulder button (the
+// triggers count as shoulder buttons). On the screens that are not about
+// players' keys the pad drives the menus instead: the d-pad or the left stick
+// presses the arrows, the south button or Start presses Enter, the east
+// button or Back presses Esc.
+//
+// Pads are numbered from 1 in the order they were connected. A pad keeps its
+// number while it stays connected, and a newly connected pad takes the lowest
+// free number: a player whose pad was unplugged and plugged back in gets his
+// own place again, and nobody else's pad moves under him in the middle of a
+// match.
+//
+// The mapping works on plain numbers (SDL's button and axis numbers and the
+// controller's instance id, passed as integers), so this header stays free
+// of SDL and the whole mapping can be checked without a pad.
+#include <cstdint>
+#include <vector>
+
+#include "platform/onebased.h"
+
+constexpr int MaxPads = 16;
+
+struct tpad {
+    int32_t id = -1;              // the controller's instance id; -1: no pad has this number
+    int8_t stickX = 0, stickY = 0;  // where the left stick points now: -1, 0 or 1
+    bool leftTrigger = false, rightTrigger = false;  // pulled past the press point
+};
+using tpads = OneBased<tpad, MaxPads>;
+
+// The pads connected to the running game, by number.
+inline tpads Pads;
+
+// Gives the controller `id` the lowest free number and returns it; a
+// controller already numbered keeps its number; 0 when every number is taken.
+int AddPad(tpads& pads, int32_t id);
+// Frees the controller's number and returns it; 0 for a controller without one.
+int RemovePad(tpads& pads, int32_t id);
+int PadNumberOf(const tpads& pads, int32_t id);
+// Whether pad n of the running game is connected now (n outside 1..MaxPads: no).
+bool PadConnected(int n);
+
+// What a pad's buttons mean on the screen now shown.
+enum class PadUse {
+    Menus,    // choose, confirm, go back
+    Players,  // each pad is its player's key
+};
+
+// The key code a press of `button` on pad n stands for; 0 for none.
+// slotKeys[n - 1] is the key of pad n.
+uint16_t PadButtonKey(PadUse use, int n, int button, const std::vector<uint16_t>& slotKeys);
+// The key code a move of `axis` to `value` on pad n stands for; 0 for none.
+// Only a change of direction (or a trigger pulled past its press point) is a
+// press, so a stick held over stays one press; `pad` remembers the direction.
+uint16_t PadAxisKey(PadUse use, int n, tpad& pad, int axis, int value, const std::vector<uint16_t>& slotKeys);
+
+// Starts SDL's game controller support; pads already connected arrive as
+// connection events in the event loop. False (and the game plays without
+// pads) when it cannot start.
+//
+// For trying the pads without one: HLIDKA_VIRTUAL_PADS=n in the environment
+// attaches n virtual controllers (at most MaxPads) that connect like real ones
+// but have nobody pressing their buttons.
+bool StartPads();
+// Closes every pad and stops the controller support; safe to call twice.
+void StopPads();
+// A connection event for device `deviceIndex`: opens it and numbers it.
+// Returns its pad number, 0 when it could not be opened or numbered.
+int OpenPad(int deviceIndex);
+// A removal event for the controller `id`: closes it and frees its number.
+void ClosePad(int32_t id);

@@ -1,0 +1,116 @@
+// A player's pad named beside his key: on the set-up screen, where the
+// selection frame takes the pad's line in, and in the match's player panel.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Draw/UPic.h"
+#include "content/roster.h"
+#include "content/screens.h"
+#include "platform/gamepad.h"
+#include "platform/paths.h"
+#include "tests/frame_fixture.h"
+#include "ui/UGrMenu.h"
+#include "ui/padname.h"
+#include "ui/status.h"
+#include "ui/text.h"
+#include "world/chars.h"
+#include "world/match.h"
+
+namespace {
+struct PadName : FrameTest {
+    static void SetUpTestSuite() {
+        SetDataDir(GAME_DIR);
+        LoadSprites();
+    }
+    void SetUp() override {
+        FrameTest::SetUp();
+        TextCanvas = BackCanvas;
+        Pads = tpads{};
+        InitRoster();
+        SetupSlot = 0;
+        GameMode = 7;
+        charCount = 0;
+    }
+    void TearDown() override {
+        Pads = tpads{};
+        TextCanvas = nullptr;
+        FrameTest::TearDown();
+    }
+    // Pixels in [x0, x1) x [y0, y1) that differ from `background`.
+    int Marked(int x0, int y0, int x1, int y1, uint16_t background = 0) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (At(x, y) != background) ++n;
+        return n;
+    }
+    // The lowest marked row of column x between y0 and y1, -1 for none.
+    int LowestMarked(int x, int y0, int y1) {
+        for (int y = y1 - 1; y >= y0; --y)
+            if (At(x, y) != 0) return y;
+        return -1;
+    }
+};
+}  // namespace
+
+TEST_F(PadName, NamedOnlyWhileConnected) {
+    AddPad(Pads, 40);
+    AddPad(Pads, 41);
+    for (int n = 3; n <= 10; ++n) AddPad(Pads, 40 + n - 1);
+    RemovePad(Pads, 41);  // pad 2 unplugged
+    EXPECT_EQ(PadKeyName(1), "Ovlada\xE8 1");  // Windows-1250, as every text of the game
+    EXPECT_EQ(PadKeyName(2), "");
+    EXPECT_EQ(PadKeyName(10), "Ovlada\xE8 10");
+}
+
+// Slot 1 sits at x = 5, y = 400; its keyboard key's lines end above y + 96.
+TEST_F(PadName, SetupShowsThePadBelowTheKeyAndFramesIt) {
+    struct tcase {
+        const char* name;
+        bool pad, selected;
+        bool padLine;     // something drawn where the pad's line goes
+        int frameBottom;  // the lowest row of the frame at its right edge, -1: no frame
+    } cases[] = {
+        {"no pad, not selected", false, false, false, -1},
+        {"pad, not selected", true, false, true, -1},
+        {"no pad, selected: the frame as always", false, true, false, 500},
+        {"pad, selected: the frame takes the pad in", true, true, true, 512},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pads = tpads{};
+        if (c.pad) AddPad(Pads, 7);
+        PlayerDefs[1].active = c.selected;
+        SetupSlot = c.selected ? 1 : 0;
+        DrawPlayerSetup(*BackCanvas, *bmp);
+        // Below the frame's old bottom, above its new one.
+        EXPECT_EQ(Marked(5, 502, 75, 509) > 0, c.padLine);
+        const int bottom = LowestMarked(5 + 74, 480, 530);
+        if (c.frameBottom < 0)
+            EXPECT_EQ(bottom, -1);
+        else
+            EXPECT_NEAR(bottom, c.frameBottom, 1);
+        // The next slot knows nothing of pad 1.
+        EXPECT_EQ(Marked(85, 497, 155, 509), 0);
+    }
+}
+
+TEST_F(PadName, PanelShowsThePadUnderTheKey) {
+    PlayerDefs[3].active = true;
+    for (bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "pad 3 connected" : "no pad");
+        Pads = tpads{};
+        if (pad) {
+            AddPad(Pads, 1);
+            AddPad(Pads, 2);
+            AddPad(Pads, 3);
+        }
+        BackCanvas->Brush.Color = clBlack;
+        BackCanvas->FillRect({0, 0, 800, 600});
+        DrawPlayerPanel();
+        // The only panel: top 100; the key's line is drawn from 120, the pad's from 133.
+        EXPECT_GT(Marked(710, 120, 770, 132), 0);
+        EXPECT_EQ(Marked(710, 134, 770, 150) > 0, pad);
+    }
+}

@@ -1,0 +1,54 @@
+#!/bin/bash
+# The real game with two virtual pads attached at start: the set-up screen
+# names pads 1 and 2 below the keys of slots 1 and 2, and no other slot.
+. "$(dirname "$0")/common.bash"
+
+export HLIDKA_VIRTUAL_PADS=2
+start_xvfb
+start_game
+
+wait_for_title
+key space
+wait_change title main "a key should open the main menu"
+# The versus menu is the third item; a menu change fades for 1.4 s.
+key Down
+sleep 0.3
+key Down
+sleep 0.3
+key Return
+sleep 1.8
+shot versus
+differ main versus "Enter on the third item should open the versus menu"
+key Down
+sleep 0.3
+key Return
+wait_change versus intro "Enter should open the description of the second versus mode"
+key Return
+wait_change intro setup "a key should open the player set-up"
+
+# Where the pad's line of slot i lies on the screen: the 800 x 600 picture
+# is scaled to fit and centred.
+pad_line_brightness() {
+    local i=$1
+    read -r w h < <(identify -format '%w %h' "$WORK/setup.png")
+    local geometry
+    geometry=$(awk -v w="$w" -v h="$h" -v i="$i" 'BEGIN {
+        s = w / 800; if (h / 600 < s) s = h / 600
+        ox = (w - 800 * s) / 2; oy = (h - 600 * s) / 2
+        x = 5 + 80 * (i - 1)
+        printf "%dx%d+%d+%d", 70 * s, 11 * s, ox + x * s, oy + 498 * s }')
+    convert "$WORK/setup.png" -crop "$geometry" +repage -format '%[fx:mean]' info:
+}
+for i in 1 2; do
+    b=$(pad_line_brightness $i)
+    awk -v b="$b" 'BEGIN { exit !(b > 0.02) }' || fail "slot $i does not name its pad (brightness $b)"
+done
+for i in 3 10; do
+    b=$(pad_line_brightness $i)
+    awk -v b="$b" 'BEGIN { exit !(b < 0.001) }' || fail "slot $i names a pad nobody attached (brightness $b)"
+done
+
+key alt+F4
+wait_exit 8
+[ "$GAME_RC" -eq 0 ] || fail "the game ended with code $GAME_RC"
+echo "ok"

@@ -67,6 +67,7 @@ int PadNumberOf(const tpads& pads, int32_t id) {
 
 bool PadConnected(int n) { return n >= 1 && n <= MaxPads && Pads[n].id != -1; }
 
+// SDL's A, B, X and Y are the south, east, west and north buttons (see StartPads).
 uint16_t PadButtonKey(PadUse use, int n, int button, const std::vector<uint16_t>& slotKeys) {
     if (n < 1) return 0;
     switch (button) {
@@ -124,6 +125,9 @@ uint16_t PadAxisKey(PadUse use, int n, tpad& pad, int axis, int value, const std
 
 bool StartPads() {
     if (started) return true;
+    // Buttons go by where they sit, not by the letters printed on them: on a
+    // pad whose A is on the right, south is still the button at the bottom.
+    SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
     started = true;
     // The raw joystick events stay switched on: SDL makes the controller

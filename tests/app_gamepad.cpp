@@ -80,6 +80,10 @@ protected:
         // SDL drops pad presses while no window of the game has the keyboard
         // focus, and nothing gives the dummy driver's window focus.
         setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+        // A pad plugged into the machine would take the first number; SDL's
+        // device filter keeps every real controller out (it never filters
+        // virtual ones), here with a vendor and product no pad has.
+        setenv("SDL_GAMECONTROLLER_IGNORE_DEVICES_EXCEPT", "0x0000/0x0000", 1);
         unsetenv("HLIDKA_VIRTUAL_PADS");
         SetDataDir(GAME_DIR);
         SetErrorHandler([this](const std::string& t) { errors.push_back(t); });

@@ -45,7 +45,10 @@ int RunGame() {
 
         std::string error;
         if (!OpenGameWindow(&error)) {
-            code = StartFailed("the game window cannot be opened: " + error);
+            // Started from a console or over ssh: nothing could show a box
+            // either, so one line where the player is looking, and out.
+            std::fprintf(stderr, "hlidka: no display to show the game on: %s\n", error.c_str());
+            code = 1;
         } else {
             FormCreate();
             EventHandlers handlers;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/cp1250.h"
+#include "platform/devices.h"
 #include "platform/keymap.h"
 #include "platform/keys.h"
 
@@ -192,10 +193,7 @@ LoopStep NextLoopStep(ttimerstate& t, uint32_t now, bool inputWaiting, uint32_t*
 
 bool OpenGameWindow(std::string* error) {
     if (window) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (error) *error = std::string("cannot start the display: ") + SDL_GetError();
-        return false;
-    }
+    if (!StartVideo(error)) return false;
     // A player alt-tabbing to another program should find the game where he left it.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     Uint32 flags = SDL_WINDOW_HIDDEN;

@@ -320,12 +320,15 @@ void ShowDrawnMessage(const std::string& title, const std::string& text) {
         };
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+        SDL_ShowCursor(SDL_ENABLE);  // a click closes it too
         show();
         bool closeRequested = false;
         for (bool done = false; !done;) {
             SDL_Event ev;
             if (!SDL_WaitEvent(&ev)) break;
-            if (ev.type == SDL_KEYDOWN) {
+            if (ev.type == SDL_KEYDOWN && ev.key.keysym.scancode == SDL_SCANCODE_F4 && (ev.key.keysym.mod & KMOD_ALT)) {
+                closeRequested = done = true;
+            } else if (ev.type == SDL_KEYDOWN) {
                 SDL_Keycode k = ev.key.keysym.sym;
                 done = k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_ESCAPE;
             } else if (ev.type == SDL_MOUSEBUTTONDOWN) {
@@ -346,10 +349,11 @@ void ShowDrawnMessage(const std::string& title, const std::string& text) {
         }
     }
     if (box) SDL_DestroyTexture(box);
-    if (opened)
+    if (opened) {
         CloseGameWindow();
-    else
+    } else {
         ShowFrame();
+    }
 }
 }  // namespace
 

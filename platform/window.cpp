@@ -308,7 +308,8 @@ void ShowDrawnMessage(const std::string& title, const std::string& text) {
     std::vector<uint16_t> frame = messagePainter(title, text);
     SDL_Texture* box = nullptr;
     if (frame.size() == size_t(kScreenWidth) * kScreenHeight)
-        box = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STATIC, kScreenWidth, kScreenHeight);
+        box = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STATIC, kScreenWidth,
+                                kScreenHeight);
     if (box && SDL_UpdateTexture(box, nullptr, frame.data(), kScreenWidth * 2) == 0) {
         auto show = [box] {
             SDL_SetRenderTarget(renderer, nullptr);
@@ -326,7 +327,9 @@ void ShowDrawnMessage(const std::string& title, const std::string& text) {
         for (bool done = false; !done;) {
             SDL_Event ev;
             if (!SDL_WaitEvent(&ev)) break;
-            if (ev.type == SDL_KEYDOWN && ev.key.keysym.scancode == SDL_SCANCODE_F4 && (ev.key.keysym.mod & KMOD_ALT)) {
+            const bool altF4 = ev.type == SDL_KEYDOWN && ev.key.keysym.scancode == SDL_SCANCODE_F4 &&
+                               (ev.key.keysym.mod & KMOD_ALT);
+            if (altF4) {
                 closeRequested = done = true;
             } else if (ev.type == SDL_KEYDOWN) {
                 SDL_Keycode k = ev.key.keysym.sym;
@@ -377,7 +380,8 @@ void ShowMessageOverWindow(const std::string& title, const std::string& text) {
         }
     }
     bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window) == 0;
-    if (!shown && window) shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
+    if (!shown && window)
+        shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
     if (!shown) ShowDrawnMessage(title, text);
     if (window) {
         // Keys and clicks that went to the box are not meant for the game.

@@ -32,7 +32,8 @@ TEST(DrawnBox, IsCentredOverTheDimmedPicture) {
     TBitmap under(800, 600, pf16bit);
     under.Canvas().Brush.Color = RGBHex(0xFFFFFF);
     under.Canvas().FillRect({0, 0, 800, 600});
-    const std::string text = "Hru nelze spustit.\n\n/a/rather/long/folder/name/of/the/game/Menu/m10.bmp: the picture is missing";
+    const std::string text =
+        "Hru nelze spustit.\n\n/a/rather/long/folder/name/of/the/game/Menu/m10.bmp: the picture is missing";
     std::vector<uint16_t> frame = MessageBoxFrame(&under, "Title", text);
     ASSERT_EQ(frame.size(), 800u * 600u);
     TRect box = MessageBoxRect(text);

@@ -133,6 +133,7 @@ std::vector<uint16_t> MessageBoxFrame(const TBitmap* under, const std::string& t
 
     std::vector<uint16_t> frame(size_t(kWidth) * kHeight);
     for (int row = 0; row < kHeight; ++row)
-        std::copy_n(reinterpret_cast<const uint16_t*>(picture.ScanLine(row)), kWidth, frame.begin() + ptrdiff_t(row) * kWidth);
+        std::copy_n(reinterpret_cast<const uint16_t*>(picture.ScanLine(row)), kWidth,
+                    frame.begin() + ptrdiff_t(row) * kWidth);
     return frame;
 }

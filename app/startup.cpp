@@ -7,11 +7,13 @@
 #include "Draw/UPic.h"
 #include "app/UZobr.h"
 #include "content/roster.h"
+#include "platform/cp1250.h"
 #include "platform/errorbox.h"
 #include "platform/random.h"
 #include "platform/window.h"
 #include "sound/sound.h"
 #include "ui/UHiScore.h"
+#include "ui/msgbox.h"
 
 namespace {
 // A file the game cannot start without: said on standard error and in a box
@@ -32,6 +34,11 @@ void SaveOwnFiles() {
 }  // namespace
 
 int RunGame() {
+    // For an error box when the system's cannot show: drawn over the game's
+    // own picture, with its own text drawing.
+    SetMessagePainter([](const std::string& title, const std::string& text) {
+        return MessageBoxFrame(BackBitmap, W(title), W(text));
+    });
     StartSoundSystem();
     int code = 0;
     try {
@@ -45,7 +52,10 @@ int RunGame() {
 
         std::string error;
         if (!OpenGameWindow(&error)) {
-            code = StartFailed("the game window cannot be opened: " + error);
+            // Started from a console or over ssh: nothing could show a box
+            // either, so one line where the player is looking, and out.
+            std::fprintf(stderr, "hlidka: no display to show the game on: %s\n", error.c_str());
+            code = 1;
         } else {
             FormCreate();
             EventHandlers handlers;

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/devices.h"
+
 namespace {
 
 constexpr uint64_t UnitStep = uint64_t(1) << 32;
@@ -208,7 +210,11 @@ TAudioDevice::~TAudioDevice() {
 }
 
 std::unique_ptr<TAudioDevice> TAudioDevice::OpenDefault() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    QuietenAudioLibrary();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        ReportNoSoundDevice();
+        return nullptr;
+    }
     std::unique_ptr<TAudioDevice> device(new TAudioDevice(44100));
     SDL_AudioSpec want{};
     SDL_AudioSpec have{};
@@ -222,6 +228,7 @@ std::unique_ptr<TAudioDevice> TAudioDevice::OpenDefault() {
     // Allowing no changes makes SDL convert to whatever the hardware wants.
     SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (id == 0) {
+        ReportNoSoundDevice();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }

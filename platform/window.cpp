@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/cp1250.h"
+#include "platform/devices.h"
 #include "platform/gamepad.h"
 #include "platform/keymap.h"
 #include "platform/keys.h"
@@ -217,10 +218,7 @@ LoopStep NextLoopStep(ttimerstate& t, uint32_t now, bool inputWaiting, uint32_t*
 
 bool OpenGameWindow(std::string* error) {
     if (window) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (error) *error = std::string("cannot start the display: ") + SDL_GetError();
-        return false;
-    }
+    if (!StartVideo(error)) return false;
     // A player alt-tabbing to another program should find the game where he left it.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     Uint32 flags = SDL_WINDOW_HIDDEN;
@@ -325,6 +323,73 @@ void CloseGameWindow() {
     }
 }
 
+namespace {
+tmessagepainter messagePainter;
+
+// The box the game draws itself: shown in place of the game's picture until
+// Enter, Esc or a click, like the system's box. Keys already waiting were
+// meant for the game, as they are with the system's box, and go unseen.
+void ShowDrawnMessage(const std::string& title, const std::string& text) {
+    if (!messagePainter) return;
+    const bool opened = !window;
+    if (opened && !OpenGameWindow(nullptr)) return;
+    std::vector<uint16_t> frame = messagePainter(title, text);
+    SDL_Texture* box = nullptr;
+    if (frame.size() == size_t(kScreenWidth) * kScreenHeight)
+        box = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STATIC, kScreenWidth,
+                                kScreenHeight);
+    if (box && SDL_UpdateTexture(box, nullptr, frame.data(), kScreenWidth * 2) == 0) {
+        auto show = [box] {
+            SDL_SetRenderTarget(renderer, nullptr);
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderClear(renderer);
+            SDL_Rect dst = PictureRect();
+            SDL_RenderCopy(renderer, box, nullptr, &dst);
+            SDL_RenderPresent(renderer);
+        };
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+        SDL_ShowCursor(SDL_ENABLE);  // a click closes it too
+        show();
+        bool closeRequested = false;
+        for (bool done = false; !done;) {
+            SDL_Event ev;
+            if (!SDL_WaitEvent(&ev)) break;
+            const bool altF4 = ev.type == SDL_KEYDOWN && ev.key.keysym.scancode == SDL_SCANCODE_F4 &&
+                               (ev.key.keysym.mod & KMOD_ALT);
+            if (altF4) {
+                closeRequested = done = true;
+            } else if (ev.type == SDL_KEYDOWN) {
+                SDL_Keycode k = ev.key.keysym.sym;
+                done = k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_ESCAPE;
+            } else if (ev.type == SDL_MOUSEBUTTONDOWN) {
+                done = true;
+            } else if (ev.type == SDL_QUIT) {
+                // Closing the window closes the box too; the game then sees the request.
+                closeRequested = done = true;
+            } else if (ev.type == SDL_WINDOWEVENT || ev.type == SDL_RENDER_TARGETS_RESET ||
+                       ev.type == SDL_RENDER_DEVICE_RESET) {
+                if (ev.type == SDL_RENDER_DEVICE_RESET) SDL_UpdateTexture(box, nullptr, frame.data(), kScreenWidth * 2);
+                show();
+            }
+        }
+        if (closeRequested) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    }
+    if (box) SDL_DestroyTexture(box);
+    if (opened) {
+        CloseGameWindow();
+    } else {
+        ShowFrame();
+    }
+}
+}  // namespace
+
+void SetMessagePainter(tmessagepainter painter) { messagePainter = std::move(painter); }
+
 void ShowMessageOverWindow(const std::string& title, const std::string& text) {
     // A window manager may keep a full-screen window above everything,
     // including its own dialogs; so the game steps back into a plain window
@@ -342,8 +407,10 @@ void ShowMessageOverWindow(const std::string& title, const std::string& text) {
             SDL_Delay(20);
         }
     }
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window) != 0 && window)
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+    bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window) == 0;
+    if (!shown && window)
+        shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
+    if (!shown) ShowDrawnMessage(title, text);
     if (window) {
         // Keys and clicks that went to the box are not meant for the game.
         SDL_PumpEvents();

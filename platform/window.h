@@ -57,6 +57,13 @@ void CloseGameWindow();
 // A modal message box in front of the game, even in full screen; returns when
 // the player has closed it. Text and title in UTF-8. Works with no window open.
 void ShowMessageOverWindow(const std::string& title, const std::string& text);
+// When the system's box cannot be shown (no X core fonts, say), the game
+// draws the message into its own window instead, opening it if need be, and
+// waits for Enter, Esc or a click. The painter makes that picture: 800 x 600
+// RGB 5-6-5 pixels, rows top-down, the box over the game's picture. Title and
+// text in UTF-8. Without a painter only standard error has the message.
+using tmessagepainter = std::function<std::vector<uint16_t>(const std::string& title, const std::string& text)>;
+void SetMessagePainter(tmessagepainter painter);
 
 // The timer decision of the loop, kept free of SDL so it can be tested.
 // The timer keeps a fixed 50 ms rhythm; when a beat passes it becomes pending,

@@ -1,6 +1,7 @@
 #include "world/match.h"
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "content/roster.h"
@@ -13,6 +14,11 @@
 #include "world/hooks.h"
 #include "world/things.h"
 #include "world/walls.h"
+
+namespace {
+// Whether each kind of left-out spawn has been said in this match.
+bool leftOutSaid[2] = {false, false};
+}  // namespace
 
 void StartMatch(bool ContinueTour) {
     MatchOver = false;
@@ -39,6 +45,7 @@ void StartMatch(bool ContinueTour) {
         PenaltyTicks = 0;
         EnemyTotal = 0;
         DownedCount = 0;
+        leftOutSaid[LeftOutBottles] = leftOutSaid[LeftOutReinforcements] = false;
     }
     if (RoomNo == 2)
         BuildPub();
@@ -119,6 +126,24 @@ void SpawnAtFreeSpot(int32_t Owner) {
     int32_t x = 0, y = 0;
     FindFreeSpot(x, y);
     AddChar(x, y, Owner);
+}
+
+void SpawnReinforcement() {
+    int32_t x = 0, y = 0;
+    FindFreeSpot(x, y);
+    if (charCount >= MaxChars) {
+        NoteLeftOut(LeftOutReinforcements);
+        return;
+    }
+    AddChar(x, y, -1);
+}
+
+void NoteLeftOut(tleftout what) {
+    if (leftOutSaid[what]) return;
+    leftOutSaid[what] = true;
+    std::fprintf(stderr, "hlidka: %s\n",
+                 what == LeftOutBottles ? "all 100 thing slots are taken; no more bottles in this match"
+                                        : "all 100 figure slots are taken; no more reinforcements in this match");
 }
 
 void SpawnInArea(const tarea& Area, int32_t Owner) {

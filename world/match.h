@@ -47,6 +47,13 @@ void SpawnForMode();
 void FindFreeSpot(int32_t& x, int32_t& y);
 void SpawnAtFreeSpot(int32_t Owner);
 void SpawnInArea(const tarea& Area, int32_t Owner);
+// A computer policeman of a reinforcement wave; left out quietly when the
+// figure list is full.
+void SpawnReinforcement();
+// What a full list leaves out during play. Each is said once per match on
+// standard error, never in a box.
+enum tleftout { LeftOutBottles, LeftOutReinforcements };
+void NoteLeftOut(tleftout what);
 void RandomPointIn(const tarea& Area, int32_t& x, int32_t& y);
 
 // The mode's rules, once per timer event before the world steps.

@@ -94,16 +94,12 @@ void ApplyModeRules() {
         Decide("Loss");
         return;
     }
-    if (Random(18000) < BottleRate) {
-        int32_t x = 0, y = 0;
-        FindFreeSpot(x, y);
-        AddThing(x, y, ThingBottle, 0);
-    }
+    if (Random(18000) < BottleRate) DropBottle();
     if (m == 5 || m == 13) {
         if (--ReinforceCountdown == 0) {
             ReinforceInterval = Nearest(ReinforceInterval * 0.9);
             ReinforceCountdown = ReinforceInterval;
-            SpawnAtFreeSpot(-1);
+            SpawnReinforcement();
             AiFireChance += 3;
         }
     }

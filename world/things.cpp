@@ -5,6 +5,10 @@
 #include "world/match.h"
 
 void AddThing(int32_t x, int32_t y, int32_t kind, int32_t number) {
+    if (!TryAddThing(x, y, kind, number)) ShowError("too many things");
+}
+
+bool TryAddThing(int32_t x, int32_t y, int32_t kind, int32_t number) {
     int slot = 0;
     for (int i = 1; i <= thingCount; ++i) {
         if (!things[i].active) {
@@ -13,10 +17,7 @@ void AddThing(int32_t x, int32_t y, int32_t kind, int32_t number) {
         }
     }
     if (slot == 0) {
-        if (thingCount >= MaxThings) {
-            ShowError("too many things");
-            return;
-        }
+        if (thingCount >= MaxThings) return false;
         slot = ++thingCount;
     }
     tthing& t = things[slot];
@@ -33,6 +34,15 @@ void AddThing(int32_t x, int32_t y, int32_t kind, int32_t number) {
     } else {
         t.forComputer = true;
     }
+    return true;
+}
+
+void DropBottle() {
+    int32_t x = 0, y = 0;
+    FindFreeSpot(x, y);
+    // Long crowded matches do fill the list; the player cannot help that, so
+    // no box interrupts the play, the bottle simply does not come.
+    if (!TryAddThing(x, y, ThingBottle, 0)) NoteLeftOut(LeftOutBottles);
 }
 
 void PlaceThing(const tarea& area, int32_t kind, int32_t number) {

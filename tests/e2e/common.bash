@@ -29,11 +29,12 @@ trap cleanup EXIT
 [ -x "$GAME" ] || fail "no game at $GAME"
 
 # A display number nobody uses; Xvfb refuses a taken one, so try the next.
+# XVFB_ARGS, if set, goes to Xvfb as well.
 start_xvfb() {
     local n
     for n in $(seq 150 250); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp ${XVFB_ARGS:-} >"$WORK/xvfb.log" 2>&1 &
         XVFB_PID=$!
         local i
         for i in $(seq 1 50); do

@@ -36,11 +36,11 @@ set(CPACK_PACKAGE_NAME hlidka)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${HLIDKA_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "party game for one to ten players at one PC, one key each")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "party game for one to ten players at one PC, one key each
- Every player controls a staggering drunk policeman with a single key that
- fires his rubber-bullet pistol; the recoil is the only way to move. Training,
- versus and co-operation modes in a gym and a pub, with a high-score table.
- All texts are in Czech.")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Every player controls a staggering drunk policeman with a single key that
+fires his rubber-bullet pistol; the recoil is the only way to move. Training,
+versus and co-operation modes in a gym and a pub, with a high-score table.
+All texts are in Czech.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

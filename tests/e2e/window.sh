@@ -63,6 +63,33 @@ wait_size 1600x1200 "Alt+Enter on the keypad should come back to the window"
 sleep 0.5
 window_shot menu-back
 more_than "$(pixels_differing menu-window menu-back)" 2000 && fail "Alt+Enter changed the menu"
+
+# During a match: the switch goes both ways and the match plays on.
+key Return
+sleep 1.8
+window_shot training
+key Return
+sleep 1
+typeword Pepa
+sleep 1
+key Return
+sleep 1
+window_shot rooms
+key Return
+sleep 1.5
+window_shot match
+more_than "$(pixels_differing rooms match)" 1000 || fail "no match started"
+key F11
+wait_size 1700x1300 "F11 in a match should go full screen"
+window_shot match-full
+not_black match-full
+sleep 1
+window_shot match-full-later
+more_than "$(pixels_differing match-full match-full-later)" 0 || fail "the match stood still after F11"
+key F11
+wait_size 1600x1200 "F11 in a match should come back to the window"
+window_shot match-back
+not_black match-back
 key alt+F4
 wait_exit 10
 [ "$GAME_RC" -eq 0 ] || fail "the game ended with code $GAME_RC"

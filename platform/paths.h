@@ -1,6 +1,7 @@
 #pragma once
-// Data files lie beside the executable; the runner and tests may point
-// elsewhere. Own files (players.cfg, hsc.tab) stay in the working folder.
+// Data files lie beside the executable (or, installed, in its share
+// folder); the runner and tests may point elsewhere. Own files (players.cfg,
+// hsc.tab) stay in the working folder unless the game is installed.
 #include <string>
 #include <vector>
 

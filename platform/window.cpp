@@ -385,8 +385,6 @@ void ShowMessageOverWindow(const std::string& title, const std::string& text) {
 
 void SetStartWindowed(bool windowed) { startWindowed = windowed; }
 
-bool GameWindowIsFullScreen() { return window && fullScreen; }
-
 void ToggleFullScreen() {
     if (!window) return;
     if (fullScreen) EnterWindow();

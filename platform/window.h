@@ -51,7 +51,6 @@ void SetStartWindowed(bool windowed);
 // Switches between full screen and that window, keeping the picture shown;
 // F11 and Alt+Enter do it during play.
 void ToggleFullScreen();
-bool GameWindowIsFullScreen();
 // Closes the window and shuts SDL's video down; safe to call twice.
 void CloseGameWindow();
 

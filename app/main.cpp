@@ -1,3 +1,3 @@
-#include "app/startup.h"
+#include "app/cmdline.h"
 
-int main() { return RunGame(); }
+int main(int argc, char** argv) { return RunFromCommandLine(argc, argv, HLIDKA_VERSION, HLIDKA_SHARE_FROM_BIN); }

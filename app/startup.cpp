@@ -9,6 +9,7 @@
 #include "content/roster.h"
 #include "platform/cp1250.h"
 #include "platform/errorbox.h"
+#include "platform/paths.h"
 #include "platform/random.h"
 #include "platform/window.h"
 #include "sound/sound.h"
@@ -27,9 +28,12 @@ int Failed(const char* heading, const std::string& what) {
 int StartFailed(const std::string& what) { return Failed("Hru nelze spustit.", what); }
 
 void SaveOwnFiles() {
+    std::string error;
+    if (!MakeOwnFilesFolder(&error))
+        std::fprintf(stderr, "hlidka: cannot make the folder for players.cfg and hsc.tab: %s\n", error.c_str());
     // The high scores first: they are the harder ones to win back.
-    SaveHighScores();
-    SaveRoster();
+    SaveHighScores(OwnFilePath("hsc.tab"));
+    SaveRoster(OwnFilePath("players.cfg"));
 }
 }  // namespace
 
@@ -47,8 +51,8 @@ int RunGame() {
         Randomize();
         // The display needs no switching: the window covers the desktop on
         // its own mode and the picture is scaled into it.
-        LoadRoster();
-        LoadHighScores();
+        LoadRoster(OwnFilePath("players.cfg"));
+        LoadHighScores(OwnFilePath("hsc.tab"));
 
         std::string error;
         if (!OpenGameWindow(&error)) {

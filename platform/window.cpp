@@ -25,6 +25,7 @@ int upscaleFactor = 1;
 bool frameIsBlack = true;
 bool quitRequested = false;
 bool fullScreen = false;
+bool startWindowed = false;  // --window
 constexpr const char* kTitle = "Vrávoravá hlídka";
 
 bool DrawnBySoftware(const SDL_RendererInfo& info) {
@@ -108,6 +109,46 @@ void ShowFrame() {
     SDL_RenderPresent(renderer);
 }
 
+// F11 and Alt+Enter, the two switches players know from other games.
+bool IsFullScreenToggle(const SDL_Keysym& k) {
+    if (k.scancode == SDL_SCANCODE_F11) return true;
+    bool enter = k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER;
+    return enter && (k.mod & KMOD_ALT) && !(k.mod & (KMOD_CTRL | KMOD_SHIFT | KMOD_GUI));
+}
+
+// The largest whole enlargement of the picture whose window still fits the
+// desktop, so every game pixel stays a square of equal screen pixels.
+int WindowFactor(int display) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return 1;
+    return std::max(1, std::min(usable.w / kScreenWidth, usable.h / kScreenHeight));
+}
+
+void EnterWindow() {
+    int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    int f = WindowFactor(display);
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    SDL_SetWindowSize(window, kScreenWidth * f, kScreenHeight * f);
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    SDL_ShowCursor(SDL_ENABLE);
+    fullScreen = false;
+}
+
+void EnterFullScreen() {
+    // Spread over the desktop first: with no window manager the full-screen
+    // request alone would leave the window small.
+    SDL_Rect desktop;
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &desktop) == 0) {
+        SDL_SetWindowPosition(window, desktop.x, desktop.y);
+        SDL_SetWindowSize(window, desktop.w, desktop.h);
+    }
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowCursor(SDL_DISABLE);
+    fullScreen = true;
+}
+
 // Windows hands these keys to the typed-character handler as well; the name
 // entry relies on it to see that a key typed nothing printable.
 int ControlCharOf(uint16_t vk) {
@@ -153,6 +194,10 @@ void Dispatch(const SDL_Event& ev, const EventHandlers& h) {
         // Without a window manager nobody else turns Alt+F4 into a close request.
         if (ev.key.keysym.scancode == SDL_SCANCODE_F4 && (ev.key.keysym.mod & KMOD_ALT)) {
             if (!ev.key.repeat && h.onCloseRequest) h.onCloseRequest();
+            break;
+        }
+        if (IsFullScreenToggle(ev.key.keysym)) {
+            if (!ev.key.repeat) ToggleFullScreen();
             break;
         }
         uint16_t vk = VirtualKeyFromSdl(ev.key.keysym.scancode, ev.key.keysym.sym);
@@ -222,8 +267,9 @@ bool OpenGameWindow(std::string* error) {
     // A player alt-tabbing to another program should find the game where he left it.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     Uint32 flags = SDL_WINDOW_HIDDEN;
-    fullScreen = SWITCH_DISPLAY != 0;
+    fullScreen = SWITCH_DISPLAY != 0 && !startWindowed;
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = kScreenWidth, h = kScreenHeight;
+    if (startWindowed) w *= WindowFactor(0), h *= WindowFactor(0);
     SDL_Rect desktop;
     if (fullScreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
@@ -431,4 +477,17 @@ void ShowMessageOverWindow(const std::string& title, const std::string& text) {
         ShowFrame();
         SDL_RaiseWindow(window);
     }
+}
+
+void SetStartWindowed(bool windowed) { startWindowed = windowed; }
+
+void ToggleFullScreen() {
+    if (!window) return;
+    if (fullScreen) EnterWindow();
+    else EnterFullScreen();
+    // The last picture is still in its texture: show it at once in the new
+    // size rather than waiting for the next timer event.
+    ChooseUpscale();
+    ShowFrame();
+    SDL_RaiseWindow(window);
 }

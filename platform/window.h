@@ -51,6 +51,12 @@ void PaintWindowBlack();
 // Runs until RequestQuit() is called from a handler.
 void RunEventLoop(const EventHandlers& handlers);
 void RequestQuit();
+// Before OpenGameWindow: a window of 800 x 600 times the largest whole
+// factor that fits the desktop instead of full screen.
+void SetStartWindowed(bool windowed);
+// Switches between full screen and that window, keeping the picture shown;
+// F11 and Alt+Enter do it during play.
+void ToggleFullScreen();
 // Closes the window and shuts SDL's video down; safe to call twice.
 void CloseGameWindow();
 

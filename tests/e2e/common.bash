@@ -34,7 +34,7 @@ start_xvfb() {
     local n
     for n in $(seq 150 250); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp ${XVFB_ARGS:-} >"$WORK/xvfb.log" 2>&1 &
+        Xvfb ":$n" -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp ${XVFB_ARGS:-} >"$WORK/xvfb.log" 2>&1 &
         XVFB_PID=$!
         local i
         for i in $(seq 1 50); do
@@ -53,9 +53,9 @@ start_xvfb() {
 }
 
 # The game runs in the scratch folder so its own files land there; silent,
-# since the test machine has no sound card.
+# since the test machine has no sound card. Arguments go to the game.
 start_game() {
-    (cd "$WORK" && SDL_AUDIODRIVER=dummy exec "$GAME" >"$WORK/stdout.txt" 2>"$WORK/stderr.txt") &
+    (cd "$WORK" && SDL_AUDIODRIVER=dummy exec "$GAME" "$@" >"$WORK/stdout.txt" 2>"$WORK/stderr.txt") &
     GAME_PID=$!
     local i
     for i in $(seq 1 150); do

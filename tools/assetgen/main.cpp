@@ -5,17 +5,31 @@
 #include <string>
 
 #include "tools/assetgen/assetgen.h"
+#include "tools/assetgen/icons.h"
+
+namespace {
+std::string Folder(std::string dir) {
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    return dir;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: assetgen GAME_DIR\n");
+    const bool icons = argc == 4 && std::string(argv[1]) == "--icons";
+    if (argc != 2 && !icons) {
+        std::fprintf(stderr,
+                     "usage: assetgen GAME_DIR\n"
+                     "       assetgen --icons GAME_DIR ICON_DIR   (after the game folder is written)\n");
         return 2;
     }
-    std::string dir = argv[1];
-    if (dir.back() != '/') dir += '/';
     try {
-        GeneratePictures(dir);
-        GenerateSounds(dir);
+        if (icons) {
+            GenerateIcons(Folder(argv[2]), Folder(argv[3]));
+        } else {
+            std::string dir = Folder(argv[1]);
+            GeneratePictures(dir);
+            GenerateSounds(dir);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "assetgen: %s\n", e.what());
         return 1;

@@ -1,0 +1,110 @@
+#include "app/cmdline.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/startup.h"
+#include "platform/window.h"
+
+bool ParseCommandLine(int argc, const char* const* argv, tcommandline& out, std::string* error) {
+    out = tcommandline{};
+    auto fail = [&](const std::string& text) {
+        if (error) *error = text;
+        return false;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i] ? argv[i] : "";
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--version") {
+            out.version = true;
+        } else if (arg == "--window") {
+            out.window = true;
+        } else if (arg == "--data") {
+            if (i + 1 >= argc || !argv[i + 1] || !argv[i + 1][0])
+                return fail("option '--data' needs the folder that holds the game's data");
+            out.dataDir = argv[++i];
+        } else if (arg.rfind("--data=", 0) == 0) {
+            if (arg.size() == 7) return fail("option '--data' needs the folder that holds the game's data");
+            out.dataDir = arg.substr(7);
+        } else if (arg.rfind("-", 0) == 0 && arg.size() > 1) {
+            return fail("unknown option '" + arg + "'");
+        } else {
+            return fail("unexpected argument '" + arg + "'");
+        }
+    }
+    return true;
+}
+
+std::string ChooseOwnFilesFolder(const tdatasearch& data, const std::string& userDataFolder) {
+    // From its own folder the game may well be a copy on a stick, carried
+    // with its players and scores; an installed one cannot write beside itself.
+    return data.besideProgram ? std::string() : userDataFolder;
+}
+
+namespace {
+std::string Shown(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(path, ec);
+    return ec ? path : p.lexically_normal().string();
+}
+}  // namespace
+
+std::string HelpText(const tdatasearch& data) {
+    std::string t =
+        "Usage: hlidka [OPTION]...\n"
+        "Vrávoravá hlídka: a party game for one to ten people at one PC. Every\n"
+        "player has one key that fires his staggering policeman's pistol; the\n"
+        "recoil is the only way to move.\n"
+        "\n"
+        "  --window     play in a window, 800 x 600 enlarged by the largest whole\n"
+        "               factor that fits the desktop, instead of full screen\n"
+        "  --data DIR   read the data files from DIR\n"
+        "  --help       show this help and exit\n"
+        "  --version    show the version and exit\n"
+        "\n"
+        "While playing, F11 or Alt+Enter switches between full screen and a window.\n"
+        "\n";
+    t += "Data files:   " + (data.dir.empty() ? std::string("not found (see below)") : Shown(data.dir)) + "\n";
+    std::string where = OwnFilesFolder().empty() ? "  (the folder the game is started from)" : "";
+    t += "Player names: " + Shown(OwnFilePath("players.cfg")) + where + "\n";
+    t += "High scores:  " + Shown(OwnFilePath("hsc.tab")) + where + "\n";
+    if (data.dir.empty()) t += "\n" + NoDataMessage(data) + "\n";
+    return t;
+}
+
+std::string NoDataMessage(const tdatasearch& data) {
+    std::string t = "the game's data files (the folders Gmx, Graphics, Menu and Sounds) were not found. Looked in:\n";
+    for (const std::string& p : data.looked) t += "  " + Shown(p) + "\n";
+    t += "Name the folder that holds them with --data DIR.";
+    return t;
+}
+
+int RunFromCommandLine(int argc, const char* const* argv, const char* version, const char* shareFromExe) {
+    tcommandline options;
+    std::string error;
+    if (!ParseCommandLine(argc, argv, options, &error)) {
+        std::fprintf(stderr, "hlidka: %s\nTry 'hlidka --help' for the options.\n", error.c_str());
+        return 2;
+    }
+    if (options.version) {
+        std::printf("hlidka %s\n", version);
+        return 0;
+    }
+    tdatasearch data = FindGameData(ExecutableFolder(), shareFromExe, options.dataDir);
+    SetOwnFilesFolder(ChooseOwnFilesFolder(data, UserDataFolder()));
+    if (options.help) {
+        std::fputs(HelpText(data).c_str(), stdout);
+        return 0;
+    }
+    if (data.dir.empty()) {
+        std::string text = NoDataMessage(data);
+        std::fprintf(stderr, "hlidka: %s\n", text.c_str());
+        std::fflush(stderr);
+        ShowMessageOverWindow("Vrávoravá hlídka", "Hru nelze spustit.\n\n" + text);
+        return 1;
+    }
+    SetDataDir(data.dir);
+    SetStartWindowed(options.window);
+    return RunGame();
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The command line: a handful of options a player may type or a launcher
+// may pass, and where the game finds its data and keeps its own files.
+#include <string>
+
+#include "platform/paths.h"
+
+struct tcommandline {
+    bool help = false;
+    bool version = false;
+    bool window = false;  // a window instead of full screen
+    std::string dataDir;  // --data DIR; empty when not given
+};
+
+// Reads the options after the program's name. False, with a message for the
+// player in *error, on anything unknown or an option missing its value.
+bool ParseCommandLine(int argc, const char* const* argv, tcommandline& out, std::string* error);
+
+// Where the own files go: the working folder when the program runs from its
+// own folder, else the player's data folder (the working folder again when
+// not even a home folder is known).
+std::string ChooseOwnFilesFolder(const tdatasearch& data, const std::string& userDataFolder);
+
+// The --help text; it names the folders actually in use.
+std::string HelpText(const tdatasearch& data);
+// The complaint when no folder holds the data, naming every place looked at.
+std::string NoDataMessage(const tdatasearch& data);
+
+// The whole program behind main(): options, data, own files, then the game.
+// shareFromExe is the installed data folder relative to the executable's.
+// Returns the exit code: 0, 1 when the game could not run, 2 for a bad option.
+int RunFromCommandLine(int argc, const char* const* argv, const char* version, const char* shareFromExe);

@@ -1,0 +1,54 @@
+# Installing and packaging: the program and its data where a distribution
+# puts them, the launcher entry, icons drawn from the game's own figure, the
+# AppStream description and the manual page; CPack wraps it all in a .deb.
+set(HLIDKA_APP_ID cz.vravoravahlidka.hlidka)
+set(DIST_OUT ${CMAKE_BINARY_DIR}/dist)
+
+add_custom_command(
+  OUTPUT ${DIST_OUT}/.icons-stamp
+  COMMAND assetgen --icons ${GAME_DIR} ${DIST_OUT}/icons
+  COMMAND ${CMAKE_COMMAND} -E touch ${DIST_OUT}/.icons-stamp
+  DEPENDS assetgen ${GAME_DIR}/.data-stamp
+  COMMENT "Drawing the launcher icons")
+# -n leaves the time and name out, so the page packs to the same bytes every time.
+add_custom_command(
+  OUTPUT ${DIST_OUT}/hlidka.6.gz
+  COMMAND gzip -9nkf ${DIST_OUT}/hlidka.6
+  DEPENDS ${DIST_OUT}/hlidka.6
+  COMMENT "Packing the manual page")
+configure_file(${CMAKE_SOURCE_DIR}/dist/hlidka.6.in ${DIST_OUT}/hlidka.6 @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/dist/${HLIDKA_APP_ID}.metainfo.xml.in
+               ${DIST_OUT}/${HLIDKA_APP_ID}.metainfo.xml @ONLY)
+add_custom_target(distfiles ALL DEPENDS ${DIST_OUT}/.icons-stamp ${DIST_OUT}/hlidka.6.gz)
+
+install(TARGETS hlidka RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${GAME_DIR}/Gmx ${GAME_DIR}/Graphics ${GAME_DIR}/Menu ${GAME_DIR}/Sounds
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/hlidka)
+install(FILES ${CMAKE_SOURCE_DIR}/dist/${HLIDKA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(DIRECTORY ${DIST_OUT}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+install(FILES ${DIST_OUT}/${HLIDKA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${DIST_OUT}/hlidka.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+set(HLIDKA_MAINTAINER "Vrávoravá hlídka developers <hlidka@example.org>" CACHE STRING
+    "Maintainer written into the package")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME hlidka)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "${HLIDKA_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "party game for one to ten players at one PC, one key each")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Every player controls a staggering drunk policeman with a single key that
+fires his rubber-bullet pistol; the recoil is the only way to move. Training,
+versus and co-operation modes in a gym and a pub, with a high-score table.
+All texts are in Czech.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The libraries come from dpkg-shlibdeps; the face the texts are drawn in is
+# looked up by name at run time, so it is named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "app/cmdline.h"
+#include "platform/paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct tparsecase {
+    std::vector<const char*> args;  // after the program's name
+    bool ok;
+    bool help, version, window;
+    const char* dataDir;
+    const char* errorMentions;  // for a failure: the message names what was wrong
+};
+
+TEST(CommandLine, OptionsAndMistakes) {
+    const tparsecase cases[] = {
+        {{}, true, false, false, false, "", nullptr},
+        {{"--help"}, true, true, false, false, "", nullptr},
+        {{"-h"}, true, true, false, false, "", nullptr},
+        {{"--version"}, true, false, true, false, "", nullptr},
+        {{"--window"}, true, false, false, true, "", nullptr},
+        {{"--data", "/opt/d"}, true, false, false, false, "/opt/d", nullptr},
+        {{"--data=/opt/d"}, true, false, false, false, "/opt/d", nullptr},
+        {{"--window", "--data", "rel/dir"}, true, false, false, true, "rel/dir", nullptr},
+        // A folder whose name starts with a dash is still the folder asked for.
+        {{"--data", "-odd"}, true, false, false, false, "-odd", nullptr},
+        {{"--data"}, false, false, false, false, "", "--data"},
+        {{"--data", ""}, false, false, false, false, "", "--data"},
+        {{"--data="}, false, false, false, false, "", "--data"},
+        {{"--fullscreen"}, false, false, false, false, "", "--fullscreen"},
+        {{"-w"}, false, false, false, false, "", "-w"},
+        {{"--window", "--wndow"}, false, false, false, false, "", "--wndow"},
+        {{"players.cfg"}, false, false, false, false, "", "players.cfg"},
+        {{"--help="}, false, false, false, false, "", "--help="},
+    };
+    for (const tparsecase& c : cases) {
+        std::vector<const char*> argv{"hlidka"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string label;
+        for (const char* a : c.args) label += std::string(" [") + a + "]";
+        SCOPED_TRACE("hlidka" + label);
+        tcommandline cl;
+        std::string error;
+        ASSERT_EQ(ParseCommandLine(int(argv.size()), argv.data(), cl, &error), c.ok);
+        if (!c.ok) {
+            EXPECT_NE(error.find(c.errorMentions), std::string::npos) << error;
+            continue;
+        }
+        EXPECT_EQ(cl.help, c.help);
+        EXPECT_EQ(cl.version, c.version);
+        EXPECT_EQ(cl.window, c.window);
+        EXPECT_EQ(cl.dataDir, c.dataDir);
+    }
+}
+
+// A scratch tree laid out like the build folder and like an installation.
+class DataSearch : public ::testing::Test {
+protected:
+    fs::path root;
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("hlidka-cmdline-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root);
+    }
+    void TearDown() override { fs::remove_all(root); }
+    std::string Dir(const std::string& rel) { return (root / rel).string() + "/"; }
+    void MakeData(const std::string& rel, std::vector<std::string> folders = {"Gmx", "Graphics", "Menu", "Sounds"}) {
+        for (const auto& f : folders) fs::create_directories(root / rel / f);
+    }
+};
+
+TEST_F(DataSearch, BesideTheProgramThenTheShareFolder) {
+    // Installed: bin/ has no data, share/hlidka has.
+    MakeData("usr/share/hlidka");
+    fs::create_directories(root / "usr/bin");
+    tdatasearch s = FindGameData(Dir("usr/bin"), "../share/hlidka", "");
+    EXPECT_EQ(s.dir, Dir("usr/share/hlidka"));
+    EXPECT_FALSE(s.besideProgram);
+    ASSERT_EQ(s.looked.size(), 2u);
+    EXPECT_EQ(s.looked[0], Dir("usr/bin"));
+    EXPECT_EQ(s.looked[1], Dir("usr/share/hlidka"));  // written without the ".."
+
+    // Data beside the program win over an installed copy.
+    MakeData("usr/bin");
+    s = FindGameData(Dir("usr/bin"), "../share/hlidka", "");
+    EXPECT_EQ(s.dir, Dir("usr/bin"));
+    EXPECT_TRUE(s.besideProgram);
+    EXPECT_EQ(s.looked.size(), 1u);
+}
+
+TEST_F(DataSearch, AFolderMissingOnePartDoesNotCount) {
+    MakeData("game", {"Gmx", "Graphics", "Menu"});  // no Sounds
+    MakeData("share/hlidka", {"Graphics", "Menu", "Sounds"});
+    std::ofstream(root / "share/hlidka/Gmx");  // a file where a folder belongs
+    tdatasearch s = FindGameData(Dir("game"), "../share/hlidka", "");
+    EXPECT_TRUE(s.dir.empty());
+    EXPECT_FALSE(s.besideProgram);
+    // The complaint names every place that was tried.
+    std::string msg = NoDataMessage(s);
+    EXPECT_NE(msg.find(Dir("game")), std::string::npos) << msg;
+    EXPECT_NE(msg.find(Dir("share/hlidka")), std::string::npos) << msg;
+    EXPECT_NE(msg.find("--data"), std::string::npos) << msg;
+}
+
+TEST_F(DataSearch, ChosenFolderIsTheOnlyPlaceLooked) {
+    MakeData("game");
+    MakeData("mine");
+    tdatasearch s = FindGameData(Dir("game"), "../share/hlidka", (root / "mine").string());
+    EXPECT_EQ(s.dir, Dir("mine"));
+    // Where the own files go still follows the program's own folder.
+    EXPECT_TRUE(s.besideProgram);
+    EXPECT_EQ(s.looked, std::vector<std::string>{Dir("mine")});
+
+    s = FindGameData(Dir("game"), "../share/hlidka", (root / "nothing").string());
+    EXPECT_TRUE(s.dir.empty());
+    EXPECT_EQ(s.looked, std::vector<std::string>{Dir("nothing")});
+    EXPECT_NE(NoDataMessage(s).find(Dir("nothing")), std::string::npos);
+}
+
+// Sets or clears an environment variable for one test and puts it back.
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~EnvVar() {
+        if (had_) setenv(name_, old_.c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+TEST(OwnFiles, PlayersDataFolder) {
+    struct tcase {
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    const tcase cases[] = {
+        {nullptr, "/home/pepa", "/home/pepa/.local/share/hlidka/"},
+        {"", "/home/pepa", "/home/pepa/.local/share/hlidka/"},
+        {"/data/pepa", "/home/pepa", "/data/pepa/hlidka/"},
+        {"/data/pepa/", "/home/pepa", "/data/pepa/hlidka/"},
+        // A relative value is not a valid setting and is passed over.
+        {"relative/dir", "/home/pepa/", "/home/pepa/.local/share/hlidka/"},
+    };
+    for (const tcase& c : cases) {
+        SCOPED_TRACE(std::string("XDG_DATA_HOME=") + (c.xdg ? c.xdg : "(unset)") + " HOME=" + c.home);
+        EnvVar xdg("XDG_DATA_HOME", c.xdg), home("HOME", c.home);
+        EXPECT_EQ(UserDataFolder(), c.expected);
+    }
+}
+
+TEST_F(DataSearch, OwnFilesStayInTheWorkingFolderOnlyForAProgramWithItsData) {
+    tdatasearch beside;
+    beside.besideProgram = true;
+    tdatasearch installed;
+    EXPECT_EQ(ChooseOwnFilesFolder(beside, "/home/pepa/.local/share/hlidka/"), "");
+    EXPECT_EQ(ChooseOwnFilesFolder(installed, "/home/pepa/.local/share/hlidka/"), "/home/pepa/.local/share/hlidka/");
+
+    // The folder is made, parents too, only when asked (at the first save),
+    // and private to the player.
+    const std::string folder = Dir("home/.local/share/hlidka");
+    SetOwnFilesFolder(folder);
+    EXPECT_EQ(OwnFilePath("hsc.tab"), folder + "hsc.tab");
+    EXPECT_FALSE(fs::exists(folder));
+    std::string error;
+    ASSERT_TRUE(MakeOwnFilesFolder(&error)) << error;
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_TRUE(MakeOwnFilesFolder(&error)) << "a second time finds it there";
+
+    // A file in the way is reported, not taken for the folder.
+    SetOwnFilesFolder(Dir("blocked") + "hlidka");
+    std::ofstream(root / "blocked");
+    EXPECT_FALSE(MakeOwnFilesFolder(&error));
+    EXPECT_NE(error.find("blocked"), std::string::npos) << error;
+
+    SetOwnFilesFolder("");
+    EXPECT_EQ(OwnFilePath("players.cfg"), "players.cfg");
+    EXPECT_TRUE(MakeOwnFilesFolder(&error));
+}
+
+TEST_F(DataSearch, HelpNamesTheFoldersInUse) {
+    MakeData("usr/share/hlidka");
+    tdatasearch s = FindGameData(Dir("usr/bin"), "../share/hlidka", "");
+    SetOwnFilesFolder("/home/pepa/.local/share/hlidka/");
+    std::string help = HelpText(s);
+    SetOwnFilesFolder("");
+    for (const std::string& part : {std::string("--window"), std::string("--data DIR"), std::string("--version"),
+                                    std::string("F11"), std::string("Alt+Enter"), Dir("usr/share/hlidka"),
+                                    std::string("/home/pepa/.local/share/hlidka/players.cfg"),
+                                    std::string("/home/pepa/.local/share/hlidka/hsc.tab")})
+        EXPECT_NE(help.find(part), std::string::npos) << part << " missing from:\n" << help;
+}
+
+}  // namespace

@@ -8,7 +8,7 @@ add_custom_command(
   OUTPUT ${DIST_OUT}/.icons-stamp
   COMMAND assetgen --icons ${GAME_DIR} ${DIST_OUT}/icons
   COMMAND ${CMAKE_COMMAND} -E touch ${DIST_OUT}/.icons-stamp
-  DEPENDS assetgen ${GAME_DIR}/.data-stamp
+  DEPENDS assetgen
   COMMENT "Drawing the launcher icons")
 # -n leaves the time and name out, so the page packs to the same bytes every time.
 add_custom_command(
@@ -20,6 +20,9 @@ configure_file(${CMAKE_SOURCE_DIR}/dist/hlidka.6.in ${DIST_OUT}/hlidka.6 @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/dist/${HLIDKA_APP_ID}.metainfo.xml.in
                ${DIST_OUT}/${HLIDKA_APP_ID}.metainfo.xml @ONLY)
 add_custom_target(distfiles ALL DEPENDS ${DIST_OUT}/.icons-stamp ${DIST_OUT}/hlidka.6.gz)
+# A target-level edge, not the stamp file: naming another target's output
+# here would let make run the data generator twice at once.
+add_dependencies(distfiles gamedata)
 
 install(TARGETS hlidka RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${GAME_DIR}/Gmx ${GAME_DIR}/Graphics ${GAME_DIR}/Menu ${GAME_DIR}/Sounds

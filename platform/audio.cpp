@@ -341,6 +341,7 @@ void TAudioDevice::LimitInto(int16_t* out, uint32_t outFrames) {
     bool loud = limiterPeak > LimiterKnee;
     if (!loud) {
         for (size_t i = 0; i < size_t(outFrames) * 2; i++) {
+            // Clamped only so that the samples of a block done again convert in range.
             const float v = std::clamp(acc[i], -1.0f, 1.0f);
             loud |= (v > LimiterKnee) | (v < -LimiterKnee);
             out[i] = ToSample(v * 32768.0f);

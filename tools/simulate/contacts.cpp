@@ -80,4 +80,3 @@ void PrintContacts(int64_t ticks) {
     }
     std::printf("%s}}\n", s.c_str());
 }
-

@@ -1,7 +1,8 @@
 // Mixing cost of the software mixer: one second of output with 32 buffers
 // playing at once, pulled in the device's 1024-frame blocks. The buffers mix
 // the formats the game meets: 44.1 kHz 16-bit mono and stereo, and a few at
-// other rates and widths that need converting.
+// other rates and widths that need converting. The last case plays them all
+// at full volume, so the limiter works on every frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,7 +12,7 @@
 
 namespace {
 
-void MixOneSecond(benchmark::State& state) {
+void MixSecond(benchmark::State& state, bool fullVolume) {
     auto device = TAudioDevice::OpenOffline();
     std::vector<std::unique_ptr<TAudioBuffer>> buffers;
     const int count = int(state.range(0));
@@ -28,7 +29,7 @@ void MixOneSecond(benchmark::State& state) {
         uint8_t* p = b->Lock(0, bytes);
         for (uint32_t i = 0; i < bytes; i++) p[i] = uint8_t((i * 37 + uint32_t(k)) & 0xFF);
         b->Unlock();
-        b->SetVolume(-600 - 100 * k);
+        b->SetVolume(fullVolume ? 0 : -600 - 100 * k);
         b->Play(true);
         buffers.push_back(std::move(b));
     }
@@ -40,7 +41,11 @@ void MixOneSecond(benchmark::State& state) {
     for (auto& b : buffers) b.reset();
 }
 
+void MixOneSecond(benchmark::State& state) { MixSecond(state, false); }
+void MixOneSecondAllAtFullVolume(benchmark::State& state) { MixSecond(state, true); }
+
 }  // namespace
 
 BENCHMARK(MixOneSecond)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(MixOneSecondAllAtFullVolume)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

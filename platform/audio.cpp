@@ -107,6 +107,33 @@ tMixState MixOneUnit(const uint8_t* data, uint32_t frames, bool looping, tMixSta
     return {f, 0, true};
 }
 
+// The output stage. Every effect is made to peak about 6 dB below full
+// scale, so one effect alone passes untouched, sample for sample; only a
+// pile-up of them (a brawl of ten) goes past the knee. There the limiter
+// bends the level smoothly towards a ceiling 1 dB below full scale, which it
+// never reaches: the attack is instant, so no sample gets through too loud,
+// and the gain comes back over about a tenth of a second, too slowly to
+// distort a wave and too quickly to be heard pumping.
+constexpr float LimiterKnee = 0.6f;         // about -4.4 dB of full scale
+constexpr float LimiterCeiling = 0.8913f;   // -1 dB
+constexpr double LimiterReleaseSeconds = 0.08;
+
+// The level let through for a peak level above the knee: it leaves the knee
+// with slope 1 and bends towards the ceiling.
+inline float Limited(float peak) {
+    const float over = peak - LimiterKnee;
+    const float room = LimiterCeiling - LimiterKnee;
+    return LimiterKnee + room * over / (room + over);
+}
+
+// Nearest whole number, halves to even, as lrintf gives it, for |x| below
+// 2^22: adding 1.5 * 2^23 leaves no bits below the units. Unlike lrintf it
+// needs no library call, so a block converts in a few vector instructions.
+inline int16_t ToSample(float x) {
+    constexpr float Shift = 12582912.0f;
+    return int16_t(int32_t((x + Shift) - Shift));
+}
+
 void AudioCallback(void* user, Uint8* stream, int len) {
     auto* device = static_cast<TAudioDevice*>(user);
     device->Mix(reinterpret_cast<int16_t*>(stream), uint32_t(len) / 4);
@@ -199,7 +226,8 @@ void TAudioBuffer::UpdateGains() {
 
 // ---- device ----
 
-TAudioDevice::TAudioDevice(uint32_t rate) : outputRate(rate) {}
+TAudioDevice::TAudioDevice(uint32_t rate)
+    : outputRate(rate), limiterRelease(float(std::exp(-1.0 / (LimiterReleaseSeconds * rate)))) {}
 
 TAudioDevice::~TAudioDevice() {
     if (sdlDevice != 0) {
@@ -310,9 +338,33 @@ void TAudioDevice::MixLocked(int16_t* out, uint32_t outFrames) {
         b->fraction = s.fraction;
         b->playing = s.playing;
     }
-    for (size_t i = 0; i < size_t(outFrames) * 2; i++) {
-        float v = acc[i] * 32768.0f;
-        v = std::clamp(v, -32768.0f, 32767.0f);
-        out[i] = int16_t(std::lrintf(v));
+    LimitInto(out, outFrames);
+}
+
+void TAudioDevice::LimitInto(int16_t* out, uint32_t outFrames) {
+    const float* acc = accumulator.data();
+    // Most blocks stay below the knee with the limiter at rest: then the mix
+    // is only converted. A block found louder is done again frame by frame.
+    bool loud = limiterPeak > LimiterKnee;
+    if (!loud) {
+        for (size_t i = 0; i < size_t(outFrames) * 2; i++) {
+            // Clamped only so that the samples of a block done again convert in range.
+            const float v = std::clamp(acc[i], -1.0f, 1.0f);
+            loud |= (v > LimiterKnee) | (v < -LimiterKnee);
+            out[i] = ToSample(v * 32768.0f);
+        }
+        // Below the knee the held peak plays no part: the next loud frame
+        // sets it afresh.
+        if (!loud) return;
     }
+    // Both sides share one gain, so the picture stays where it was.
+    float peak = limiterPeak;
+    for (uint32_t f = 0; f < outFrames; f++) {
+        const float l = acc[2 * f], r = acc[2 * f + 1];
+        peak = std::max(std::max(std::fabs(l), std::fabs(r)), peak * limiterRelease);
+        const float gain = peak > LimiterKnee ? Limited(peak) / peak : 1.0f;
+        out[2 * f] = ToSample(l * gain * 32768.0f);
+        out[2 * f + 1] = ToSample(r * gain * 32768.0f);
+    }
+    limiterPeak = peak;
 }

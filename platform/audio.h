@@ -108,6 +108,7 @@ public:
 
     // Sums every playing buffer into `frames` interleaved stereo frames,
     // moving their play cursors on; buffers played once stop at their end.
+    // A sum too loud for the output is limited smoothly below full scale.
     void Mix(int16_t* out, uint32_t frames);
 
     int BufferCount() const;
@@ -117,10 +118,14 @@ private:
     friend class TAudioBuffer;
     explicit TAudioDevice(uint32_t outputRate);
     void MixLocked(int16_t* out, uint32_t frames);
+    // Turns the summed block into output samples, none of them at full scale.
+    void LimitInto(int16_t* out, uint32_t frames);
 
     uint32_t outputRate;
     uint32_t sdlDevice = 0;
     mutable std::mutex lock;
     std::vector<TAudioBuffer*> buffers;  // in order of creation
     std::vector<float> accumulator;
+    float limiterPeak = 0.0f;     // the held peak level of the mix, 1.0 = full scale
+    float limiterRelease = 1.0f;  // what the held peak keeps of itself per frame
 };

@@ -1,9 +1,15 @@
-// The software mixer, run offline: formats, rates, volume, pan, clamping and
-// the play cursor of buffers played once or looping.
+// The software mixer, run offline: formats, rates, volume, pan, the limiter
+// and the play cursor of buffers played once or looping; and the game's own
+// generated effects through it, alone and all at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/audio.h"
@@ -124,7 +130,7 @@ TEST_F(AudioTest, PanAttenuatesTheFarSide) {
     EXPECT_NEAR(out[1], 8018, 1);
 }
 
-TEST_F(AudioTest, LoudSumsAreClampedNotWrapped) {
+TEST_F(AudioTest, LoudSumsAreLimitedBelowFullScaleNotWrapped) {
     auto a = Constant16(2, 44100, 10, 30000);
     auto b = Constant16(2, 44100, 10, 30000);
     auto c = Constant16(2, 44100, 10, -30000);
@@ -132,13 +138,134 @@ TEST_F(AudioTest, LoudSumsAreClampedNotWrapped) {
     a->Play(false);
     b->Play(false);
     auto out = Mix(1);
-    EXPECT_EQ(out[0], 32767);
+    EXPECT_GT(out[0], 26000);
+    EXPECT_LT(out[0], 32767);
     a->Stop();
     b->Stop();
     c->Play(false);
     d->Play(false);
     out = Mix(1);
-    EXPECT_EQ(out[0], -32768);
+    EXPECT_LT(out[0], -26000);
+    EXPECT_GT(out[0], -32767);
+}
+
+TEST_F(AudioTest, TheLimiterLetsGoSmoothly) {
+    // A steady quiet sound, and for a tenth of a second a blast over it.
+    auto quiet = Constant16(1, 44100, 441, 8000);
+    auto blast = Constant16(2, 44100, 4410, 30000);
+    auto blast2 = Constant16(2, 44100, 4410, 30000);
+    quiet->Play(true);
+    EXPECT_EQ(Mix(1000)[0], 8000) << "alone it is untouched";
+    blast->Play(false);
+    blast2->Play(false);
+    auto loud = Mix(4410);
+    auto after = Mix(44100);
+    for (int16_t v : loud) {
+        ASSERT_LT(v, 32767);
+        ASSERT_GT(v, 26000);
+    }
+    // Once the blast is over the quiet sound comes back, gradually: no
+    // step a listener would hear as a click, and no dip on the way.
+    EXPECT_LT(after[0], 4000);
+    for (size_t i = 2; i < after.size(); i += 2) {
+        ASSERT_GE(after[i], after[i - 2]) << "frame " << i / 2;
+        ASSERT_LE(after[i] - after[i - 2], 4) << "frame " << i / 2;
+    }
+    EXPECT_EQ(after[2 * 13230], 8000) << "back in full after 0.3 s";
+}
+
+// A generated effect as the sound system hands it over: its format block and
+// its data, read from the game folder.
+struct tEffect {
+    std::string name;
+    tWaveFormat format;
+    std::vector<uint8_t> data;
+    double rms = 0;  // of the samples, 1.0 = full scale
+};
+
+std::vector<tEffect> GeneratedEffects() {
+    std::vector<tEffect> list;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(GAME_DIR) + "/Sounds")) {
+        std::ifstream f(entry.path(), std::ios::binary);
+        std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        auto le = [&](size_t at, int bytes) {
+            uint32_t v = 0;
+            for (int k = bytes - 1; k >= 0; k--) v = (v << 8) | b[at + size_t(k)];
+            return v;
+        };
+        if (b.size() < 44 || std::memcmp(b.data() + 36, "data", 4) != 0) continue;
+        tEffect e;
+        e.name = entry.path().stem().string();
+        e.format = Format(uint16_t(le(22, 2)), uint16_t(le(34, 2)), le(24, 4));
+        e.data.assign(b.begin() + 44, b.begin() + 44 + std::min<size_t>(le(40, 4), b.size() - 44));
+        double sum = 0;
+        size_t n = 0;
+        for (size_t i = 0; i + 1 < e.data.size() && e.format.bitsPerSample == 16; i += 2, n++) {
+            double v = int16_t(uint16_t(e.data[i] | (e.data[i + 1] << 8))) / 32768.0;
+            sum += v * v;
+        }
+        e.rms = n ? std::sqrt(sum / double(n)) : 0;
+        list.push_back(std::move(e));
+    }
+    return list;
+}
+
+// Level of a mix in decibels of full scale.
+double Decibels(const std::vector<int16_t>& samples) {
+    double sum = 0;
+    for (int16_t v : samples) sum += double(v) * v;
+    return 10 * std::log10(sum / double(samples.size()) / (32768.0 * 32768.0));
+}
+
+// Pulls the device's mix in its usual blocks until every buffer has ended.
+std::vector<int16_t> MixToTheEnd(TAudioDevice& device) {
+    std::vector<int16_t> all, block(2 * 1024);
+    while (device.PlayingCount() > 0) {
+        device.Mix(block.data(), 1024);
+        all.insert(all.end(), block.begin(), block.end());
+    }
+    return all;
+}
+
+TEST_F(AudioTest, OneEffectAloneKeepsItsLevel) {
+    auto effects = GeneratedEffects();
+    ASSERT_GE(effects.size(), 20u) << "the generated sounds are missing from " << GAME_DIR;
+    for (const auto& e : effects) {
+        auto b = Make(e.format, e.data);
+        b->Play(false);
+        auto out = MixToTheEnd(*device);
+        // The source level, counted over both output sides as the mix is.
+        std::vector<int16_t> source;
+        for (size_t i = 0; i + 1 < e.data.size(); i += 2) {
+            int16_t v = int16_t(uint16_t(e.data[i] | (e.data[i + 1] << 8)));
+            source.insert(source.end(), e.format.channels == 1 ? 2 : 1, v);
+        }
+        out.resize(source.size());
+        EXPECT_NEAR(Decibels(out), Decibels(source), 1.0) << e.name;
+        auto peak = [](const std::vector<int16_t>& v) {
+            int m = 0;
+            for (int16_t x : v) m = std::max(m, std::abs(int(x)));
+            return m;
+        };
+        EXPECT_NEAR(peak(out), peak(source), 1) << e.name;
+    }
+}
+
+TEST_F(AudioTest, TheLoudestEffectsAllAtOnceNeverReachFullScale) {
+    auto effects = GeneratedEffects();
+    ASSERT_GE(effects.size(), 20u) << "the generated sounds are missing from " << GAME_DIR;
+    std::sort(effects.begin(), effects.end(), [](const tEffect& a, const tEffect& b) { return a.rms > b.rms; });
+    // 32 buffers: every effect, the loudest ones twice, all started together.
+    std::vector<std::unique_ptr<TAudioBuffer>> playing;
+    for (size_t k = 0; k < 32; k++) {
+        playing.push_back(Make(effects[k % effects.size()].format, effects[k % effects.size()].data));
+        playing.back()->Play(false);
+    }
+    auto out = MixToTheEnd(*device);
+    int loudest = 0;
+    for (int16_t v : out) loudest = std::max(loudest, std::abs(int(v)));
+    EXPECT_LT(loudest, 32767);
+    EXPECT_GT(loudest, 26000) << "limited, not muted";
 }
 
 TEST_F(AudioTest, CursorOfBuffersPlayedOnceAndLooping) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "tests/world_fixture.h"
 #include "world/ai.h"
@@ -219,6 +221,113 @@ TEST_F(Figures, DownedFiguresGetUpRespawnOrStayOut) {
         }
         EXPECT_EQ(chars[1].pivotX == 3000 && chars[1].pivotY == 9000, c.samePlace) << "mode " << c.mode;
         EXPECT_EQ(PlayerDefs[1].lives, c.livesAfter);
+    }
+}
+
+double CentreDistance(const tchar& a, const tchar& b) {
+    return std::hypot(a.centreX - b.centreX, a.centreY - b.centreY);
+}
+
+TEST_F(Figures, ThePushThrowsBothFiguresAwayFromEachOther) {
+    // a's centre lies 300 to the left of b's, so the push runs along +x.
+    struct {
+        const char* what;
+        int32_t headingA, speedA, headingB, speedB;
+        int32_t wantHeadingA, wantSpeedA, wantHeadingB, wantSpeedB;  // heading -1: a figure stopped dead
+    } cases[] = {
+        {"head-on, a faster", 900, 300, 2700, 150, 900, 200, 2700, 50},
+        {"head-on, even: both stopped", 900, 100, 2700, 100, -1, 0, -1, 0},
+        {"side by side towards -y: both turned outwards", 0, 100, 0, 100, 3150, 141, 450, 141},
+        {"already parting: both faster", 2700, 100, 900, 100, 2700, 200, 900, 200},
+        {"b walking on ahead of a", 900, 100, 900, 100, -1, 0, 900, 200},
+    };
+    for (const auto& c : cases) {
+        tchar a, b;
+        a.centreX = 5000, a.centreY = 7000;
+        b.centreX = 5300, b.centreY = 7000;
+        a.heading = c.headingA, a.turnSpeed = c.speedA, a.clockwise = true;
+        b.heading = c.headingB, b.turnSpeed = c.speedB, b.clockwise = false;
+        CharContact(a, b);
+        if (c.wantHeadingA >= 0) {
+            EXPECT_EQ(a.heading, c.wantHeadingA) << c.what;
+        }
+        EXPECT_EQ(a.turnSpeed, c.wantSpeedA) << c.what;
+        if (c.wantHeadingB >= 0) {
+            EXPECT_EQ(b.heading, c.wantHeadingB) << c.what;
+        }
+        EXPECT_EQ(b.turnSpeed, c.wantSpeedB) << c.what;
+        EXPECT_FALSE(a.clockwise) << c.what;
+        EXPECT_TRUE(b.clockwise) << c.what;
+    }
+}
+
+TEST_F(Figures, TwoFiguresWalkingIntoEachOtherEndUpApart) {
+    // Offsets across the line of approach; each walks at the other.
+    for (int32_t offset : {0, 150, 300}) {
+        SetUp();
+        tchar& a = Figure(-2, 5000, 7000, 900);
+        tchar& b = Figure(-2, 7000, 7000 + offset, 2700);
+        double closest = 1e9;
+        int32_t fastest = 0;
+        int ticks = 0;
+        for (; ticks < 600; ++ticks) {
+            UpdateChars();
+            closest = std::min(closest, CentreDistance(a, b));
+            fastest = std::max({fastest, a.turnSpeed, b.turnSpeed});
+            if (closest < 500 && CentreDistance(a, b) > 1500) break;
+        }
+        EXPECT_LT(closest, 500) << "they never met, offset " << offset;
+        EXPECT_GT(CentreDistance(a, b), 1500) << "still together, offset " << offset;
+        EXPECT_LE(fastest, 300) << "offset " << offset;
+    }
+}
+
+TEST_F(Figures, APairPressedTogetherExchangesOnePushPerStep) {
+    // Centres 300 apart: each finds the other in his own update.
+    tchar& a = Figure(-2, 5000, 7000, 0);
+    tchar& b = Figure(-2, 5300, 7000, 0);
+    a.heading = b.heading = 1800;
+    a.turnSpeed = 150;
+    // One exchange, found by a; b is held back without a second one.
+    tchar wantA = a, wantB = b;
+    RelaxTurnSpeed(wantA);
+    CharContact(wantA, wantB);
+    RelaxTurnSpeed(wantB);
+    UpdateChars();
+    for (auto [got, want] : {std::pair{&a, &wantA}, std::pair{&b, &wantB}}) {
+        SCOPED_TRACE(got == &a ? "a" : "b");
+        EXPECT_EQ(got->clockwise, want->clockwise) << "the swing sense flips once, not back again";
+        EXPECT_EQ(got->heading, want->heading);
+        EXPECT_EQ(got->turnSpeed, want->turnSpeed);
+        EXPECT_EQ(got->pivotX, want->pivotX);
+        EXPECT_EQ(got->legAngle, want->legAngle);
+    }
+}
+
+TEST_F(Figures, AFigureHeldBackByAWallStillCalmsDown) {
+    AddHorizontalWall(0, 10000, 5000, false);
+    tchar& c = Figure(1, 5000, 5000 + 400, 0);  // swinging foot across the wall
+    c.heading = 0;
+    c.turnSpeed = 500;
+    UpdateChar(c);
+    ASSERT_EQ(Count("bum"), 1);
+    EXPECT_EQ(c.pivotY, 5400) << "held back";
+    EXPECT_EQ(c.turnSpeed, 475);
+}
+
+TEST_F(Figures, NobodysLegsWhirlInACrowd) {
+    for (int room : {1, 2}) {
+        SetUp();
+        for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].active = true;
+        GameMode = 11;
+        RoomNo = room;
+        StartMatch(false);
+        int32_t fastest = 0;
+        for (int t = 0; t < 3000; ++t) {
+            UpdateChars();
+            for (int i = 1; i <= charCount; ++i) fastest = std::max(fastest, chars[i].turnSpeed);
+        }
+        EXPECT_LT(fastest, 1000) << "room " << room;
     }
 }
 

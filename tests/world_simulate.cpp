@@ -42,7 +42,8 @@ TEST(Runner, PlaysAWholeWaypointMatchToVictory) {
 TEST(Runner, EscEndsATourInTheGymAndTheStoreSurvivesBetweenRuns) {
     std::string file = (std::filesystem::temp_directory_path() / ("sim-hsc-" + std::to_string(getpid()))).string();
     std::filesystem::remove(file);
-    const std::string coop = "--mode 12 --room 1 --players 2,5 --seed 1 --until-end --hiscore " + file;
+    // A seed in which the team knocks somebody down, so the result is offered to the table.
+    const std::string coop = "--mode 12 --room 1 --players 2,5 --seed 2 --until-end --hiscore " + file;
     SimRun first = Simulate(coop);
     ASSERT_EQ(first.status, 0);
     EXPECT_TRUE(Has(first.out, "\"ended\":true"));

@@ -1,5 +1,6 @@
 #include "world/chars.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -34,6 +35,17 @@ void FreshMotion(tchar& ch) {
 }
 
 int32_t SignedSwing(int32_t legAngle, int32_t heading) { return ((legAngle - heading + 5400) % 3600) - 1800; }
+
+// The figure each one pushed in his own last update (0: nobody). Figures are
+// updated in slot order, so a lower slot's entry is from the current step.
+std::array<int32_t, MaxChars + 1> pushedInUpdate{};
+
+// Two figures pressed together usually find each other from both sides in
+// one step. Exchanging the push twice would flip both swings back again, so
+// both would keep walking into each other; one exchange per pair per step.
+bool AlreadyExchanged(const tchar& ch, int32_t other) {
+    return other < ch.index && pushedInUpdate[size_t(other)] == ch.index;
+}
 }  // namespace
 
 void AddChar(int32_t x, int32_t y, int32_t owner) {
@@ -59,6 +71,7 @@ void AddChar(int32_t x, int32_t y, int32_t owner) {
     }
     ch.pivotX = x;
     ch.pivotY = y;
+    pushedInUpdate[size_t(ch.index)] = 0;
     FreshMotion(ch);
     if (TintCharacterPalettesHook) TintCharacterPalettesHook(ch);
     ComputePose(ch);
@@ -193,10 +206,11 @@ void ExchangeImpulse(tchar& a, tchar& b) {
         ux = Nearest(std::sin(ha) * 100);
         uy = -Nearest(std::cos(ha) * 100);
     }
-    vax += ux;
-    vay += uy;
-    vbx -= ux;
-    vby -= uy;
+    // The push runs from a to b: a is thrown back, b away, so they part.
+    vax -= ux;
+    vay -= uy;
+    vbx += ux;
+    vby += uy;
     a.turnSpeed = Nearest(std::sqrt(vax * vax + vay * vay));
     b.turnSpeed = Nearest(std::sqrt(vbx * vbx + vby * vby));
     a.heading = HeadingOf(vax, vay, a.heading);
@@ -222,6 +236,7 @@ void HitChar(tchar& ch, int32_t damage, int32_t attacker) {
     ch.life = 0;
     ch.active = false;
     ch.downTimer = 36;
+    pushedInUpdate[size_t(ch.index)] = 0;
     if (GameMode == 2) PenaltyTicks += 360;
     if (ch.player == 0) ++DownedCount;
     if (attacker > 0 && scoringMode) AddPlayerScore(chars[attacker], 2);
@@ -240,13 +255,19 @@ void UpdateChar(tchar& ch) {
     if (ch.armed && ch.player == 0) AiDecide(ch);
     bool hitH = false, hitV = false;
     int32_t other = 0;
+    pushedInUpdate[size_t(ch.index)] = 0;
     if (LegsCollide(ch, hitH, hitV, other)) {
         // Back to where he was before this tick; a bullet he fired flies on.
         ch = before;
-        if (other != 0)
-            CharContact(ch, chars[other]);
-        else
+        // He still calms down: one held against a wall or a crowd tick after
+        // tick would otherwise only ever gain speed.
+        RelaxTurnSpeed(ch);
+        if (other == 0) {
             BumpWall(ch, hitH, hitV);
+        } else if (!AlreadyExchanged(ch, other)) {
+            CharContact(ch, chars[other]);
+            pushedInUpdate[size_t(ch.index)] = other;
+        }
     }
     int32_t thing = 0;
     if (ThingInReach(ch, thing)) PickUp(ch, things[thing]);

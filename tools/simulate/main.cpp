@@ -36,6 +36,7 @@ std::vector<std::string> errorTexts;
     std::fprintf(stderr,
                  "usage: simulate --mode M --room R [--players 1,4,9] [--sides 1,2,1] [--seed S]\n"
                  "                [--ticks N | --until-end] [--press T:KEY ...] [--hiscore FILE] [--bench]\n"
+                 "                [--contacts]  (then a line: fastest legs, how long figures stay close)\n"
                  "  R: 1 gym, 2 pub, 3 both rooms in one match\n"
                  "  KEY: a key code (decimal or 0x..) or ESC, F1, Q, CTRL, SPACE, N, DOWN, NUM0, PLUS, LMB, RMB\n");
     if (SimExtraUsage) std::fprintf(stderr, "%s", SimExtraUsage);
@@ -137,6 +138,9 @@ void ParseOptions(const std::vector<std::string>& args, tsimoptions& o) {
             if (i + 1 >= args.size()) Usage("--hiscore needs a file");
             o.hiscore = args[i + 1];
             i += 2;
+        } else if (a == "--contacts") {
+            contactStats = true;
+            i += 1;
         } else if (a == "--bench") {
             o.bench = true;
             i += 1;
@@ -293,6 +297,7 @@ int64_t RunMatchEvents(const tsimoptions& o) {
         if (!ScrMatch) break;
         AdvanceFakeClock(50);
         AdvanceMatch();
+        if (contactStats) SampleContacts();
         if (SimOnFrame) SimOnFrame(t);
     }
     return t;
@@ -336,9 +341,10 @@ int main(int argc, char** argv) {
     ScrResults = false;
     ScrMatch = true;
     StartMatch(false);
-    RunMatchEvents(o);
+    int64_t events = RunMatchEvents(o);
     bool ended = MatchEnded();
     PrintWorld(ended);
+    if (contactStats) PrintContacts(events);
     if (!o.hiscore.empty() && !SaveHighScores(o.hiscore)) return 1;
     return 0;
 }

@@ -37,3 +37,8 @@ inline const char* SimExtraUsage = nullptr;
 // Plays timer events of the match on the fake clock: every event moves it
 // 50 ms and advances the match. Returns the number of events run.
 int64_t RunMatchEvents(const tsimoptions& o);
+
+// --contacts: sampled after every world step, printed as one more JSON line.
+inline bool contactStats = false;
+void SampleContacts();
+void PrintContacts(int64_t ticks);

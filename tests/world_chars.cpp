@@ -97,6 +97,21 @@ TEST_F(Figures, AFootAtItsHeadingArrivesAtOnceAndPendingFlipIsSpent) {
     EXPECT_FALSE(c.flipPending);
 }
 
+TEST_F(Figures, AnyTurnSpeedLeavesTheLegAngleInOneTurn) {
+    for (bool clockwise : {false, true})
+        for (int32_t speed : {100, 2800, 5000, 40000}) {
+            tchar& c = Figure(1, 5000, 7000, 900);
+            c.clockwise = clockwise;
+            c.turnSpeed = speed;
+            for (int i = 0; i < 50; ++i) {
+                TurnStep(c);
+                ASSERT_GE(c.legAngle, 0) << speed << (clockwise ? " cw" : " ccw");
+                ASSERT_LT(c.legAngle, 3600) << speed << (clockwise ? " cw" : " ccw");
+            }
+            charCount = 0;
+        }
+}
+
 TEST_F(Figures, WalkingIntoACornerTurnsHimRound) {
     struct {
         bool h, v;

@@ -131,7 +131,8 @@ void TurnStep(tchar& ch) {
     if (ch.clockwise)
         ch.legAngle = (ch.legAngle + s) % 3600;
     else
-        ch.legAngle = (ch.legAngle - s + 3600) % 3600;
+        // A swing of more than a turn must still land in 0..3599.
+        ch.legAngle = ((ch.legAngle - s) % 3600 + 3600) % 3600;
     int32_t d1 = SignedSwing(ch.legAngle, ch.heading);
     bool arrived = ch.clockwise ? (d0 <= 0 && d1 >= 0) : (d0 >= 0 && d1 <= 0);
     if (arrived) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/cp1250.h"
+#include "platform/input.h"
 #include "platform/keymap.h"
 #include "platform/keys.h"
 
@@ -316,11 +317,8 @@ void ShowMessageOverWindow(const std::string& title, const std::string& text) {
     }
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window) != 0 && window)
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
-    if (window) {
-        // Keys and clicks that went to the box are not meant for the game.
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
-    }
+    // Keys and clicks that went to the box are not meant for the game.
+    if (window) DropWaitingInput();
     if (wasFull) {
         // Spread over the desktop first: with no window manager the
         // full-screen request alone would leave the window small.

@@ -13,6 +13,7 @@ namespace {
 constexpr int32_t TicksPerSecond = 18;
 constexpr int32_t CountdownTicks = 10 * 60 * TicksPerSecond;
 constexpr int32_t PanelLeft = 710, PanelRight = 800, PanelFirstTop = 100, PanelHeight = 50;
+constexpr int32_t ColumnGap = 4;  // clear pixels between a shortened text and the next column
 
 // Converted once; the labels are drawn on every frame.
 struct tlabels {
@@ -110,17 +111,26 @@ void DrawPlayerPanel() {
         c.Brush.Color = c.Pixel(0, 0);
         c.Brush.Style = bsSolid;
         c.FillRect({PanelLeft, a, PanelRight, a + PanelHeight});
-        DrawShadowText(PanelLeft, a, def.name, 10, 1, 1, clBlack, colour);
-        DrawShadowText(PanelLeft, a + 20, KeyNames[p.slot][1], 8, 1, 1, clBlack, colour);
+        DrawShadowText(PanelLeft, a, FitText(def.name, 10, PanelRight - 1 - PanelLeft), 10, 1, 1, clBlack, colour);
         const tchar* ch = p.character ? &chars[p.character] : nullptr;
+        // The lives or the score share the key's line; the key name ends
+        // short of them, or of the screen edge when there are none.
+        int32_t keyEnd = PanelRight;
         if (GameMode == 6) {
             const TColor side = !ch || ch->kind == 1 ? RGBHex(0xC0C0FF) : RGBHex(0xFFC080);
             const std::string stars = LivesText(def.lives, ch && ch->active);
-            DrawShadowText(RightColumnX(770, stars, 10), a + 20, stars, 10, 1, 1, clBlack, side);
+            const int32_t x = RightColumnX(770, stars, 10);
+            DrawShadowText(x, a + 20, stars, 10, 1, 1, clBlack, side);
+            // The stars start with a space, which keeps them apart already.
+            if (!stars.empty()) keyEnd = x;
         } else if (GameMode >= 7 && GameMode <= 9) {
             const std::string score = std::to_string(def.score);
-            DrawShadowText(RightColumnX(780, score, 10), a + 20, score, 10, 1, 1, clBlack, clWhite);
+            const int32_t x = RightColumnX(780, score, 10);
+            DrawShadowText(x, a + 20, score, 10, 1, 1, clBlack, clWhite);
+            keyEnd = x - ColumnGap;
         }
+        DrawShadowText(PanelLeft, a + 20, FitText(KeyNames[p.slot][1], 8, keyEnd - 1 - PanelLeft), 8, 1, 1, clBlack,
+                       colour);
     }
 }
 

@@ -1,0 +1,18 @@
+#include "platform/input.h"
+
+#include <SDL.h>
+
+#include "platform/clock.h"
+
+void DropWaitingInput() {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    // What the window system holds but has not handed to SDL yet arrived
+    // before now as well.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+}
+
+void WaitDroppingInput(uint32_t ms) {
+    SleepMs(ms);
+    DropWaitingInput();
+}

@@ -13,7 +13,8 @@ namespace {
 constexpr int32_t TicksPerSecond = 18;
 constexpr int32_t CountdownTicks = 10 * 60 * TicksPerSecond;
 constexpr int32_t PanelLeft = 710, PanelRight = 800, PanelFirstTop = 100, PanelHeight = 50;
-constexpr int32_t ColumnGap = 4;  // clear pixels between a shortened text and the next column
+constexpr int32_t ColumnGap = 4;
+constexpr int32_t StatusLeftmost = 400;  // clear pixels between a shortened text and the next column
 
 // Converted once; the labels are drawn on every frame.
 struct tlabels {
@@ -142,13 +143,14 @@ void DrawStatus() {
     std::array<std::string, 3> lines;
     const int32_t n = StatusLines(lines);
     // The lines start at x = 600; when the longest would run off the screen in
-    // our wider face, the whole block moves left together so it stays aligned.
+    // our wider face, the whole block moves left together so it stays aligned
+    // and no figure is cut. Only past the middle of the screen is a line cut.
     int32_t x = 600;
     if (TextCanvas && n > 0) {
         TextCanvas->Font.Size = 18;
         int32_t widest = 0;
         for (int32_t k = 0; k < n; k++) widest = std::max(widest, TextCanvas->TextWidth(lines[size_t(k)]));
-        x = std::min(x, 800 - 2 - widest);
+        x = std::max(StatusLeftmost, std::min(x, 800 - 2 - widest));
     }
-    for (int32_t k = 0; k < n; k++) DrawStatusLine(30 * k, lines[size_t(k)], "", x);
+    for (int32_t k = 0; k < n; k++) DrawStatusLine(30 * k, FitText(lines[size_t(k)], 18, 800 - 2 - x), "", x);
 }

@@ -13,8 +13,9 @@ namespace {
 constexpr int32_t TicksPerSecond = 18;
 constexpr int32_t CountdownTicks = 10 * 60 * TicksPerSecond;
 constexpr int32_t PanelLeft = 710, PanelRight = 800, PanelFirstTop = 100, PanelHeight = 50;
-constexpr int32_t ColumnGap = 4;
-constexpr int32_t StatusLeftmost = 400;  // clear pixels between a shortened text and the next column
+constexpr int32_t ColumnGap = 4;  // clear pixels between a shortened text and the next column
+// The status lines move left at most this far; beyond, a line is shortened.
+constexpr int32_t StatusLeftmost = 400;
 
 // Converted once; the labels are drawn on every frame.
 struct tlabels {

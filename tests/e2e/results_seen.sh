@@ -115,11 +115,13 @@ else
     echo "the freeze was over before the shot; the outcome was not looked at" >&2
 fi
 
-# Still the results a second after the freeze: a few lines of text on black,
-# unlike the match and the menu.
+# Still the results a second after the freeze: a few lines of text at the
+# top of a black screen (a fresh store holds one or two results at most),
+# unlike every other screen on the way, which fill the middle band.
 results_showing() {
-    awk -v b="$(brightness "$1")" 'BEGIN { exit !(b > 0.001 && b < 0.05) }' &&
-        more_than "$(pixels_differing training "$1")" 1000
+    local band
+    band=$(convert "$WORK/$1.png" -crop 1280x352+0+512 +repage -format '%[fx:mean]' info:)
+    awk -v b="$(brightness "$1")" -v m="$band" 'BEGIN { exit !(b > 0.001 && m < 0.0005) }'
 }
 awk -v s="$sent" -v now="$(date +%s.%N)" 'BEGIN { d = s + 3.2 - now; if (d > 0) system("sleep " d) }'
 shot results

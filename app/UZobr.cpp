@@ -16,6 +16,7 @@
 #include "ui/results.h"
 #include "ui/status.h"
 #include "ui/text.h"
+#include "world/hooks.h"
 #include "world/match.h"
 
 tflowcalls FlowCalls;
@@ -45,6 +46,7 @@ void ResetFlowCalls() {
     FlowCalls.roomChoiceKey = RoomChoiceKey;
     FlowCalls.drawResults = DrawResults;
     FlowCalls.drawVersusResults = DrawVersusResults;
+    FlowCalls.drawDecisionBanner = DrawDecisionBanner;
     FlowCalls.startMatch = StartMatch;
     FlowCalls.advanceMatch = AdvanceMatch;
     FlowCalls.matchKey = MatchKey;
@@ -57,6 +59,19 @@ namespace {
 const bool flowCallsReady = (ResetFlowCalls(), true);
 
 void Present() { FlowCalls.present(); }
+
+// The results screen counts its time on screen from its first frame.
+bool resultsOnScreen = false;
+uint32_t resultsShownAt = 0;
+
+// A decided match freezes on its last frame; the outcome goes over it
+// before the freeze starts.
+void AnnounceDecision(bool victory) {
+    if (!BackCanvas) return;
+    FlowCalls.drawDecisionBanner(*BackCanvas, victory);
+    Present();
+}
+const bool decisionHookInstalled = (MatchDecidedHook = AnnounceDecision, true);
 
 void FadeTo(int32_t menu) {
     PlaySound("MenuChange", 0);
@@ -132,6 +147,7 @@ void BeginMatch() {
 }  // namespace
 
 void ResetScreenFlags() {
+    resultsOnScreen = false;
     ScrLoading = true;
     ScrMainMenu = ScrFadeOut = ScrFadeIn = ScrHelp = ScrModeIntro = false;
     ScrNameEntry = ScrPlayerSetup = ScrRoomChoice = ScrMatch = ScrResults = false;
@@ -144,6 +160,7 @@ int ScreenFlagCount() {
 
 void FormCreate(bool withTitle) {
     (void)flowCallsReady;
+    (void)decisionHookInstalled;
     BackPicture = std::make_unique<TBitmap>(kScreenWidth, kScreenHeight, pf16bit);
     BackBitmap = BackPicture.get();
     BackCanvas = &BackPicture->Canvas();
@@ -174,6 +191,10 @@ void GameTimerTimer() {
         else
             FlowCalls.drawResults(*BackCanvas, GameMode, RoomNo, IsCoopMode(GameMode) ? ActiveSlots() : 1);
         Present();
+        if (!resultsOnScreen) {
+            resultsOnScreen = true;
+            resultsShownAt = TickCount();
+        }
     } else if (ScrModeIntro) {
         FlowCalls.drawModeIntro();
         Present();
@@ -211,8 +232,11 @@ void FormKeyDown(uint16_t Key) {
         ScrLoading = false;
         ScrMainMenu = true;
     } else if (ScrResults) {
-        ScrResults = false;
-        ScrMainMenu = true;
+        if (resultsOnScreen && TickDiff(TickCount(), resultsShownAt) >= ResultsKeyDelayMs) {
+            resultsOnScreen = false;
+            ScrResults = false;
+            ScrMainMenu = true;
+        }
     } else if (ScrHelp) {
         FlowCalls.helpKey(Key);
     } else if (ScrModeIntro) {

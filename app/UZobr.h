@@ -14,6 +14,10 @@ inline std::unique_ptr<TBitmap> BackPicture;
 inline std::unique_ptr<TBitmap> TitlePicture;
 
 constexpr int32_t FadeMs = 700;
+// Keys are held or hammered to the very end of a match; for this long after
+// the results appear a key-down (Esc and the mouse buttons too) leaves them
+// on screen, so every player gets to see them.
+constexpr int32_t ResultsKeyDelayMs = 700;
 constexpr uint32_t QuitBlackMs = 1000;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
@@ -58,6 +62,7 @@ struct tflowcalls {
     std::function<void(uint16_t)> roomChoiceKey;
     std::function<void(TCanvas&, int, int, int)> drawResults;
     std::function<void(TCanvas&)> drawVersusResults;
+    std::function<void(TCanvas&, bool)> drawDecisionBanner;
     std::function<void(bool)> startMatch;
     std::function<void()> advanceMatch;
     std::function<void(uint16_t)> matchKey;

@@ -9,6 +9,7 @@
 #include "platform/cp1250.h"
 #include "platform/devices.h"
 #include "platform/gamepad.h"
+#include "platform/input.h"
 #include "platform/keymap.h"
 #include "platform/keys.h"
 
@@ -457,12 +458,8 @@ void ShowMessageOverWindow(const std::string& title, const std::string& text) {
     if (!shown && window)
         shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
     if (!shown) ShowDrawnMessage(title, text);
-    if (window) {
-        // Keys and clicks that went to the box are not meant for the game.
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
-        SDL_FlushEvents(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERBUTTONUP);
-    }
+    // Keys and clicks that went to the box are not meant for the game.
+    if (window) DropWaitingInput();
     if (wasFull) {
         // Spread over the desktop first: with no window manager the
         // full-screen request alone would leave the window small.

@@ -9,6 +9,7 @@
 #include "content/screens.h"
 #include "platform/clock.h"
 #include "sound/sound.h"
+#include "world/chars.h"
 #include "world/match.h"
 
 // The screen flow driven with stand-in screens: each records what it was
@@ -110,6 +111,10 @@ protected:
                             std::to_string(players));
         };
         FlowCalls.drawVersusResults = [](TCanvas&) { calls.push_back("versus results"); };
+        FlowCalls.drawDecisionBanner = [](TCanvas&, bool victory) {
+            calls.push_back(std::string(victory ? "banner Victory" : "banner Loss") + " at " +
+                            std::to_string(TickCount()));
+        };
         FlowCalls.startMatch = [](bool tour) { calls.push_back(tour ? "StartMatch(true)" : "StartMatch(false)"); };
         FlowCalls.advanceMatch = [] { calls.push_back("advance"); };
         FlowCalls.matchKey = [](uint16_t k) {
@@ -186,8 +191,8 @@ TEST_F(Flow, KeySequencesLeadToTheirScreens) {
         {"a room starts the match", {K(0), K(Pick(10)), K(1), K(kEnter), K(kEnter)}, "Match", 1, 1},
         {"Esc in the match opens the results",
          {K(0), K(Pick(10)), K(1), K(kEnter), K(kEnter), T, K(kEsc)}, "Results", 1, 1},
-        {"any key leaves the results",
-         {K(0), K(Pick(10)), K(1), K(kEnter), K(kEnter), K(kEsc), K(kEsc)}, "MainMenu", 1, 1},
+        {"any key leaves the results once they have been seen",
+         {K(0), K(Pick(10)), K(1), K(kEnter), K(kEnter), K(kEsc), T, Wait(700), K('X')}, "MainMenu", 1, 1},
         {"versus goes to the set-up", {K(0), K(Pick(16)), K(kEnter)}, "PlayerSetup", 1, 7},
         {"set-up back to the menu", {K(0), K(Pick(16)), K(kEnter), K('J'), K(kEsc)}, "MainMenu", 1, 7},
         {"set-up on to the rooms", {K(0), K(Pick(19)), K(kEnter), K(kEnter)}, "RoomChoice", 1, 10},
@@ -419,8 +424,67 @@ TEST_F(Flow, MouseButtonsReachTheMatchAsKeys) {
 TEST_F(Flow, ResultsReturnToTheSubMenuOfTheMode) {
     Play({K(0), K(Pick(2)), Wait(700), T, Wait(700), T});
     ASSERT_EQ(CurrentMenu, 3);
-    Play({K(Pick(14)), K(1), K(kEnter), K(kEnter), T, K(kEsc), T, K(0xFFFE)});
+    Play({K(Pick(14)), K(1), K(kEnter), K(kEnter), T, K(kEsc), T, Wait(700), K(0xFFFE)});
     EXPECT_EQ(FlagName(), "MainMenu");
     EXPECT_EQ(CurrentMenu, 3);
     EXPECT_EQ(GameMode, 13);
+}
+
+// Players hammer their keys to the end of a match: the results ignore every
+// key-down for their first 700 ms on screen, counted from the first frame.
+TEST_F(Flow, ResultsIgnoreKeysForTheirFirst700ms) {
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        const char* screen;
+    } cases[] = {
+        {"a key before the first frame", {K(kEnter)}, "Results"},
+        {"a key with the first frame", {T, K(kEnter)}, "Results"},
+        {"Esc at 699 ms", {T, Wait(699), K(kEsc)}, "Results"},
+        {"a click at 699 ms", {T, Wait(699), M(mbLeft)}, "Results"},
+        {"time before the first frame does not count", {Wait(5000), T, Wait(699), K(kEnter)}, "Results"},
+        {"a key at 700 ms", {T, Wait(700), K(kEnter)}, "MainMenu"},
+        {"Esc at 700 ms", {T, Wait(700), K(kEsc)}, "MainMenu"},
+        {"a click later", {T, Wait(300), T, Wait(3000), M(mbRight)}, "MainMenu"},
+        {"ignored keys leave the clock alone", {T, K(kEnter), Wait(350), K(kEnter), Wait(350), K(kEnter)}, "MainMenu"},
+    };
+    for (uint32_t start : {1000u, 0xFFFFFE00u}) {
+        for (const Case& c : cases) {
+            Start(start);
+            Play({K(0), K(Pick(10)), K(1), K(kEnter), K(kEnter), T, K(kEsc)});
+            ASSERT_EQ(FlagName(), "Results");
+            Play(c.steps);
+            EXPECT_EQ(FlagName(), c.screen) << c.what << " from " << start;
+        }
+    }
+    // The next results count afresh.
+    Start(1000);
+    Play({K(0), K(Pick(10)), K(1), K(kEnter), K(kEnter), T, K(kEsc), T, Wait(700), K(kEnter)});
+    ASSERT_EQ(FlagName(), "MainMenu");
+    Play({K(Pick(10)), K(1), K(kEnter), K(kEnter), T, K(kEsc), T, K(kEnter)});
+    EXPECT_EQ(FlagName(), "Results");
+}
+
+// A decision draws its outcome over the frozen last frame and shows it
+// before the two-second freeze, not after it.
+TEST_F(Flow, DecisionIsAnnouncedBeforeTheFreeze) {
+    for (bool victory : {true, false}) {
+        Start(1000);
+        ScrLoading = false;
+        ScrMatch = true;
+        GameMode = 1;
+        TourBothRooms = false;
+        MatchOver = MatchAborted = false;
+        charCount = 0;  // the single player's figure is gone: lost
+        // The last marker of a route of one is taken: won.
+        WaypointReached = victory;
+        WaypointNo = 1;
+        AreaCounts[2] = 1;
+        ApplyModeRules();
+        const std::string outcome = victory ? "Victory" : "Loss";
+        EXPECT_EQ(calls, (std::vector<std::string>{"sound " + outcome, "banner " + outcome + " at 1000", "present"}));
+        EXPECT_EQ(TickCount(), 3000u) << "the freeze follows the banner";
+        EXPECT_EQ(FlagName(), "Results");
+    }
+    WaypointReached = false;
 }

@@ -2,6 +2,7 @@
 // "your result" line, and the winners' lines of the versus modes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "content/modes.h"
@@ -201,6 +202,43 @@ TEST_F(TopTen, PlacesPointingPastTheNamesAreSkipped) {
     MatchResult = {};
     DrawResults(screen.Canvas(), 1, 1, 1);
     EXPECT_TRUE(Blank(180, 215));
+}
+
+// The outcome over the frozen last frame: the given text, yellow over a
+// black shadow two pixels down and right, centred; nothing else changes.
+TEST(DecisionBanner, CentredShadowedTextOverTheFrame) {
+    for (bool victory : {true, false}) {
+        SCOPED_TRACE(victory);
+        TBitmap screen(800, 600, pf16bit), ref(800, 600, pf16bit);
+        for (TBitmap* b : {&screen, &ref}) {
+            b->Canvas().Brush.Color = RGBHex(0x3060A0);
+            b->Canvas().FillRect({0, 0, 800, 600});
+            b->Canvas().Font.Bold = true;
+        }
+        const TColor back = screen.PixelColor(0, 0);
+        DrawDecisionBanner(screen.Canvas(), victory);
+
+        const std::string text = W(victory ? "Vítězství!" : "Prohra!");
+        TCanvas& r = ref.Canvas();
+        r.Font.Size = 24;
+        const int w = r.TextWidth(text), h = r.TextHeight(text);
+        TextCanvas = &r;
+        DrawShadowText((800 - w) / 2, (600 - h) / 2, text, 24, 2, 2, clBlack, RGBHex(0xFFFF00));
+        TextCanvas = nullptr;
+
+        int left = 800, right = -1, top = 600, bottom = -1, differing = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                if (screen.PixelColor(x, y) != ref.PixelColor(x, y)) ++differing;
+                if (screen.PixelColor(x, y) == back) continue;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_NEAR((left + right) / 2.0, 401, 3);
+        EXPECT_NEAR((top + bottom) / 2.0, 301, 6);
+        EXPECT_LE(right - left, w + 4);
+    }
 }
 
 }  // namespace

@@ -141,3 +141,46 @@ TEST_F(TextDrawing, HintLineIsBoldAndCentredAtTheFoot) {
     EXPECT_LT(inkBottom, 567 + 18);
     EXPECT_NEAR((inkLeft + inkRight) / 2.0, 400, 3);
 }
+
+// Fitting measures with the game's real face, so the cases are built from
+// measured widths: a text that just fits, one pixel less, and so on.
+TEST_F(TextDrawing, FitTextShortensLongCzechNamesWithAnEllipsis) {
+    TCanvas& c = pic.Canvas();
+    auto w = [&](const char* utf8, int size) {
+        c.Font.Size = size;
+        return c.TextWidth(W(utf8));
+    };
+    const struct {
+        const char* text;
+        int size;
+        int width;
+        const char* expected;
+    } cases[] = {
+        {"Žofie Řeháková", 10, w("Žofie Řeháková", 10), "Žofie Řeháková"},
+        {"Žofie Řeháková", 10, w("Žofie Řeháková", 10) + 40, "Žofie Řeháková"},
+        {"Žofie Řeháková", 10, w("Žofie Řeháková", 10) - 1, "Žofie Řeháko…"},
+        {"Žofie Řeháková", 10, w("Žofie Řehák…", 10), "Žofie Řehák…"},
+        {"Žofie Řeháková", 10, w("Žofie Řehák…", 10) - 1, "Žofie Řehá…"},
+        {"Žofie Řeháková", 10, w("Žofie Ř…", 10) - 1, "Žofie…"},
+        {"Žofie Řeháková", 10, w("…", 10), "…"},
+        {"Žofie Řeháková", 10, w("…", 10) - 1, ""},
+        {"Přemysl Šťastný+Ďorďe Ňuňák", 14, w("Přemysl Šťastný+Ď…", 14) - 1, "Přemysl Šťastný…"},
+        {"Čeněk Žďárský, Řehoř Ťukal", 18, w("Čeněk Žďárský, Ř…", 18) - 1, "Čeněk Žďárský…"},
+        {"Čudlík myši", 8, w("Čudlík myši", 8), "Čudlík myši"},
+        {"", 10, 0, ""},
+    };
+    for (const auto& k : cases) {
+        const std::string fitted = FitText(W(k.text), k.size, k.width);
+        EXPECT_EQ(ToUtf8(fitted), k.expected) << k.text << " in " << k.width;
+        EXPECT_EQ(c.Font.Size, k.size);
+    }
+    // Whatever the width, what comes out fits and begins like the name.
+    const std::string name = W("Ludmila Žďárská");
+    for (int width = 0; width <= w("Ludmila Žďárská", 10) + 2; ++width) {
+        const std::string fitted = FitText(name, 10, width);
+        c.Font.Size = 10;
+        EXPECT_LE(c.TextWidth(fitted), width);
+        const std::string head = fitted.empty() || fitted.back() != '\x85' ? fitted : fitted.substr(0, fitted.size() - 1);
+        EXPECT_EQ(name.compare(0, head.size(), head), 0) << width;
+    }
+}

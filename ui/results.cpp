@@ -15,8 +15,28 @@
 
 namespace {
 
+// Gap kept between a shortened text and the column after it.
+constexpr int ColumnGap = 8;
+// A key (a name, or a team's names joined by "+") ends short of the count.
+constexpr int KeyWidth = 420 - ColumnGap - 80 - 1;
+
 bool CountShown(int m) { return (m >= 1 && m <= 5) || (m >= 11 && m <= 13); }
 bool TimeShown(int m) { return (m >= 1 && m <= 4) || m == 11 || m == 12; }
+
+// The versus lines are centred on x = 400 over the last frame of the match;
+// the player panels stand from x = 710 on, and no line may reach them.
+constexpr int VersusSize = 18;
+constexpr int BannerSize = 24;
+constexpr int VersusLineWidth = 2 * (710 - ColumnGap - 400) - 2;
+
+// A list of names as much of it fits on a versus line beside its fixed parts.
+std::string FitNames(const std::string& before, const std::string& names, const std::string& after) {
+    TCanvas* c = TextCanvas ? TextCanvas : BackCanvas;
+    if (!c) return before + names + after;
+    c->Font.Size = VersusSize;
+    const int fixed = c->TextWidth(before) + c->TextWidth(after);
+    return before + FitText(names, VersusSize, VersusLineWidth - fixed) + after;
+}
 
 // Names of the active slots on one side, in slot order.
 std::string SideNames(int side) {
@@ -57,7 +77,7 @@ std::string PlacesByScore() {
             if (!names.empty()) names += ", ";
             names += PlayerDefs[i].name;
         }
-        text += std::to_string(place) + W(". místo:    ") + names + "   (" + std::to_string(best) + ")\r";
+        text += FitNames(std::to_string(place) + W(". místo:    "), names, "   (" + std::to_string(best) + ")") + "\r";
         threshold = best;
     }
     return text;
@@ -87,10 +107,8 @@ void DrawResults(TCanvas& canvas, int m, int r, int p) {
     for (int o = 1; o >= 0; --o) {
         const bool shadow = o == 1;
         TColor colour = shadow ? RGBHex(0x808020) : RGBHex(0xFFFF40);
-        canvas.Font.Size = 18;
         canvas.Font.Color = colour;
-        canvas.TextOut(50 + o, 40 + o, header);
-        canvas.Font.Size = 14;
+        canvas.TextOut(50 + o, 40 + o, FitText(header, 18, 800 - 1 - 50));
         if (inTable) {
             for (int k = 1; k <= 10; ++k) {
                 int32_t word = HiScoreTable[m][r][p][k];
@@ -105,17 +123,19 @@ void DrawResults(TCanvas& canvas, int m, int r, int p) {
                 const tresult& res = entry.score.results[m][r];
                 const int y = 100 + 40 * (k - 1) + o;
                 canvas.Font.Color = colour;
+                canvas.Font.Size = 14;
                 // "10." is wider than the gap before the name; it moves left
                 // just enough to stay clear of it, the other places stay put.
                 const std::string place = std::to_string(k) + ".";
                 const int placeX = std::min(50, 76 - canvas.TextWidth(place));
                 canvas.TextOut(placeX + o, y, place);
-                canvas.TextOut(80 + o, y, entry.key);
+                canvas.TextOut(80 + o, y, FitText(entry.key, 14, KeyWidth));
                 if (CountShown(m)) canvas.TextOut(420 + o, y, std::to_string(res.count));
                 if (TimeShown(m)) canvas.TextOut(540 + o, y, FormatTicks(res.time, true));
             }
         }
         if (MatchResult.count > 0 && !listed) {
+            canvas.Font.Size = 14;
             canvas.Font.Color = colour;
             canvas.TextOut(80 + o, 530 + o, W("Tvůj výkon:"));
             if (CountShown(m)) canvas.TextOut(420 + o, 530 + o, std::to_string(MatchResult.count));
@@ -132,8 +152,8 @@ std::string VersusResultText() {
             bool police = SideStillIn(1), crooks = SideStillIn(2);
             if (police == crooks) return Nobody();
             int winners = police ? 1 : 2;
-            return W("VÍŤĚZOVÉ:") + "\r" + "      " + SideNames(winners) + "\r" + "\r" + W("PORAŽENÍ:") + "\r" +
-                   "      " + SideNames(3 - winners) + "\r";
+            return W("VÍŤĚZOVÉ:") + "\r" + FitNames("      ", SideNames(winners), "") + "\r" + "\r" + W("PORAŽENÍ:") +
+                   "\r" + FitNames("      ", SideNames(3 - winners), "") + "\r";
         }
         case 10: {
             int standing = 0, winner = 0;
@@ -142,7 +162,7 @@ std::string VersusResultText() {
                     ++standing;
                     winner = chars[c].player;
                 }
-            if (standing == 1 && winner <= SlotCount) return W("Vítězem je: ") + PlayerDefs[winner].name + "\r";
+            if (standing == 1 && winner <= SlotCount) return FitNames(W("Vítězem je: "), PlayerDefs[winner].name, "") + "\r";
             return Nobody();
         }
         default: return {};
@@ -150,9 +170,19 @@ std::string VersusResultText() {
 }
 
 void DrawVersusResults(TCanvas& canvas) {
-    const std::string text = VersusResultText();
-    if (text.empty()) return;
     TextCanvas = &canvas;
     canvas.Font.Bold = true;
-    DrawTextBox(text, 50, 50, 0, 700, 600, 18, 2, 2, clBlack, RGBHex(0xFFFF00));
+    const std::string text = VersusResultText();
+    if (text.empty()) return;
+    DrawTextBox(text, 50, 50, 0, 700, 600, VersusSize, 2, 2, clBlack, RGBHex(0xFFFF00));
+}
+
+void DrawDecisionBanner(TCanvas& canvas, bool victory) {
+    TextCanvas = &canvas;
+    canvas.Font.Bold = true;
+    const std::string text = victory ? W("Vítězství!") : W("Prohra!");
+    canvas.Font.Size = BannerSize;
+    const int x = (800 - canvas.TextWidth(text)) / 2;
+    const int y = (600 - canvas.TextHeight(text)) / 2;
+    DrawShadowText(x, y, text, BannerSize, 2, 2, clBlack, RGBHex(0xFFFF00));
 }

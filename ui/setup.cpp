@@ -14,6 +14,10 @@
 
 namespace {
 
+// A slot's texts end short of the frame that marks the chosen slot, so they
+// never touch it or run into the next slot (or off the last one).
+constexpr int SlotTextWidth = 72;
+
 bool IsVersus() { return GameMode >= 6 && GameMode <= 10; }
 
 bool StartsWithDefaultName(const std::string& name) {
@@ -218,12 +222,12 @@ void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture) {
         }
         canvas.Font.Color = colour;
         canvas.Font.Size = 8;
-        canvas.TextOut(x, y + 64, KeyNames[i][0]);
-        canvas.TextOut(x, y + 80, KeyNames[i][1]);
+        canvas.TextOut(x, y + 64, FitText(KeyNames[i][0], 8, SlotTextWidth));
+        canvas.TextOut(x, y + 80, FitText(KeyNames[i][1], 8, SlotTextWidth));
         const std::string pad = PadKeyName(i);
-        canvas.TextOut(x, y + 96, pad);
+        canvas.TextOut(x, y + 96, FitText(pad, 8, SlotTextWidth));
         canvas.Font.Size = 10;
-        canvas.TextOut(x, y + 32, name);
+        canvas.TextOut(x, y + 32, FitText(name, 10, SlotTextWidth));
         if (i == SetupSlot) {
             canvas.Pen.Width = 2;
             canvas.Pen.Color = RGBHex(0xE0E0A0);

@@ -14,6 +14,9 @@ namespace {
 constexpr int32_t TicksPerSecond = 18;
 constexpr int32_t CountdownTicks = 10 * 60 * TicksPerSecond;
 constexpr int32_t PanelLeft = 710, PanelRight = 800, PanelFirstTop = 100, PanelHeight = 50;
+constexpr int32_t ColumnGap = 4;  // clear pixels between a shortened text and the next column
+// The status lines move left at most this far; beyond, a line is shortened.
+constexpr int32_t StatusLeftmost = 400;
 
 // Converted once; the labels are drawn on every frame.
 struct tlabels {
@@ -111,18 +114,28 @@ void DrawPlayerPanel() {
         c.Brush.Color = c.Pixel(0, 0);
         c.Brush.Style = bsSolid;
         c.FillRect({PanelLeft, a, PanelRight, a + PanelHeight});
-        DrawShadowText(PanelLeft, a, def.name, 10, 1, 1, clBlack, colour);
-        DrawShadowText(PanelLeft, a + 20, KeyNames[p.slot][1], 8, 1, 1, clBlack, colour);
-        DrawShadowText(PanelLeft, a + 33, PadKeyName(p.slot), 8, 1, 1, clBlack, colour);
+        DrawShadowText(PanelLeft, a, FitText(def.name, 10, PanelRight - 1 - PanelLeft), 10, 1, 1, clBlack, colour);
+        DrawShadowText(PanelLeft, a + 33, FitText(PadKeyName(p.slot), 8, PanelRight - 1 - PanelLeft), 8, 1, 1, clBlack,
+                       colour);
         const tchar* ch = p.character ? &chars[p.character] : nullptr;
+        // The lives or the score share the key's line; the key name ends
+        // short of them, or of the screen edge when there are none.
+        int32_t keyEnd = PanelRight;
         if (GameMode == 6) {
             const TColor side = !ch || ch->kind == 1 ? RGBHex(0xC0C0FF) : RGBHex(0xFFC080);
             const std::string stars = LivesText(def.lives, ch && ch->active);
-            DrawShadowText(RightColumnX(770, stars, 10), a + 20, stars, 10, 1, 1, clBlack, side);
+            const int32_t x = RightColumnX(770, stars, 10);
+            DrawShadowText(x, a + 20, stars, 10, 1, 1, clBlack, side);
+            // The stars start with a space, which keeps them apart already.
+            if (!stars.empty()) keyEnd = x;
         } else if (GameMode >= 7 && GameMode <= 9) {
             const std::string score = std::to_string(def.score);
-            DrawShadowText(RightColumnX(780, score, 10), a + 20, score, 10, 1, 1, clBlack, clWhite);
+            const int32_t x = RightColumnX(780, score, 10);
+            DrawShadowText(x, a + 20, score, 10, 1, 1, clBlack, clWhite);
+            keyEnd = x - ColumnGap;
         }
+        DrawShadowText(PanelLeft, a + 20, FitText(KeyNames[p.slot][1], 8, keyEnd - 1 - PanelLeft), 8, 1, 1, clBlack,
+                       colour);
     }
 }
 
@@ -134,13 +147,14 @@ void DrawStatus() {
     std::array<std::string, 3> lines;
     const int32_t n = StatusLines(lines);
     // The lines start at x = 600; when the longest would run off the screen in
-    // our wider face, the whole block moves left together so it stays aligned.
+    // our wider face, the whole block moves left together so it stays aligned
+    // and no figure is cut. Only past the middle of the screen is a line cut.
     int32_t x = 600;
     if (TextCanvas && n > 0) {
         TextCanvas->Font.Size = 18;
         int32_t widest = 0;
         for (int32_t k = 0; k < n; k++) widest = std::max(widest, TextCanvas->TextWidth(lines[size_t(k)]));
-        x = std::min(x, 800 - 2 - widest);
+        x = std::max(StatusLeftmost, std::min(x, 800 - 2 - widest));
     }
-    for (int32_t k = 0; k < n; k++) DrawStatusLine(30 * k, lines[size_t(k)], "", x);
+    for (int32_t k = 0; k < n; k++) DrawStatusLine(30 * k, FitText(lines[size_t(k)], 18, 800 - 2 - x), "", x);
 }

@@ -50,6 +50,27 @@ std::vector<std::string> WrapText(const std::string& text, int width,
     return lines;
 }
 
+std::string FitText(const std::string& text, int size, int width) {
+    TCanvas* c = Target();
+    if (!c) return text;
+    c->Font.Size = size;
+    if (c->TextWidth(text) <= width) return text;
+    const std::string ellipsis = "\x85";
+    // Widths only add up along a line, so the longest head that fits with
+    // the ellipsis is found by halving.
+    size_t lo = 0, hi = text.size();
+    while (lo < hi) {
+        size_t mid = (lo + hi + 1) / 2;
+        if (c->TextWidth(text.substr(0, mid) + ellipsis) <= width) lo = mid;
+        else hi = mid - 1;
+    }
+    if (lo == 0 && c->TextWidth(ellipsis) > width) return {};
+    std::string head = text.substr(0, lo);
+    // "Jan …" or "Jan, …" reads worse than "Jan…".
+    while (!head.empty() && (head.back() == ' ' || head.back() == ',' || head.back() == '+')) head.pop_back();
+    return head + ellipsis;
+}
+
 void DrawShadowText(int x, int y, const std::string& text, int size, int dx, int dy, TColor shadow,
                     TColor colour) {
     TCanvas* c = Target();

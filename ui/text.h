@@ -26,6 +26,13 @@ void DrawTextBox(const std::string& text, int lineHeight, int left, int top, int
 // becomes TextCanvas), in bold.
 void DrawHintLine(TCanvas& canvas, const std::string& text);
 
+// The text as it fits in `width` pixels at `size` points on TextCanvas (in
+// its current weight): unchanged when it fits, otherwise cut short and ended
+// with an ellipsis (byte 0x85) so that the whole is at most `width` wide.
+// Empty when not even the ellipsis fits. For names in columns: the stored
+// name stays whole, only what is drawn is shortened. Leaves the size set.
+std::string FitText(const std::string& text, int size, int width);
+
 // The line breaking of DrawTextBox on its own, measuring with `textWidth`.
 std::vector<std::string> WrapText(const std::string& text, int width,
                                   const std::function<int(const std::string&)>& textWidth);

@@ -13,3 +13,6 @@ inline void (*LoadRoomGraphicsHook)(const std::string& name, bool pub) = nullptr
 inline void (*TintCharacterPalettesHook)(tchar& ch) = nullptr;
 // Takes the result of the match that just ended and files it in the store.
 inline void (*FileMatchResultHook)() = nullptr;
+// The match has just been decided (won or lost) and the game freezes on its
+// last frame while the sound plays; the screen announces the outcome.
+inline void (*MatchDecidedHook)(bool victory) = nullptr;

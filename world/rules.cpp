@@ -1,11 +1,14 @@
+#include <string_view>
+
 #include "content/roster.h"
-#include "platform/clock.h"
+#include "platform/input.h"
 #include "platform/random.h"
 #include "sound/sound.h"
 #include "world/bullets.h"
 #include "world/chars.h"
 #include "world/match.h"
 #include "world/geom.h"
+#include "world/hooks.h"
 #include "world/things.h"
 
 namespace {
@@ -13,11 +16,14 @@ constexpr int32_t TimeLimit = 10800;  // ten minutes of world steps
 constexpr int32_t TestPeriod = 18;
 
 // The match is decided: no more steps, the sound, the last frame stays up
-// for two seconds, and the match ends.
+// for two seconds with the outcome written over it, and the match ends.
+// Players keep hammering their keys to the very end; what they press during
+// the pause must not fire in the next room or close the results unseen.
 void Decide(const char* sound) {
     MatchOver = true;
     PlaySound(sound, 0);
-    SleepMs(2000);
+    if (MatchDecidedHook) MatchDecidedHook(std::string_view(sound) == "Victory");
+    WaitDroppingInput(2000);
     EndMatch();
 }
 
@@ -112,7 +118,7 @@ void ApplyModeRules() {
 void MatchKey(uint16_t Key) {
     if (Key == 27) {
         MatchAborted = true;
-        SleepMs(500);
+        WaitDroppingInput(500);
         EndMatch();
         return;
     }

@@ -1,0 +1,177 @@
+// Texts drawn in columns (set-up slots, player panels, the top ten, the
+// versus lines) stay in their columns with ten long Czech names, measured
+// with the game's real face; what is stored is never shortened.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "Draw/UPic.h"
+#include "content/roster.h"
+#include "content/screens.h"
+#include "platform/cp1250.h"
+#include "platform/paths.h"
+#include "tests/frame_fixture.h"
+#include "ui/UGrMenu.h"
+#include "ui/UHiScore.h"
+#include "ui/results.h"
+#include "ui/status.h"
+#include "ui/text.h"
+#include "world/chars.h"
+#include "world/match.h"
+
+namespace {
+const char* const kLongNames[10] = {"Žofie Řeháková",  "Přemysl Šťastný", "Ludmila Žďárská", "Bohumil Hrábek",
+                                    "Jaroslav Čížek",  "Květa Dvořáková", "Čeněk Žďárský",   "Radomír Šťovík",
+                                    "Mečislav Štěpán", "Bořivoj Ďurčík"};
+
+struct Columns : FrameTest {
+    static void SetUpTestSuite() {
+        SetDataDir(GAME_DIR);
+        LoadSprites();
+    }
+    void SetUp() override {
+        FrameTest::SetUp();
+        TextCanvas = BackCanvas;
+        BackCanvas->Font.Bold = true;
+        InitRoster();
+        for (int i = 1; i <= SlotCount; ++i) {
+            PlayerDefs[i].name = W(kLongNames[i - 1]);
+            PlayerDefs[i].active = true;
+        }
+        charCount = 0;
+        SetupSlot = 0;
+    }
+    void TearDown() override {
+        TextCanvas = nullptr;
+        FrameTest::TearDown();
+    }
+    bool Black(int x, int y) { return bmp->PixelColor(x, y) == clBlack; }
+    // The columns x0..x1 (exclusive) of the rows y0..y1 hold nothing.
+    bool BlackArea(int x0, int x1, int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (!Black(x, y)) return false;
+        return true;
+    }
+    // The rightmost column with anything drawn in rows y0..y1, or -1.
+    int RightmostInk(int x0, int x1, int y0, int y1) {
+        for (int x = x1 - 1; x >= x0; --x)
+            for (int y = y0; y < y1; ++y)
+                if (!Black(x, y)) return x;
+        return -1;
+    }
+    void ExpectNamesKept() {
+        for (int i = 1; i <= SlotCount; ++i) EXPECT_EQ(ToUtf8(PlayerDefs[i].name), kLongNames[i - 1]);
+    }
+};
+}  // namespace
+
+TEST_F(Columns, SetupSlotsKeepToTheirColumns) {
+    GameMode = 7;
+    DrawPlayerSetup(*BackCanvas, *BackBitmap);
+    // Below the figures' rings only the slot's texts are drawn; the pixels
+    // before the next slot (and the screen edge) stay clear, but for the one
+    // the hook of a "J" may hang into at the next slot's start.
+    for (int i = 1; i <= SlotCount; ++i) {
+        const int x = 5 + 80 * (i - 1);
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(BlackArea(x + 72, std::min(x + 79, 800), 434, 500));
+        EXPECT_GT(RightmostInk(x, x + 72, 434, 452), x + 50) << "the name is shortened, not left out";
+    }
+    ExpectNamesKept();
+}
+
+TEST_F(Columns, PanelNamesAndKeysEndBeforeTheEdgeAndTheNumbers) {
+    // The yellow key name of slot 4 ("Mezerník") beside its score or lives:
+    // yellow ink has no blue, the white score and the blue-grey stars have.
+    for (int mode : {6, 7, 10}) {
+        SCOPED_TRACE(mode);
+        GameMode = mode;
+        for (int i = 1; i <= SlotCount; ++i) {
+            PlayerDefs[i].score = 12345;
+            PlayerDefs[i].lives = 3;
+        }
+        BackCanvas->Brush.Color = clBlack;
+        BackCanvas->FillRect({0, 0, 800, 600});
+        DrawPlayerPanel();
+        for (int k = 0; k < SlotCount; ++k) {
+            const int a = 100 + 50 * k;
+            EXPECT_LT(RightmostInk(700, 800, a, a + 18), 799) << "panel " << k + 1 << "'s name runs off the screen";
+        }
+        const int a = 100 + 50 * 3;
+        int keyRight = -1, numberLeft = 800;
+        for (int y = a + 20; y < a + 38; ++y)
+            for (int x = 700; x < 800; ++x) {
+                // Faint edge pixels lose their blue in 16 bits; the cores decide.
+                const TColor c = bmp->PixelColor(x, y);
+                const uint32_t red = c & 0xFF, blue = (c >> 16) & 0xFF;
+                if (red >= 96 && blue == 0) keyRight = std::max(keyRight, x);
+                else if (blue >= 96) numberLeft = std::min(numberLeft, x);
+            }
+        EXPECT_GT(keyRight, 720);
+        if (mode == 10) EXPECT_EQ(numberLeft, 800);
+        else EXPECT_LT(keyRight + 1, numberLeft);
+    }
+    ExpectNamesKept();
+}
+
+TEST_F(Columns, TopTenKeysEndBeforeTheCount) {
+    ClearHighScores();
+    TourBothRooms = false;
+    NewBest = false;
+    MatchResult = {};
+    // Three-player teams of long names, the longest keys there can be.
+    for (int k = 1; k <= 10; ++k) {
+        std::string key = PlayerDefs[k].name + "+" + PlayerDefs[k % 10 + 1].name + "+" + PlayerDefs[(k + 1) % 10 + 1].name;
+        HiScoreNames.push_back({key, {}});
+        HiScoreNames.back().score.players = 3;
+        HiScoreNames.back().score.results[11][1] = {400 + k, 100 - k};
+        HiScoreTable[11][1][3][k] = k;
+    }
+    const std::string kept = HiScoreNames[0].key;
+    DrawResults(*BackCanvas, 11, 1, 3);
+    for (int k = 1; k <= 10; ++k) {
+        const int y = 100 + 40 * (k - 1);
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(BlackArea(412, 420, y, y + 24));
+        EXPECT_GT(RightmostInk(80, 412, y, y + 24), 380);
+        EXPECT_FALSE(BlackArea(420, 440, y, y + 24)) << "the count";
+    }
+    EXPECT_EQ(HiScoreNames[0].key, kept);
+    ClearHighScores();
+}
+
+TEST_F(Columns, VersusLinesStayOneLineClearOfThePanels) {
+    const TColor yellow = RGBHex(0xFFFF00);
+    auto check = [&](int lines) {
+        BackCanvas->Brush.Color = clBlack;
+        BackCanvas->FillRect({0, 0, 800, 600});
+        DrawVersusResults(*BackCanvas);
+        int right = -1, top = 600, bottom = -1;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                if (bmp->PixelColor(x, y) == yellow) {
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_LT(right, 706) << "a line reaches the player panels";
+        EXPECT_GT(right, 650) << "a shortened line still uses its room";
+        // Lines of 50 centred on 300: no line was wrapped into two.
+        const int firstTop = 300 - 25 * lines;
+        EXPECT_GE(top, firstTop);
+        EXPECT_LT(bottom, firstTop + 50 * lines);
+    };
+    GameMode = 7;  // all ten share the first place
+    check(1);
+    GameMode = 6;
+    for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].side = uint8_t(1 + i % 2);
+    chars[1] = {};
+    chars[1].player = 1;
+    chars[1].kind = 2;  // slot 1's side (crooks) still stands
+    chars[1].active = true;
+    charCount = 1;
+    check(5);
+    ExpectNamesKept();
+}

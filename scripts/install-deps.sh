@@ -2,7 +2,8 @@
 # Installs every Debian 12 package the build, the game and the tests need.
 set -e
 PKGS="build-essential cmake pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev \
-fonts-dejavu-core libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick"
+fonts-dejavu-core libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick \
+clang libclang-rt-14-dev"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

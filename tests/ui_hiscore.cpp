@@ -315,6 +315,7 @@ TEST_F(HiScoreFile, DamagedFilesGiveAnEmptyStoreAndAreKeptAside) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        std::filesystem::remove(path + ".damaged");  // each case's copy is read back from there
         {
             std::ofstream f(path, std::ios::binary);
             f << c.bytes;

@@ -472,12 +472,12 @@ TEST(SurfaceBmp, BrokenFilesAreRefusedWithTheirNameAndLeaveThePictureAlone) {
     EXPECT_FALSE(pic.LoadFromFile(TempPath("no-such-picture.bmp"), &error));
     EXPECT_NE(error.find("no-such-picture.bmp"), std::string::npos);
     // A link to a device is refused before anything is read from it.
-    const std::string zero = TempPath("zero.bmp");
-    std::remove(zero.c_str());
-    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
-    EXPECT_FALSE(pic.LoadFromFile(zero, &error));
-    EXPECT_NE(error.find(zero + ": damaged file (not a regular file)"), std::string::npos) << error;
-    std::remove(zero.c_str());
+    const std::string zeroLink = TempPath("zero.bmp");
+    std::remove(zeroLink.c_str());
+    ASSERT_EQ(::symlink("/dev/zero", zeroLink.c_str()), 0);
+    EXPECT_FALSE(pic.LoadFromFile(zeroLink, &error));
+    EXPECT_NE(error.find(zeroLink + ": damaged file (not a regular file)"), std::string::npos) << error;
+    std::remove(zeroLink.c_str());
 }
 
 TEST(SurfaceBmp, SixteenAndThirtyTwoBitFilesWithTheirMasks) {

@@ -9,13 +9,18 @@
 
 namespace {
 
+constexpr int64_t MaxFramePixels = int64_t(1) << 22;
+
 [[noreturn]] void Damaged(const std::string& name, const std::string& why) {
     throw DataFileError(name + ": damaged file (" + why + ")");
 }
 
 std::string ReadDataFile(const std::string& fileName) {
     std::string bytes;
-    if (!ReadWholeFile(fileName, bytes)) throw DataFileError(fileName + ": cannot read the file");
+    const tReadStatus read = ReadFileLimited(fileName, bytes, MaxDataFileBytes);
+    if (read == tReadStatus::notAFile || read == tReadStatus::tooLarge)
+        Damaged(fileName, ReadProblem(read, MaxDataFileBytes));
+    if (read != tReadStatus::ok) throw DataFileError(fileName + ": cannot read the file");
     return bytes;
 }
 
@@ -135,6 +140,11 @@ std::unique_ptr<tgmx> ParseGmx(const std::string& bytes, const std::string& name
     auto set = std::make_unique<tgmx>();
     set->format = in.U8("the header");
     set->count = in.U16("the header");
+    // Every frame takes at least its header words: a count the file cannot
+    // hold is refused before any frame is set up.
+    constexpr size_t MinFrameBytes = 2 + 2 + 2 + 4;
+    if (size_t(set->count) > (bytes.size() - in.pos) / MinFrameBytes)
+        Damaged(name, std::to_string(set->count) + " frames do not fit in the file");
     set->frames.resize(set->count);
     for (int k = 0; k < set->count; k++) {
         tgmxframe& f = set->frames[size_t(k)];
@@ -152,6 +162,11 @@ std::unique_ptr<tgmx> ParseGmx(const std::string& bytes, const std::string& name
         if (f.size < 0) Damaged(name, what + " has a negative data size");
         if (f.size > 0) f.data = in.Bytes(size_t(f.size), what.c_str());
         if (set->format == GmxFormatRle) {
+            // Runs of skipped pixels cost a byte per 127, so a few bytes could
+            // claim a frame of billions of pixels; laid out for drawing, that
+            // would take gigabytes. No figure comes near this.
+            if (int64_t(f.width) * f.height > MaxFramePixels)
+                Damaged(name, what + " is larger than " + std::to_string(MaxFramePixels) + " pixels");
             if (!StreamCoversFrame(f)) Damaged(name, what + ": the pixel data ends before the frame is complete");
             BuildSpans(f);
         }

@@ -1,23 +1,24 @@
 #include "content/roster.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <vector>
 
 #include "platform/cp1250.h"
 #include "platform/paths.h"
 
-const OneBased<std::array<std::string, 2>, SlotCount> KeyNames = [] {
-    OneBased<std::array<std::string, 2>, SlotCount> k;
-    const char* lines[SlotCount][2] = {
-        {"Klávesa", "F1"},       {"Klávesa", "Q"},         {"Klávesa", "Ctrl"},
-        {"Klávesa", "Mezerník"}, {"Klávesa", "N"},         {"Šipka", "Dolů"},
-        {"Numerický", "Insert"}, {"Numerické", "Plus"},    {"Čudlík myši", "Levý"},
-        {"Čudlík myši", "Pravý"},
-    };
-    for (int i = 1; i <= SlotCount; ++i) k[i] = {W(lines[i - 1][0]), W(lines[i - 1][1])};
-    return k;
-}();
+namespace {
+std::array<std::string, 2> KeyLines(const char* first, const char* second) { return {W(first), W(second)}; }
+}  // namespace
+
+// Built straight from the list, with no local copy of the whole table: clang 14
+// crashes on a local of this type.
+const OneBased<std::array<std::string, 2>, SlotCount> KeyNames{{
+    KeyLines("Klávesa", "F1"),       KeyLines("Klávesa", "Q"),          KeyLines("Klávesa", "Ctrl"),
+    KeyLines("Klávesa", "Mezerník"), KeyLines("Klávesa", "N"),          KeyLines("Šipka", "Dolů"),
+    KeyLines("Numerický", "Insert"), KeyLines("Numerické", "Plus"),     KeyLines("Čudlík myši", "Levý"),
+    KeyLines("Čudlík myši", "Pravý"),
+}};
 
 std::string SoloName = W("Hráč");
 
@@ -48,6 +49,15 @@ bool FitName(std::string& name) {
     if (name.size() <= size_t(MaxNameLength)) return true;
     name.resize(MaxNameLength);
     return false;
+}
+
+// The name entry takes neither: a "+" would make a team key that reads like
+// another team's, and control bytes have no place on the screens.
+bool PlainName(const std::string& name) {
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        const uint8_t b = uint8_t(c);
+        return b < 32 || b == 127 || c == '+';
+    });
 }
 
 void AddComplaint(std::string& complaints, const std::string& what) {
@@ -84,6 +94,8 @@ std::string ParseRoster(const std::string& text) {
         std::string solo = lines[0];
         if (solo.empty()) {
             AddComplaint(complaints, "line 1 holds no name");
+        } else if (!PlainName(solo)) {
+            AddComplaint(complaints, "line 1 holds a \"+\" or a control character");
         } else {
             if (!FitName(solo)) AddComplaint(complaints, "line 1 is too long");
             SoloName = solo;
@@ -102,6 +114,10 @@ std::string ParseRoster(const std::string& text) {
             continue;
         }
         std::string name = line.substr(2);
+        if (!PlainName(name)) {
+            AddComplaint(complaints, lineNo + " holds a \"+\" or a control character");
+            continue;
+        }
         if (!FitName(name)) AddComplaint(complaints, lineNo + " is too long");
         PlayerDefs[i].active = line[0] == 'A';
         PlayerDefs[i].name = name;
@@ -112,13 +128,13 @@ std::string ParseRoster(const std::string& text) {
 }
 
 bool LoadRoster(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && !ec) return true;  // first run: the defaults stand
-
+    RemoveStaleTempFiles(path);
     std::string text;
     std::string complaints;
-    if (std::filesystem::is_directory(path, ec) || !ReadWholeFile(path, text))
-        complaints = "cannot be read";
+    const tReadStatus read = ReadFileLimited(path, text, MaxRosterBytes);
+    if (read == tReadStatus::missing) return true;  // first run: the defaults stand
+    if (read != tReadStatus::ok)
+        complaints = ReadProblem(read, MaxRosterBytes);
     else
         complaints = ParseRoster(text);
     if (complaints.empty()) return true;

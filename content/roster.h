@@ -3,6 +3,7 @@
 // whether the slot plays, its name and its side. Names and on/off states,
 // with the single player's name, survive in "players.cfg".
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -10,6 +11,8 @@
 
 constexpr int SlotCount = 10;
 constexpr int MaxNameLength = 15;  // bytes of Windows-1250
+// players.cfg is twelve short lines; anything much larger is not ours.
+constexpr size_t MaxRosterBytes = 4096;
 
 struct tplayerdef {
     bool active = false;
@@ -47,7 +50,11 @@ extern std::string SoloName;
 void InitRoster();
 // Reads players.cfg from the working folder over the defaults. A missing file
 // leaves them quietly; a damaged one keeps what could be read and says so in
-// one line on standard error. Returns false when it complained.
+// one line on standard error. A name holding "+" or a control character
+// leaves its slot's default, as an empty one does; a file that is not a
+// regular file or is larger than MaxRosterBytes is not read at all. Also
+// removes the temporary files of saves a killed game left behind. Returns
+// false when it complained.
 bool LoadRoster(const std::string& path = "players.cfg");
 // Writes players.cfg through a new file renamed over the old one. On failure
 // says so on standard error, leaves the old file as it was and returns false.

@@ -46,9 +46,27 @@ bool TwoInts(const std::string& line, int32_t& a, int32_t& b) {
     return true;
 }
 
+// A picture list is a few lines per picture, a colour table 768 bytes; far
+// larger files are not room files.
+constexpr size_t MaxListBytes = size_t(1) << 20, MaxColourTableBytes = size_t(64) << 10;
+
+std::string ReadRoomFile(const std::string& fileName, size_t maxBytes) {
+    std::string bytes;
+    const tReadStatus read = ReadFileLimited(fileName, bytes, maxBytes);
+    if (read == tReadStatus::ok) return bytes;
+    if (read == tReadStatus::missing || read == tReadStatus::failed)
+        throw DataFileError(fileName + ": cannot read the file");
+    Damaged(fileName, ReadProblem(read, maxBytes));
+}
+
+// Pictures lie beside the list: a name that could lead anywhere else is refused.
+bool PlainFileName(const std::string& name) {
+    return !name.empty() && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos &&
+           name.find("..") == std::string::npos;
+}
+
 tpiclist ReadPictureList(const std::string& fileName, bool pub) {
-    std::string text;
-    if (!ReadWholeFile(fileName, text)) throw DataFileError(fileName + ": cannot read the file");
+    const std::string text = ReadRoomFile(fileName, MaxListBytes);
     const std::vector<std::string> lines = SplitLines(text);
     const std::string folder = [&] {
         const auto slash = fileName.rfind('/');
@@ -64,12 +82,18 @@ tpiclist ReadPictureList(const std::string& fileName, bool pub) {
         if (at + 2 >= lines.size()) Damaged(fileName, where + " is cut short, or the list does not end with END");
         tpic& p = list.pics[++list.count];
         p.name = lines[at];
+        if (!PlainFileName(p.name))
+            Damaged(fileName, where + ": the picture name must be a plain file name in the same folder");
         if (!TwoInts(lines[at + 1], p.depth, p.leftDepth)) Damaged(fileName, where + ": two depths expected");
-        if (!TwoInts(lines[at + 2], p.x, p.y)) Damaged(fileName, where + ": a position expected");
-        if (pub) {
-            p.x -= PubShiftX;
-            p.y -= PubShiftY;
-        }
+        int32_t listedX = 0, listedY = 0;
+        if (!TwoInts(lines[at + 2], listedX, listedY)) Damaged(fileName, where + ": a position expected");
+        // Worked out in 64 bits: a position near the ends of the 32-bit range
+        // must not wrap round into the screen.
+        const int64_t x = int64_t(listedX) - (pub ? PubShiftX : 0), y = int64_t(listedY) - (pub ? PubShiftY : 0);
+        if (x < 0 || y < 0 || x > SurfaceWidth || y > SurfaceHeight)
+            Damaged(fileName, where + " (" + p.name + ") does not fit the 800 x 600 screen");
+        p.x = int32_t(x);
+        p.y = int32_t(y);
         const std::string bmpName = folder + p.name + ".bmp";
         p.bmp = std::make_shared<TBitmap>();
         std::string error;
@@ -78,7 +102,8 @@ tpiclist ReadPictureList(const std::string& fileName, bool pub) {
         if (p.bmp->PixelFormat() != pf8bit) Damaged(bmpName, "not an 8-bit indexed picture");
         p.width = p.bmp->Width();
         p.height = p.bmp->Height();
-        if (p.x < 0 || p.y < 0 || p.x + p.width > SurfaceWidth || p.y + p.height > SurfaceHeight)
+        if (p.width <= 0 || p.height <= 0 || int64_t(p.x) + p.width > SurfaceWidth ||
+            int64_t(p.y) + p.height > SurfaceHeight)
             Damaged(fileName, where + " (" + p.name + ") does not fit the 800 x 600 screen");
         at += 4;
     }
@@ -89,8 +114,7 @@ tpiclist ReadPictureList(const std::string& fileName, bool pub) {
 }
 
 std::array<uint16_t, 256> ReadRoomPalette(const std::string& fileName) {
-    std::string bytes;
-    if (!ReadWholeFile(fileName, bytes)) throw DataFileError(fileName + ": cannot read the file");
+    const std::string bytes = ReadRoomFile(fileName, MaxColourTableBytes);
     if (bytes.size() < 768) Damaged(fileName, "a colour table needs 768 bytes");
     std::array<uint16_t, 256> pal{};
     for (size_t i = 0; i < 256; i++)

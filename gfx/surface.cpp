@@ -137,7 +137,10 @@ bool TBitmap::LoadFromFile(const std::string& path, std::string* error) {
         return false;
     };
     std::string d;
-    if (!ReadWholeFile(path, d)) return fail("the picture is missing or cannot be read");
+    const tReadStatus read = ReadFileLimited(path, d, MaxDataFileBytes);
+    if (read == tReadStatus::notAFile || read == tReadStatus::tooLarge)
+        return fail("damaged file (" + ReadProblem(read, MaxDataFileBytes) + ")");
+    if (read != tReadStatus::ok) return fail("the picture is missing or cannot be read");
     if (d.size() < 2 || d[0] != 'B' || d[1] != 'M') return fail("not a BMP picture");
     if (d.size() < 14 + 12) return fail("the picture file is truncated");
 

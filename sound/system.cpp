@@ -3,11 +3,29 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 int32_t ReadInt32(const uint8_t* p) { return int32_t(uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24)); }
 uint16_t ReadUInt16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+// Only a regular file is played: a named pipe would hold the worker forever,
+// and a device would never end. Opened without waiting, then checked.
+std::FILE* OpenWaveFile(const std::string& fileName) {
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
+}
 
 }  // namespace
 
@@ -94,7 +112,7 @@ void TSfxThread::Finish() {
 void TSfxThread::StartChannel(const TSfxPozadavek& request) {
     TSoundSystem& system = owner;
     if (!system.device) return;
-    std::unique_ptr<std::FILE, tFileCloser> file(std::fopen(request.fileName.c_str(), "rb"));
+    std::unique_ptr<std::FILE, tFileCloser> file(OpenWaveFile(request.fileName));
     if (!file) return;
 
     uint8_t head[20];

@@ -1,9 +1,12 @@
 // Sprite-set and palette files and the frame decoder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "Draw/UPic.h"
@@ -74,6 +77,13 @@ struct tcanvas16 {
     }
     uint16_t At(int x, int y) const { return px[size_t((bottomUp ? h - 1 - y : y) * w + x)]; }
 };
+
+// Fill runs of 63 pixels each: two bytes of file for 63 pixels to draw.
+std::vector<uint8_t> HugeFill(int64_t pixels) {
+    std::vector<uint8_t> runs;
+    for (; pixels > 0; pixels -= 63) runs.insert(runs.end(), {uint8_t(0x80 + std::min<int64_t>(pixels, 63)), 5});
+    return runs;
+}
 
 std::unique_ptr<tgmx> SampleSet() { return ParseGmx(MakeGmx({Sample}), "sample.gmx"); }
 
@@ -242,6 +252,8 @@ TEST(GmxLoader, RefusesDamagedSetsNamingTheFile) {
         {"copy run past its data", MakeGmx({{3, 1, 0, 0, {0xC3, 1, 2}}})},
         {"fill run without its index", MakeGmx({{3, 1, 0, 0, {0x83}}})},
         {"pixels and no data", MakeGmx({{2, 2, 0, 0, {}}})},
+        {"65535 frames counted in a few bytes", MakeGmx({Sample}).replace(9, 2, "\xff\xff")},
+        {"a frame of more than four million pixels", MakeGmx({{2048, 2049, 0, 0, HugeFill(2048 * 2049)}})},
     };
     for (const tcase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -273,6 +285,25 @@ TEST(Pal16Loader, SizesAndContents) {
     const auto full = ParsePal16(std::string(1024, '\xFF'), "p.p16");
     ASSERT_TRUE(full);
     EXPECT_EQ((*full)[511], 0xFFFF);
+}
+
+// Sets and palettes are read only from regular files: a link to a device is
+// a damaged file named in the message, never a hang or a crash.
+TEST(GmxLoader, OnlyRegularFilesAreRead) {
+    const std::string link = testing::TempDir() + "upic-zero-" + std::to_string(::getpid());
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink("/dev/zero", link);
+    for (int kind = 0; kind < 2; kind++) {
+        try {
+            if (kind == 0) LoadGmx(link);
+            else LoadPal16(link);
+            ADD_FAILURE() << "accepted";
+        } catch (const DataFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(link + ": damaged file (not a regular file)"), std::string::npos)
+                << e.what();
+        }
+    }
+    std::filesystem::remove(link);
 }
 
 TEST(Pal16Loader, MissingFileIsNamed) {

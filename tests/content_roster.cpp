@@ -5,6 +5,9 @@
 #include <string>
 #include <unistd.h>
 #include <algorithm>
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
 
 #include "content/roster.h"
 #include "platform/cp1250.h"
@@ -166,6 +169,17 @@ TEST_F(Roster, DamagedFilesKeepWhatCouldBeRead) {
         {"slot line without a name", "Solo\r\n\r\nA\r\n\r\nN c\r\n", "Solo", W("Hráč 1"), "c", false},
         {"empty solo name", "\r\n\r\nA a\r\nN b\r\nN c\r\nN d\r\nN e\r\nN f\r\nN g\r\nN h\r\nN i\r\nN j\r\n",
          W("Hráč"), "a", "c", true},
+        // "a+b" with "c" would file its results under the key of "a" with "b+c".
+        {"a name holding a plus", "Solo\r\n\r\nA a+b\r\nN b\r\nN c\r\nN d\r\nN e\r\nN f\r\nN g\r\nN h\r\nN i\r\nN j\r\n",
+         "Solo", W("Hráč 1"), "c", false},
+        {"a name holding a tab", "Solo\r\n\r\nA a\tb\r\nN b\r\nN c\r\nN d\r\nN e\r\nN f\r\nN g\r\nN h\r\nN i\r\nN j\r\n",
+         "Solo", W("Hráč 1"), "c", false},
+        {"a name holding a lone CR", "Solo\r\n\r\nA a\rb\r\nN b\r\nN c\r\nN d\r\nN e\r\nN f\r\nN g\r\nN h\r\nN i\r\nN j\r\n",
+         "Solo", W("Hráč 1"), "c", false},
+        {"a name holding a zero byte", "Solo\r\n\r\nA x" + std::string(1, '\0') + "y\r\nN b\r\nN c\r\nN d\r\nN e\r\nN f\r\nN g\r\nN h\r\nN i\r\nN j\r\n",
+         "Solo", W("Hráč 1"), "c", false},
+        {"a solo name holding a plus", "So+lo\r\n\r\nA a\r\nN b\r\nN c\r\nN d\r\nN e\r\nN f\r\nN g\r\nN h\r\nN i\r\nN j\r\n",
+         W("Hráč"), "a", "c", true},
     };
     for (const Case& c : cases) {
         InitRoster();
@@ -184,13 +198,38 @@ TEST_F(Roster, DamagedFilesKeepWhatCouldBeRead) {
     }
 }
 
-TEST_F(Roster, UnreadableFileKeepsDefaultsAndSaysSo) {
-    fs::create_directory(file);  // a folder where the file should be
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(LoadRoster(file));
-    std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("cannot be read"), std::string::npos) << err;
-    EXPECT_EQ(PlayerDefs[2].name, W("Hráč 2"));
+// Only a regular file of a sane size is read; anything else leaves the
+// defaults, says so in one line, and the game goes on.
+TEST_F(Roster, WhatIsNotAPlayersFileKeepsDefaultsAndSaysSo) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* says;
+    } cases[] = {
+        {"a folder", [](const std::string& p) { fs::create_directory(p); }, "not a regular file"},
+        {"a link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, "not a regular file"},
+        {"a named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
+        {"larger than 4096 bytes",
+         [](const std::string& p) {
+             std::string big = "Solo\r\n\r\n";
+             while (big.size() <= MaxRosterBytes) big += "N name\r\n";
+             std::ofstream(p, std::ios::binary) << big;
+         },
+         "larger than 4096 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file);
+        InitRoster();
+        c.make(file);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(LoadRoster(file));
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(PlayerDefs[2].name, W("Hráč 2"));
+        EXPECT_EQ(SoloName, W("Hráč"));
+    }
 }
 
 // The new file is written but cannot replace what stands in its way: the
@@ -203,7 +242,8 @@ TEST_F(Roster, FailedSaveIsReportedAndLeavesTheOldContent) {
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("could not be saved"), std::string::npos) << err;
     EXPECT_TRUE(fs::exists(file + "/keep"));
-    EXPECT_FALSE(fs::exists(file + ".new"));
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find("players.cfg.new"), std::string::npos) << e.path();
 }
 
 TEST_F(Roster, SaveIntoMissingFolderFails) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -142,6 +143,7 @@ TEST_F(RoomFiles, DamagedRoomsAreRefusedAndTheLoadedOneStays) {
         std::string list;
         std::string act;
         const char* named;
+        bool pub = false;
     } cases[] = {
         {"no END", "floor\n0 -1\n0 0\n-\n", Act(), "bad.dat"},
         {"END in lower case", "floor\n0 -1\n0 0\n-\nend\n", Act(), "bad.dat"},
@@ -154,13 +156,24 @@ TEST_F(RoomFiles, DamagedRoomsAreRefusedAndTheLoadedOneStays) {
         {"left of the screen", "box\n1 -1\n-1 0\n-\nEND\n", Act(), "bad.dat"},
         {"missing picture", "nothing\n1 -1\n0 0\n-\nEND\n", Act(), "nothing.bmp"},
         {"short colour table", GoodList, Act().substr(0, 767), "bad.act"},
+        // Added in 32 bits these wrapped round and passed as on screen.
+        {"x at the top of the 32-bit range", "box\n1 -1\n2147483647 0\n-\nEND\n", Act(), "bad.dat"},
+        {"y at the top of the 32-bit range", "box\n1 -1\n0 2147483647\n-\nEND\n", Act(), "bad.dat"},
+        {"pub shift below the 32-bit range", "box\n1 -1\n-2147483648 -2147483648\n-\nEND\n", Act(), "bad.dat", true},
+        {"pub shift below zero", "box\n1 -1\n3 22\n-\nEND\n", Act(), "bad.dat", true},
+        // Pictures are taken from beside the list only.
+        {"picture name leading up a folder", "../Graphics/box\n1 -1\n0 0\n-\nEND\n", Act(), "bad.dat"},
+        {"picture name with a folder", "sub/box\n1 -1\n0 0\n-\nEND\n", Act(), "bad.dat"},
+        {"picture name with a backslash", "..\\box\n1 -1\n0 0\n-\nEND\n", Act(), "bad.dat"},
+        {"picture name of two dots", "..\n1 -1\n0 0\n-\nEND\n", Act(), "bad.dat"},
+        {"picture name that is empty", "\n1 -1\n0 0\n-\nEND\n", Act(), "bad.dat"},
     };
     for (const tcase& c : cases) {
         SCOPED_TRACE(c.what);
         Write(dir / "Graphics/bad.dat", c.list);
         Write(dir / "Graphics/bad.act", c.act);
         try {
-            LoadRoomGraphics("bad", false);
+            LoadRoomGraphics("bad", c.pub);
             ADD_FAILURE() << "accepted";
         } catch (const DataFileError& e) {
             EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
@@ -170,6 +183,55 @@ TEST_F(RoomFiles, DamagedRoomsAreRefusedAndTheLoadedOneStays) {
         EXPECT_EQ(RoomPal[200], Rgb16(200, 55, 100));
     }
     EXPECT_THROW(LoadRoomGraphics("absent", false), DataFileError);
+}
+
+// A room file is read only when it is a regular file of a sane size: a link
+// to a device or a huge file is a damaged room, not a hang or a crash.
+TEST_F(RoomFiles, RoomFilesThatAreNotFilesAreRefused) {
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* named;
+        const char* says;
+    } cases[] = {
+        {"list linked to /dev/zero",
+         [&] {
+             fs::create_symlink("/dev/zero", dir / "Graphics/bad.dat");
+             Write(dir / "Graphics/bad.act", Act());
+         },
+         "bad.dat", "not a regular file"},
+        {"colour table linked to /dev/zero",
+         [&] {
+             Write(dir / "Graphics/bad.dat", GoodList);
+             fs::create_symlink("/dev/zero", dir / "Graphics/bad.act");
+         },
+         "bad.act", "not a regular file"},
+        {"list that is a folder",
+         [&] {
+             fs::create_directory(dir / "Graphics/bad.dat");
+             Write(dir / "Graphics/bad.act", Act());
+         },
+         "bad.dat", "not a regular file"},
+        {"list of two megabytes",
+         [&] {
+             Write(dir / "Graphics/bad.dat", std::string(2 << 20, '\n'));
+             Write(dir / "Graphics/bad.act", Act());
+         },
+         "bad.dat", "larger than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "Graphics/bad.dat");
+        fs::remove_all(dir / "Graphics/bad.act");
+        c.make();
+        try {
+            LoadRoomGraphics("bad", false);
+            ADD_FAILURE() << "accepted";
+        } catch (const DataFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST_F(RoomFiles, KeptRoomsAreNotReadAgain) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "gfx/surface.h"
@@ -470,6 +471,13 @@ TEST(SurfaceBmp, BrokenFilesAreRefusedWithTheirNameAndLeaveThePictureAlone) {
     TBitmap pic;
     EXPECT_FALSE(pic.LoadFromFile(TempPath("no-such-picture.bmp"), &error));
     EXPECT_NE(error.find("no-such-picture.bmp"), std::string::npos);
+    // A link to a device is refused before anything is read from it.
+    const std::string zeroLink = TempPath("zero.bmp");
+    std::remove(zeroLink.c_str());
+    ASSERT_EQ(::symlink("/dev/zero", zeroLink.c_str()), 0);
+    EXPECT_FALSE(pic.LoadFromFile(zeroLink, &error));
+    EXPECT_NE(error.find(zeroLink + ": damaged file (not a regular file)"), std::string::npos) << error;
+    std::remove(zeroLink.c_str());
 }
 
 TEST(SurfaceBmp, SixteenAndThirtyTwoBitFilesWithTheirMasks) {

@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -189,12 +195,21 @@ struct HiScoreFile : HiScores {
                 ("hsc-test-" + std::to_string(::getpid()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".tab"))
                    .string();
-        std::filesystem::remove(path);
-        std::filesystem::remove(path + ".damaged");
+        RemoveAll();
     }
-    void TearDown() override {
-        std::filesystem::remove(path);
-        std::filesystem::remove(path + ".damaged");
+    void TearDown() override { RemoveAll(); }
+    // The store, its kept copies and any temporary file of a save.
+    void RemoveAll() {
+        const std::string name = std::filesystem::path(path).filename().string();
+        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+            if (e.path().filename().string().rfind(name, 0) == 0) std::filesystem::remove_all(e.path());
+    }
+    std::vector<std::string> LeftBeside() {
+        std::vector<std::string> left;
+        const std::string name = std::filesystem::path(path).filename().string();
+        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+            if (e.path().filename().string().rfind(name + ".new", 0) == 0) left.push_back(e.path().string());
+        return left;
     }
     void Fill() {
         File("Hráč", 3, 400);
@@ -300,6 +315,7 @@ TEST_F(HiScoreFile, DamagedFilesGiveAnEmptyStoreAndAreKeptAside) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        std::filesystem::remove(path + ".damaged");  // each case's copy is read back from there
         {
             std::ofstream f(path, std::ios::binary);
             f << c.bytes;
@@ -324,14 +340,33 @@ TEST_F(HiScoreFile, DamagedFilesGiveAnEmptyStoreAndAreKeptAside) {
     }
 }
 
+TEST_F(HiScoreFile, EachDamagedStoreIsKeptAsideUnderANameOfItsOwn) {
+    const std::string damaged[] = {"first damaged store", "second", "third"};
+    const std::string kept[] = {path + ".damaged", path + ".damaged.1", path + ".damaged.2"};
+    for (int i = 0; i < 3; ++i) {
+        std::ofstream(path, std::ios::binary) << damaged[i];
+        testing::internal::CaptureStderr();
+        LoadHighScores(path);
+        testing::internal::GetCapturedStderr();
+        File("New", 1, 1);
+        ASSERT_TRUE(SaveHighScores(path));
+    }
+    for (int i = 0; i < 3; ++i) {
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(kept[i], bytes)) << kept[i];
+        EXPECT_EQ(bytes, damaged[i]);
+    }
+}
+
 TEST_F(HiScoreFile, ADamagedStoreThatCannotBeKeptAsideIsNotOverwritten) {
     const std::string damaged = "not a high-score file";
     {
         std::ofstream f(path, std::ios::binary);
         f << damaged;
     }
-    // A folder in the way makes the copy fail.
-    std::filesystem::create_directory(path + ".damaged");
+    // Every name a copy could take is in use.
+    for (int n = 0; n < MaxKeptAside; ++n)
+        std::filesystem::create_directory(path + ".damaged" + (n ? "." + std::to_string(n) : ""));
     testing::internal::CaptureStderr();
     LoadHighScores(path);
     File("New", 1, 1);
@@ -341,25 +376,184 @@ TEST_F(HiScoreFile, ADamagedStoreThatCannotBeKeptAsideIsNotOverwritten) {
     std::string now;
     ASSERT_TRUE(ReadWholeFile(path, now));
     EXPECT_EQ(now, damaged);
-    std::filesystem::remove(path + ".damaged");
+    std::filesystem::remove(path + ".damaged.7");
     ASSERT_TRUE(SaveHighScores(path));
     std::string kept;
-    ASSERT_TRUE(ReadWholeFile(path + ".damaged", kept));
+    ASSERT_TRUE(ReadWholeFile(path + ".damaged.7", kept));
     EXPECT_EQ(kept, damaged);
 }
 
-TEST_F(HiScoreFile, AFailedSaveSaysSoAndLeavesTheOldFile) {
+TEST_F(HiScoreFile, AFailedSaveSaysSoAndLeavesTheOldFileAndNoTemporaryOne) {
     Fill();
     ASSERT_TRUE(SaveHighScores(path));
     std::string before;
     ASSERT_TRUE(ReadWholeFile(path, before));
-    std::filesystem::create_directory(path + ".new");  // the new file cannot be made
+    // A disk that fills up: no file may grow past 1000 bytes for the save.
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(SaveHighScores(path));
+    const bool saved = SaveHighScores(path);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_FALSE(saved);
     EXPECT_NE(testing::internal::GetCapturedStderr(), "");
-    std::filesystem::remove(path + ".new");
     std::string after;
     ASSERT_TRUE(ReadWholeFile(path, after));
     EXPECT_EQ(before, after);
+    EXPECT_EQ(LeftBeside(), std::vector<std::string>{});
+}
+
+// Only a regular file of a sane size is read as the store; anything else is
+// a damaged store and the game goes on with an empty one.
+TEST_F(HiScoreFile, WhatIsNotAStoreFileGivesAnEmptyStore) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* says;
+    } cases[] = {
+        {"a link to /dev/zero", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         "not a regular file"},
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }, "not a regular file"},
+        {"larger than the limit",
+         [](const std::string& p) {
+             std::ofstream(p, std::ios::binary) << "x";
+             std::filesystem::resize_file(p, MaxHiScoreBytes + 1);
+         },
+         "larger than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveAll();
+        c.make(path);
+        Fill();
+        testing::internal::CaptureStderr();
+        LoadHighScores(path);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_TRUE(HiScoreNames.empty());
+    }
+}
+
+// Entries no game could have written go, with the places that name them, and
+// so do places of the wrong team size or listed twice; the rest stays and
+// the positions are renumbered.
+TEST_F(HiScoreFile, ImpossibleEntriesAreDroppedAndTheRestKept) {
+    File("Ann", 5, 100);   // entry 1
+    File("Bob", 4, 100);   // entry 2
+    File("Cyd", 3, 100);   // entry 3
+    File("Dan", 2, 100);   // entry 4
+    ASSERT_EQ(List(), (std::vector<std::string>{"Ann", "Bob", "Cyd", "Dan"}));
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        std::vector<std::string> keys, list;
+    } cases[] = {
+        {"a time below zero", [] { HiScoreNames[1].score.results[7][2].time = -5; },
+         {"Ann", "Cyd", "Dan"}, {"Ann", "", "Cyd", "Dan"}},
+        {"a count below zero", [] { HiScoreNames[0].score.results[3][1].count = -1; },
+         {"Bob", "Cyd", "Dan"}, {"", "Bob", "Cyd", "Dan"}},
+        {"a team of no one", [] { HiScoreNames[3].score.players = 0; }, {"Ann", "Bob", "Cyd"}, {"Ann", "Bob", "Cyd"}},
+        {"a place naming a team of two", [] { HiScoreNames[2].score.players = 2; },
+         {"Ann", "Bob", "Cyd", "Dan"}, {"Ann", "Bob", "", "Dan"}},
+        {"an entry listed twice", [] { HiScoreTable[3][1][1][4] = 1; },
+         {"Ann", "Bob", "Cyd", "Dan"}, {"Ann", "Bob", "Cyd"}},
+    };
+    const auto names = HiScoreNames;
+    const auto table = HiScoreTable;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HiScoreNames = names;
+        HiScoreTable = table;
+        c.spoil();
+        std::ofstream(path, std::ios::binary) << HiScoreFileBytes();
+        testing::internal::CaptureStderr();
+        LoadHighScores(path);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find("dropped"), std::string::npos) << err;
+        std::vector<std::string> keys;
+        for (const auto& e : HiScoreNames) keys.push_back(ToUtf8(e.key));
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_EQ(List(), c.list);
+        // The file as found is kept aside when the store is next saved.
+        std::filesystem::remove(path + ".damaged");
+        ASSERT_TRUE(SaveHighScores(path));
+        EXPECT_TRUE(std::filesystem::exists(path + ".damaged"));
+    }
+}
+
+// A list read from a file may place a key above the rank its result earns;
+// a better result then must move it, not list it a second time.
+TEST_F(HiScores, ABetterResultNeverListsAKeyTwice) {
+    File("Ann", 5, 100);
+    File("Bob", 4, 100);
+    File("Cyd", 3, 100);
+    std::swap(HiScoreTable[3][1][1][1], HiScoreTable[3][1][1][3]);  // Cyd first, Ann third
+    File("Cyd", 4, 50);  // ranks second now
+    EXPECT_EQ(List(), (std::vector<std::string>{"Bob", "Cyd", "Ann"}));
+}
+
+// Two copies of the game saving the same store at once: each save goes
+// through a file of its own, so after every round the store reads whole.
+TEST_F(HiScoreFile, TwoGamesSavingAtOnceNeverDamageTheStore) {
+    constexpr int Rounds = 10, SavesPerRound = 20;
+    std::string stores[2];
+    for (int g = 0; g < 2; ++g) {
+        ClearHighScores();
+        File(g == 0 ? "first game" : "second game", 3, 100 + g);
+        File("both", 2, 50);
+        stores[g] = HiScoreFileBytes();
+    }
+    for (int round = 0; round < Rounds; ++round) {
+        SCOPED_TRACE(round);
+        pid_t games[2];
+        for (int g = 0; g < 2; ++g) {
+            games[g] = ::fork();
+            ASSERT_GE(games[g], 0);
+            if (games[g] == 0) {
+                ParseHiScoreFile(stores[g]);
+                bool ok = true;
+                for (int i = 0; i < SavesPerRound; ++i) ok = SaveHighScores(path) && ok;
+                ::_exit(ok ? 0 : 1);
+            }
+        }
+        for (pid_t game : games) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(game, &status, 0), game);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+        }
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(path, bytes));
+        EXPECT_EQ(ParseHiScoreFile(bytes), "");
+        ASSERT_EQ(HiScoreNames.size(), 2u);
+        EXPECT_TRUE(HiScoreNames[0].key == "first game" || HiScoreNames[0].key == "second game");
+        EXPECT_EQ(LeftBeside(), std::vector<std::string>{});
+    }
+}
+
+// Temporary files of saves a killed game left are removed at the next start;
+// one a running game is writing, and anything not of that pattern, stay.
+TEST_F(HiScoreFile, LeftoverTemporaryFilesAreRemovedAtTheNextStart) {
+    const std::string stale = path + ".new-Ab12Cd", held = path + ".new-Held01";
+    const std::string others[] = {path + ".new-toolong1", path + ".new-ab.123", path + ".damaged", path + "x.new-Ab12Cd"};
+    for (const std::string& f : others) std::ofstream(f) << "keep";
+    std::ofstream(stale) << "half a save";
+    std::ofstream(held) << "being written";
+    const int fd = ::open(held.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    LoadHighScores(path);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(held));
+    for (const std::string& f : others) EXPECT_TRUE(std::filesystem::exists(f)) << f;
+    ::close(fd);
+    LoadHighScores(path);
+    EXPECT_FALSE(std::filesystem::exists(held));
+    for (const std::string& f : others) std::filesystem::remove(f);
 }
 }  // namespace

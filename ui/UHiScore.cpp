@@ -99,6 +99,50 @@ bool SameKey(const std::string& a, const std::string& b) {
         if (FoldCase(uint8_t(a[i])) != FoldCase(uint8_t(b[i]))) return false;
     return true;
 }
+
+bool PossibleEntry(const tscoreentry& e) {
+    if (e.score.players < 1 || e.score.players > SlotCount) return false;
+    for (int m = 1; m <= 13; ++m)
+        for (int r = 1; r <= 3; ++r)
+            if (e.score.results[m][r].time < 0 || e.score.results[m][r].count < 0) return false;
+    return true;
+}
+
+// Entries no game could have written (a result below zero, a team of no one)
+// are dropped, and so are the places of a top-ten list that name an entry of
+// another team size or one already listed higher up. What is left is
+// renumbered; the rest of the store stands. Says what went, or nothing.
+std::string DropImpossible(std::vector<tscoreentry>& entries, std::vector<int32_t>& table) {
+    std::vector<int32_t> newWord(entries.size() + 1, 0);
+    std::vector<tscoreentry> kept;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (PossibleEntry(entries[i])) {
+            kept.push_back(std::move(entries[i]));
+            newWord[i + 1] = int32_t(kept.size());
+        }
+    const size_t droppedEntries = entries.size() - kept.size();
+    size_t droppedPlaces = 0;
+    for (size_t list = 0; list < TableWords; list += 10) {
+        const int32_t players = int32_t(list / 10 % 10) + 1;
+        for (size_t k = list; k < list + 10; ++k) {
+            const int32_t v = table[k];
+            if (v == 0) continue;
+            bool keep = newWord[size_t(v)] != 0 && kept[size_t(newWord[size_t(v)]) - 1].score.players == players;
+            for (size_t j = list; keep && j < k; ++j) keep = table[j] != newWord[size_t(v)];
+            if (!keep) ++droppedPlaces;
+            table[k] = keep ? newWord[size_t(v)] : 0;
+        }
+    }
+    entries = std::move(kept);
+    if (droppedEntries == 0 && droppedPlaces == 0) return {};
+    std::string what;
+    if (droppedEntries > 0) what = std::to_string(droppedEntries) + " entries with a result below zero or no players";
+    if (droppedPlaces > 0) {
+        if (!what.empty()) what += ", ";
+        what += std::to_string(droppedPlaces) + " top-ten places of the wrong team size or listed twice";
+    }
+    return what;
+}
 }  // namespace
 
 void TakeMatchResult() {
@@ -172,13 +216,17 @@ void StoreHighScore() {
         if (e.score.players == p && CompareResults(MatchResult, e.score.results[m][r]) <= 0) ++rank;
     if (rank < 1 || rank > 10) return;
     auto& list = HiScoreTable[m][r][p];
-    int e = 10;
+    // The key leaves its old place (the places below move up) and takes its
+    // new one (the places from there move down). Done in two steps, so a
+    // list read from a file that had it placed above its rank cannot end up
+    // naming it twice.
     for (int k = 1; k <= 10; ++k)
         if (list[k] == HiScoreIndex + 1) {
-            e = k;
+            for (int j = k; j < 10; ++j) list[j] = list[j + 1];
+            list[10] = 0;
             break;
         }
-    for (int k = e; k > rank; --k) list[k] = list[k - 1];
+    for (int k = 10; k > rank; --k) list[k] = list[k - 1];
     list[rank] = HiScoreIndex + 1;
 }
 
@@ -208,7 +256,8 @@ std::string HiScoreFileBytes() {
     return out;
 }
 
-std::string ParseHiScoreFile(const std::string& bytes) {
+std::string ParseHiScoreFile(const std::string& bytes, std::string* dropped) {
+    if (dropped) dropped->clear();
     ClearHighScores();
     if (bytes.size() < HeaderBytes) return "the file is too short";
     uint32_t length = GetWord(bytes, 4 + TableBytes);
@@ -243,6 +292,8 @@ std::string ParseHiScoreFile(const std::string& bytes) {
     }
     for (int32_t v : table)
         if (v < 0 || size_t(v) > entries.size()) return "the table points past the list of names";
+    const std::string drops = DropImpossible(entries, table);
+    if (dropped) *dropped = drops;
     HiScoreNames = std::move(entries);
     for (size_t i = 0; i < TableWords; ++i) TableWord(i) = table[i];
     return {};
@@ -252,33 +303,55 @@ void LoadHighScores(const std::string& path) {
     FileMatchResultHook = FileMatchResult;
     ClearHighScores();
     damagedPath.clear();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return;
+    RemoveStaleTempFiles(path);
     std::string bytes;
-    std::string complaint;
-    if (!ReadWholeFile(path, bytes)) {
-        complaint = "the file cannot be read";
+    std::string complaint, dropped;
+    const tReadStatus read = ReadFileLimited(path, bytes, MaxHiScoreBytes);
+    if (read == tReadStatus::missing) return;
+    if (read != tReadStatus::ok)
+        complaint = ReadProblem(read, MaxHiScoreBytes);
+    else
+        complaint = ParseHiScoreFile(bytes, &dropped);
+    if (!dropped.empty()) {
+        // The file as found is kept aside at the next save: what was dropped
+        // is not ours to throw away.
         damagedPath = path;
-    } else {
-        complaint = ParseHiScoreFile(bytes);
-        if (!complaint.empty()) damagedPath = path;
+        std::fprintf(stderr, "hlidka: %s: dropped %s; kept the rest\n", path.c_str(), dropped.c_str());
     }
     if (complaint.empty()) return;
+    damagedPath = path;
     ClearHighScores();
     std::fprintf(stderr, "hlidka: %s is damaged (%s); the high scores start empty\n", path.c_str(),
                  complaint.c_str());
 }
 
+namespace {
+// Copies the damaged store to the first free name of hsc.tab.damaged,
+// hsc.tab.damaged.1, ...: a copy kept before is never overwritten.
+bool KeepAside(const std::string& path, std::string& error) {
+    for (int n = 0; n < MaxKeptAside; ++n) {
+        const std::string aside = path + ".damaged" + (n == 0 ? std::string() : "." + std::to_string(n));
+        std::error_code ec;
+        if (std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found) continue;
+        if (std::filesystem::copy_file(path, aside, std::filesystem::copy_options::none, ec)) return true;
+        if (ec == std::errc::file_exists) continue;
+        error = aside + ": " + ec.message();
+        return false;
+    }
+    error = "every name up to " + path + ".damaged." + std::to_string(MaxKeptAside - 1) + " is taken";
+    return false;
+}
+}  // namespace
+
 bool SaveHighScores(const std::string& path) {
     std::string bytes = HiScoreFileBytes();
     if (damagedPath == path) {
         // Whatever is left of a damaged store is not ours to throw away.
-        std::error_code ec;
-        std::filesystem::copy_file(path, path + ".damaged", std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec) {
+        std::string error;
+        if (!KeepAside(path, error)) {
             // Without the copy, saving would be the end of the old file.
-            std::fprintf(stderr, "hlidka: %s was not replaced: it could not be kept aside as %s.damaged (%s)\n",
-                         path.c_str(), path.c_str(), ec.message().c_str());
+            std::fprintf(stderr, "hlidka: %s was not replaced: it could not be kept aside (%s)\n", path.c_str(),
+                         error.c_str());
             return false;
         }
         damagedPath.clear();

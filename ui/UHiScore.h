@@ -2,6 +2,7 @@
 // The high-score store: every key (the single player's name, or a team's
 // names joined by "+") keeps its best result per mode and room, and a top-ten
 // list per mode, room and number of players ranks the keys. Kept in "hsc.tab".
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,8 +41,18 @@ void BuildPlayersKey(int32_t& players, std::string& key);
 // Empties the store.
 void ClearHighScores();
 
-// A missing file gives an empty store quietly; a damaged one gives an empty
-// store and one line on standard error, and is kept aside when next saved.
+// hsc.tab grows by one short record per team; anything larger is not ours.
+constexpr size_t MaxHiScoreBytes = size_t(16) << 20;
+// Damaged stores kept aside: hsc.tab.damaged, then .damaged.1 up to this.
+constexpr int MaxKeptAside = 100;
+
+// A missing file gives an empty store quietly; a damaged one (or one that is
+// not a regular file, or larger than MaxHiScoreBytes) gives an empty store and
+// one line on standard error, and is kept aside when next saved, under the
+// first free name of hsc.tab.damaged, hsc.tab.damaged.1, ... Entries that
+// cannot be right are dropped with one line, the rest kept, and the file as
+// found is kept aside as well. Also removes the temporary files of saves a
+// killed game left behind.
 void LoadHighScores(const std::string& path = "hsc.tab");
 // Writes through a new file renamed over the old one; false (with a line on
 // standard error) when that failed, the old file then stays as it was.
@@ -50,5 +61,7 @@ bool SaveHighScores(const std::string& path = "hsc.tab");
 // The exact bytes of a store file, and their reading, apart from the files.
 std::string HiScoreFileBytes();
 // Replaces the store from file bytes; returns the complaint, empty when sound.
-// A damaged file leaves the store empty.
-std::string ParseHiScoreFile(const std::string& bytes);
+// A damaged file leaves the store empty. Entries with a result below zero or
+// a team size outside 1..10 are dropped, and so are top-ten places naming an
+// entry of another team size or one listed twice; `dropped` then says what.
+std::string ParseHiScoreFile(const std::string& bytes, std::string* dropped = nullptr);

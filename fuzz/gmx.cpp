@@ -1,0 +1,28 @@
+// Sprite sets: read a set, then draw each of its frames as the game does,
+// whole and cut off at every edge of the picture.
+#include "Draw/UPic.h"
+#include "fuzz/fuzz_files.h"
+#include "platform/errorbox.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static TBitmap picture(800, 600, pf16bit);
+    static const tpal16 pal = [] {
+        tpal16 p{};
+        for (size_t i = 0; i < p.size(); ++i) p[i] = uint16_t(i * 0x0101);
+        return p;
+    }();
+    const std::string path = FuzzDir() + "set.gmx";
+    FuzzWrite(path, data, size);
+    std::unique_ptr<tgmx> set;
+    try {
+        set = LoadGmx(path);
+    } catch (const DataFileError&) {
+        return 0;
+    }
+    if (!set) return 0;
+    FUZZ_CHECK(set->frames.size() == set->count);
+    const int32_t spots[][2] = {{400, 300}, {0, 0}, {799, 599}, {-30, 580}, {790, -20}, {-70000, 70000}};
+    for (int32_t k = 0; k <= int32_t(set->count) + 1 && k < 200; ++k)
+        for (const auto& s : spots) DrawGmxFrame(&picture, s[0], s[1], &pal, k, set.get());
+    return 0;
+}

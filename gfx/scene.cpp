@@ -1,5 +1,6 @@
 #include "gfx/scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -146,17 +147,9 @@ int32_t BuildSceneOrder(std::array<tsceneitem, MaxSceneItems>& out) {
         if (CharShown(chars[i])) sprites[size_t(count++)] = {tsceneitemkind::character, i, chars[i].pelvis.x};
     for (int32_t i = 1; i <= thingCount && i <= MaxThings; i++)
         if (things[i].active) sprites[size_t(count++)] = {tsceneitemkind::thing, i, things[i].x};
-    // Bubble sort that only swaps on a strictly greater key, so equal keys keep
-    // their order; the list is nearly sorted from one frame to the next.
-    for (int32_t pass = count - 1; pass >= 1; pass--) {
-        bool swapped = false;
-        for (int32_t k = 0; k < pass; k++)
-            if (sprites[size_t(k)].key > sprites[size_t(k + 1)].key) {
-                std::swap(sprites[size_t(k)], sprites[size_t(k + 1)]);
-                swapped = true;
-            }
-        if (!swapped) break;
-    }
+    // Equal keys keep their order (figures before things, lower slots first).
+    std::stable_sort(sprites.begin(), sprites.begin() + count,
+                     [](const tsprite& a, const tsprite& b) { return a.key < b.key; });
     int32_t n = 0, s = 0, layer = 2;
     while (s < count || layer <= LayerCount) {
         if (s >= count || (layer <= LayerCount && Layers[layer].depth < sprites[size_t(s)].key)) {

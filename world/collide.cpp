@@ -39,7 +39,7 @@ int scanDepth = 0;
 // box overlaps its own, so the cells under the segment's box name every wall
 // it may meet; they are then visited in list order, as the plain scan does.
 // Places outside the grid count to its edge cells, walls and segments alike.
-constexpr int CellShift = 10, GridLeft = -4096, GridTop = -4096, GridColumns = 20, GridRows = 26;
+constexpr int CellShift = 9, GridLeft = -4096, GridTop = -4096, GridColumns = 40, GridRows = 52;
 using tmask = std::array<uint64_t, 2>;  // a bit per wall or figure
 static_assert(MaxWalls <= 128, "a wall mask holds 128 walls");
 struct {
@@ -91,6 +91,30 @@ struct {
 int NeckColumn(int32_t x) { return int(std::clamp<int64_t>((int64_t(x) - NeckLeft) >> NeckShift, 0, NeckColumns - 1)); }
 int NeckRow(int32_t y) { return int(std::clamp<int64_t>((int64_t(y) - NeckTop) >> NeckShift, 0, NeckRows - 1)); }
 
+// The figures' centres in the same kind of grid, kept up to date figure by
+// figure as each one moves, for the legs' test against the other figures:
+// centres closer than 400 units lie in the cells under the square around one.
+struct {
+    std::array<tmask, NeckColumns * NeckRows> cells;
+    std::array<int, MaxChars> cellOf;
+} centres;
+
+int CentreCell(int32_t x, int32_t y) { return NeckRow(y) * NeckColumns + NeckColumn(x); }
+
+void PlaceCentre(int j, int cell) {
+    tmask& m = centres.cells[size_t(cell)];
+    m[size_t((j - 1) >> 6)] |= uint64_t(1) << ((j - 1) & 63);
+    centres.cellOf[size_t(j - 1)] = cell;
+}
+
+void MoveCentre(int j, int cell) {
+    const int old = centres.cellOf[size_t(j - 1)];
+    if (old == cell) return;
+    tmask& m = centres.cells[size_t(old)];
+    m[size_t((j - 1) >> 6)] &= ~(uint64_t(1) << ((j - 1) & 63));
+    PlaceCentre(j, cell);
+}
+
 void BuildNecks() {
     necks.cells.fill({0, 0});
     for (int j = 1; j <= scan.charCount; ++j) {
@@ -100,22 +124,55 @@ void BuildNecks() {
     }
     necks.built = true;
 }
+// The highest figure (from 1) of the mask that passes, or 0.
+template <class F>
+int HighestBit(const tmask& m, F passes) {
+    for (int word = 1; word >= 0; --word)
+        for (uint64_t bits = m[size_t(word)]; bits; bits &= ~(uint64_t(1) << (63 - std::countl_zero(bits)))) {
+            const int j = word * 64 + (63 - std::countl_zero(bits)) + 1;
+            if (passes(j)) return j;
+        }
+    return 0;
+}
+
+// The walls the grid was built from; walls stand still for a whole match.
+std::array<twall, MaxWalls> gridWalls;
+int gridWallCount = -1;
+
+bool WallsAsGridded() {
+    if (gridWallCount != wallCount) return false;
+    for (int i = 1; i <= wallCount; ++i) {
+        const twall &a = walls[i], &b = gridWalls[size_t(i - 1)];
+        if (a.horizontal != b.horizontal || a.x1 != b.x1 || a.x2 != b.x2 || a.y1 != b.y1 || a.y2 != b.y2 ||
+            a.solid != b.solid)
+            return false;
+    }
+    return true;
+}
 }  // namespace
 
 void BeginWorldScan() {
     if (scanDepth++ > 0) return;
-    scan.solidCount = 0;
-    wallGrid.solid.fill({0, 0});
-    wallGrid.all.fill({0, 0});
-    for (int i = 1; i <= wallCount; ++i) {
-        const twall& w = walls[i];
-        AddToGrid(wallGrid.all, w, i - 1);
-        if (!w.solid) continue;
-        AddToGrid(wallGrid.solid, w, scan.solidCount);
-        scan.solid[size_t(scan.solidCount++)] = w;
+    if (!WallsAsGridded()) {
+        scan.solidCount = 0;
+        wallGrid.solid.fill({0, 0});
+        wallGrid.all.fill({0, 0});
+        for (int i = 1; i <= wallCount; ++i) {
+            const twall& w = walls[i];
+            gridWalls[size_t(i - 1)] = w;
+            AddToGrid(wallGrid.all, w, i - 1);
+            if (!w.solid) continue;
+            AddToGrid(wallGrid.solid, w, scan.solidCount);
+            scan.solid[size_t(scan.solidCount++)] = w;
+        }
+        gridWallCount = wallCount;
     }
     scan.charCount = charCount;
-    for (int j = 1; j <= charCount; ++j) RefreshWorldScan(j);
+    centres.cells.fill({0, 0});
+    for (int j = 1; j <= charCount; ++j) {
+        PlaceCentre(j, CentreCell(chars[j].centreX, chars[j].centreY));
+        RefreshWorldScan(j);
+    }
     necks.built = false;
 }
 
@@ -129,6 +186,7 @@ void RefreshWorldScan(int j) {
     scan.centreXf[size_t(j - 1)] = float(c.centreX);
     scan.centreYf[size_t(j - 1)] = float(c.centreY);
     scan.playerOwned[size_t(j - 1)] = c.player > 0 ? ~0u : 0u;
+    MoveCentre(j, CentreCell(c.centreX, c.centreY));
     necks.built = false;
 }
 
@@ -162,18 +220,33 @@ bool LegsCollide(const tchar& ch, bool& hitHorizontal, bool& hitVertical, int32_
                 hitVertical = true;
         }
     };
-    if (CurrentWorldScan())
+    const bool cached = CurrentWorldScan() != nullptr;
+    if (cached)
         ForEachBit(WallsNear(wallGrid.all, ch.pivotX, ch.pivotY, ch.swingX, ch.swingY),
                    [&](int i) { test(walls[i + 1]); });
     else
         for (int i = 1; i <= wallCount; ++i) test(walls[i]);
     if (hitHorizontal || hitVertical) return true;
-    for (int j = 1; j <= charCount; ++j) {
+    auto touches = [&](int j) {
         const tchar& o = chars[j];
-        if (!o.active || o.index == ch.index) continue;
+        if (!o.active || o.index == ch.index) return false;
         int32_t dx = o.centreX - ch.centreX;
-        if (dx >= 400 || dx <= -400) continue;
-        if (Sq(o.centreX - ch.centreX) + Sq(o.centreY - ch.centreY) < 160000) other = j;
+        if (dx >= 400 || dx <= -400) return false;
+        return Sq(o.centreX - ch.centreX) + Sq(o.centreY - ch.centreY) < 160000;
+    };
+    if (cached) {
+        // The highest slot in touch wins, as in the full scan below.
+        tmask m{0, 0};
+        for (int r = NeckRow(ch.centreY - 399), r1 = NeckRow(ch.centreY + 399); r <= r1; ++r)
+            for (int c = NeckColumn(ch.centreX - 399), c1 = NeckColumn(ch.centreX + 399); c <= c1; ++c) {
+                const tmask& cell = centres.cells[size_t(r * NeckColumns + c)];
+                m[0] |= cell[0];
+                m[1] |= cell[1];
+            }
+        other = HighestBit(m, touches);
+    } else {
+        for (int j = 1; j <= charCount; ++j)
+            if (touches(j)) other = j;
     }
     return other != 0;
 }
@@ -228,15 +301,7 @@ bool BulletCollides(const tbullet& bullet, bool wallsOnly, int32_t& x, int32_t& 
                 m[0] |= cell[0];
                 m[1] |= cell[1];
             }
-        for (int word = 1; word >= 0 && victim == 0; --word)
-            for (uint64_t bits = m[size_t(word)]; bits;) {
-                const int bit = 63 - std::countl_zero(bits);
-                if (test(word * 64 + bit + 1)) {
-                    victim = word * 64 + bit + 1;
-                    break;
-                }
-                bits &= ~(uint64_t(1) << bit);
-            }
+        victim = HighestBit(m, test);
     } else {
         for (int j = 1; j <= charCount; ++j)
             if (test(j)) victim = j;

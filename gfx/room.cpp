@@ -166,7 +166,14 @@ void LoadRoomGraphics(const std::string& name, bool pub) {
     SetShadowColour(pub);
 }
 
-void ForgetRoomGraphics() { roomCache.clear(); }
+namespace {
+void ForgetLayerSpans();
+}
+
+void ForgetRoomGraphics() {
+    roomCache.clear();
+    ForgetLayerSpans();
+}
 
 void DrawLayer(int32_t k) {
     if (BackBitmap) DrawLayer(*BackBitmap, k);
@@ -177,9 +184,11 @@ namespace {
 // A layer as the picture shows it: the room's colours looked up once, and
 // only the opaque runs of every row kept, so drawing is copying. The room's
 // colour table is fixed for a match; a layer drawn with other colours, or
-// another picture, is converted again.
+// another picture, is converted again. Holding the picture keeps its address
+// from being taken by another one while it is known here. (Room pictures are
+// only ever read from their files, never drawn into.)
 struct tlayerspans {
-    const TBitmap* bmp = nullptr;
+    std::shared_ptr<const TBitmap> bmp;
     const uint8_t* pixels = nullptr;  // the picture's pixel store when converted
     int32_t from = 0, count = 0, rows = 0;
     std::array<uint16_t, 256> pal{};
@@ -192,8 +201,11 @@ struct tlayerspans {
 };
 std::vector<tlayerspans> layerSpans;
 
-void ConvertLayer(tlayerspans& c, const TBitmap& bmp, int32_t from, int32_t count, int32_t rows) {
-    c.bmp = &bmp;
+void ForgetLayerSpans() { layerSpans.clear(); }
+
+void ConvertLayer(tlayerspans& c, const std::shared_ptr<TBitmap>& picture, int32_t from, int32_t count, int32_t rows) {
+    const TBitmap& bmp = *picture;
+    c.bmp = picture;
     c.pixels = bmp.ScanLine(0);
     c.from = from;
     c.count = count;
@@ -217,10 +229,10 @@ void ConvertLayer(tlayerspans& c, const TBitmap& bmp, int32_t from, int32_t coun
     }
 }
 
-const tlayerspans& LayerSpans(const TBitmap& bmp, int32_t from, int32_t count, int32_t rows) {
+const tlayerspans& LayerSpans(const std::shared_ptr<TBitmap>& bmp, int32_t from, int32_t count, int32_t rows) {
     for (tlayerspans& c : layerSpans)
-        if (c.bmp == &bmp && c.from == from && c.count == count && c.rows == rows) {
-            if (c.pixels != bmp.ScanLine(0) || c.pal != RoomPal) ConvertLayer(c, bmp, from, count, rows);
+        if (c.bmp == bmp && c.from == from && c.count == count && c.rows == rows) {
+            if (c.pixels != bmp->ScanLine(0) || c.pal != RoomPal) ConvertLayer(c, bmp, from, count, rows);
             return c;
         }
     // Two rooms of a few dozen layers each; anything beyond that is a test
@@ -248,7 +260,7 @@ void DrawLayer(TBitmap& target, int32_t k) {
     }
     const int32_t rows = std::min(p.height, p.bmp->Height());
     if (count <= 0 || rows <= 0) return;
-    const tlayerspans& c = LayerSpans(*p.bmp, from, count, rows);
+    const tlayerspans& c = LayerSpans(p.bmp, from, count, rows);
     // Clipped to the target as well, so a picture partly off it cannot write outside.
     const int32_t width = target.Width(), height = target.Height();
     for (const tlayerspans::tspan& s : c.spans) {

@@ -342,7 +342,7 @@ struct tellipserow {
 // The rows of the box sizes drawn so far: the bullets and shadows of a match
 // come in a handful of sizes, drawn thousands of times a frame.
 const tellipserow* EllipseRows(int w, int h) {
-    constexpr int MaxRows = 512, MaxSizes = 256;
+    constexpr int MaxRows = 512, MaxSizes = 64;
     if (h > MaxRows || w > 4 * MaxRows) return nullptr;
     struct tentry {
         int w, h;
@@ -438,7 +438,7 @@ struct tellipseshape {
 };
 
 const tellipseshape* EllipseShape(int w, int h, int pen) {
-    constexpr int MaxRows = 512, MaxShapes = 256;
+    constexpr int MaxRows = 512, MaxShapes = 64;
     if (h > MaxRows || w > 4 * MaxRows) return nullptr;
     static std::vector<tellipseshape> shapes;
     static size_t last = 0;

@@ -21,8 +21,11 @@ void AiDecide(tchar& ch) {
     for (int i = 0; i < ch.ammo; ++i)
         if (Random(1000) < AiFireChance) urge = true;
     if (!urge) return;
+    // A friend only holds the shot back when he is nearer the path than a
+    // target that is nearer than 0.1, so friends farther than that need not
+    // be measured: starting their best at 0.1 gives the same decision.
     double friendMin = 0, targetMin = 0;
-    EvaluateAim(ch, friendMin, targetMin);
+    ScanAim(ch, 0.1, friendMin, targetMin);
     if (targetMin < 0.1 && targetMin < friendMin) {
         Fire(ch);
     } else if (targetMin > 1 && Random(100) < 2) {
@@ -55,10 +58,12 @@ double Distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 constexpr int MaxTrialSteps = 10000;
 }  // namespace
 
-void EvaluateAim(tchar& ch, double& friendMin, double& targetMin) {
+void EvaluateAim(tchar& ch, double& friendMin, double& targetMin) { ScanAim(ch, 100, friendMin, targetMin); }
+
+void ScanAim(tchar& ch, double friendStart, double& friendMin, double& targetMin) {
     tbullet trial;
     MakeTrialBullet(ch, trial);
-    friendMin = 100;
+    friendMin = friendStart;
     targetMin = 100;
     const bool versus = GameMode >= 6 && GameMode <= 10;
     for (int step = 0; step < MaxTrialSteps; ++step) {

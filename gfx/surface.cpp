@@ -296,21 +296,29 @@ uint16_t StoredValue(const TBitmap& bmp, TColor c) {
 }
 
 struct tspanfiller {
-    TBitmap& bmp;
+    // The picture's rows as the fills need them, looked up once: shapes are
+    // filled a few pixels at a time, thousands of times a frame.
+    explicit tspanfiller(TBitmap& bmp)
+        : row0(bmp.ScanLine(0)), step(bmp.RowStep()), width(bmp.Width()), height(row0 ? bmp.Height() : 0),
+          sixteen(bmp.PixelFormat() == pf16bit) {}
+    uint8_t* row0;
+    ptrdiff_t step;
+    int width, height;
+    bool sixteen;
     // Columns x0 to x1 - 1 of row y, clipped to the picture.
     void Fill(int y, int x0, int x1, uint16_t v) const {
-        if (y < 0 || y >= bmp.Height()) return;
+        if (y < 0 || y >= height) return;
         x0 = std::max(x0, 0);
-        x1 = std::min(x1, bmp.Width());
+        x1 = std::min(x1, width);
         if (x0 >= x1) return;
-        uint8_t* row = bmp.ScanLine(y);
-        if (bmp.PixelFormat() == pf16bit)
+        uint8_t* row = row0 + y * step;
+        if (sixteen)
             std::fill(reinterpret_cast<uint16_t*>(row) + x0, reinterpret_cast<uint16_t*>(row) + x1, v);
         else
             std::memset(row + x0, int(v), size_t(x1 - x0));
     }
     void Block(int x0, int y0, int x1, int y1, uint16_t v) const {
-        for (int y = std::max(y0, 0); y < std::min(y1, bmp.Height()); ++y) Fill(y, x0, x1, v);
+        for (int y = std::max(y0, 0); y < std::min(y1, height); ++y) Fill(y, x0, x1, v);
     }
 };
 
@@ -461,21 +469,21 @@ const tellipseshape* EllipseShape(int w, int h, int pen) {
 }  // namespace
 
 void TCanvas::SetPixel(int x, int y, TColor c) {
-    tspanfiller{bmp}.Fill(y, x, x + 1, StoredValue(bmp, c));
+    tspanfiller(bmp).Fill(y, x, x + 1, StoredValue(bmp, c));
 }
 
 TColor TCanvas::Pixel(int x, int y) const { return bmp.PixelColor(x, y); }
 
 void TCanvas::FillRect(const TRect& r) {
     if (Brush.Style == bsClear) return;
-    tspanfiller{bmp}.Block(r.left, r.top, r.right, r.bottom, StoredValue(bmp, Brush.Color));
+    tspanfiller(bmp).Block(r.left, r.top, r.right, r.bottom, StoredValue(bmp, Brush.Color));
 }
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     if (x1 == x2 || y1 == y2) return;
-    tspanfiller f{bmp};
+    tspanfiller f(bmp);
     int w = PenWidth(Pen);
     if (Brush.Style == bsSolid) f.Block(x1 + w, y1 + w, x2 - w, y2 - w, StoredValue(bmp, Brush.Color));
     // The pen stays inside the rectangle, so its corners are the given ones.
@@ -490,7 +498,7 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     if (x1 == x2 || y1 == y2) return;
-    tspanfiller f{bmp};
+    tspanfiller f(bmp);
     int w = PenWidth(Pen);
     uint16_t pen = StoredValue(bmp, Pen.Color), brush = StoredValue(bmp, Brush.Color);
     int top = std::max(y1, -w), bottom = std::min(y2, bmp.Height() + w);
@@ -522,7 +530,7 @@ void TCanvas::MoveTo(int x, int y) {
 }
 
 void TCanvas::LineTo(int x, int y) {
-    tspanfiller f{bmp};
+    tspanfiller f(bmp);
     int w = PenWidth(Pen);
     int off = (w - 1) / 2;
     uint16_t v = StoredValue(bmp, Pen.Color);

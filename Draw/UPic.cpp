@@ -1,8 +1,8 @@
 #include "Draw/UPic.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/errorbox.h"
 #include "platform/paths.h"
@@ -188,36 +188,78 @@ std::unique_ptr<tgmx> LoadGmx(const std::string& fileName) { return ParseGmx(Rea
 
 std::unique_ptr<tpal16> LoadPal16(const std::string& fileName) { return ParsePal16(ReadDataFile(fileName), fileName); }
 
+// A figure is drawn with one of a few palettes (twelve owner colours per
+// kind, the room's shadow), hundreds of times a second, so each frame is
+// looked up in a palette once and then only copied. A palette is known by
+// its colours, not by where it lies: every figure of one colour shares the
+// coloured frames, and a palette changed in place is never drawn stale.
+struct tgmxcolours {
+    using tcolours = std::array<uint16_t, 256>;
+    struct tentry {
+        tcolours pal;
+        std::vector<std::vector<uint16_t>> frames;  // empty until first drawn
+    };
+    std::vector<std::unique_ptr<tentry>> entries;
+    std::unordered_map<const tpal16*, tentry*> byAddress;
+    const tpal16* lastPal = nullptr;
+    tentry* last = nullptr;
+};
+
 namespace {
 
-// Pixels are coloured four at a time, their colours going out in one wide
-// store: the decoder is bound by memory operations, and this takes a quarter
-// of the stores. Packing colours into a wider word puts the first pixel in
-// the low half only on little-endian machines; elsewhere pixels are written
-// one by one.
-constexpr bool PackWords = std::endian::native == std::endian::little;
+bool SameColours(const tgmxcolours::tcolours& a, const tpal16& b) {
+    return std::memcmp(a.data(), b.data(), sizeof a) == 0;
+}
 
-// Colours n pixels. No block reaches past the span: after the whole blocks
-// of four, a pair and a single pixel finish it, so nothing beside the span is
-// read or written.
-[[gnu::always_inline]] inline void PutSpan(uint16_t* __restrict dst, const uint8_t* __restrict src,
-                                           const uint16_t* __restrict colours, uint32_t n) {
-    if constexpr (PackWords) {
-        uint32_t i = 0;
-        for (; i + 4 <= n; i += 4) {
-            const uint64_t v = uint64_t(colours[src[i]]) | uint64_t(colours[src[i + 1]]) << 16 |
-                               uint64_t(colours[src[i + 2]]) << 32 | uint64_t(colours[src[i + 3]]) << 48;
-            std::memcpy(dst + i, &v, sizeof v);
-        }
-        if (n & 2) {
-            const uint32_t v = uint32_t(colours[src[i]]) | uint32_t(colours[src[i + 1]]) << 16;
-            std::memcpy(dst + i, &v, sizeof v);
-            i += 2;
-        }
-        if (n & 1) dst[i] = colours[src[i]];
+// The colours of every index of frame `frame` in palette `pal`, in the order
+// of the frame's indices.
+const uint16_t* ColouredFrame(const tgmx& set, int32_t frame, const tpal16& pal) {
+    if (!set.coloured.p) set.coloured.p = std::make_shared<tgmxcolours>();
+    tgmxcolours& c = *set.coloured.p;
+    tgmxcolours::tentry* e = nullptr;
+    if (c.lastPal == &pal && SameColours(c.last->pal, pal)) {
+        e = c.last;
     } else {
-        for (uint32_t i = 0; i < n; i++) dst[i] = colours[src[i]];
+        auto at = c.byAddress.find(&pal);
+        if (at != c.byAddress.end() && SameColours(at->second->pal, pal)) e = at->second;
+        if (!e) {
+            for (auto& entry : c.entries)
+                if (SameColours(entry->pal, pal)) e = entry.get();
+            if (!e) {
+                // Menus and tests draw with palettes of their own; past a
+                // bound the cache starts over rather than grow.
+                if (c.entries.size() >= 64 || c.byAddress.size() >= 4096) {
+                    c.entries.clear();
+                    c.byAddress.clear();
+                }
+                c.entries.push_back(std::make_unique<tgmxcolours::tentry>());
+                e = c.entries.back().get();
+                std::memcpy(e->pal.data(), pal.data(), sizeof e->pal);
+                e->frames.resize(set.frames.size());
+            }
+            c.byAddress[&pal] = e;
+        }
+        c.lastPal = &pal;
+        c.last = e;
     }
+    std::vector<uint16_t>& out = e->frames[size_t(frame - 1)];
+    const std::vector<uint8_t>& indices = set.frames[size_t(frame - 1)].indices;
+    if (out.size() != indices.size()) {
+        out.resize(indices.size());
+        for (size_t i = 0; i < indices.size(); i++) out[i] = e->pal[indices[i]];
+    }
+    return out.data();
+}
+
+// Copies n pixels a word at a time; like PutSpan nothing beside the span is touched.
+[[gnu::always_inline]] inline void CopySpan(uint16_t* __restrict dst, const uint16_t* __restrict src, uint32_t n) {
+    uint32_t i = 0;
+    for (; i + 4 <= n; i += 4) std::memcpy(dst + i, src + i, 8);
+    if (n & 2) {
+        std::memcpy(dst + i, src + i, 4);
+        i += 2;
+    }
+    if (n & 1) dst[i] = src[i];
 }
 
 }  // namespace
@@ -234,9 +276,8 @@ void DrawGmxFrame(const tpixels16& picture, int32_t x, int32_t y, const tpal16* 
     // Visible columns and rows, in the frame's own coordinates.
     const int64_t left = std::max<int64_t>(-fx, 0), right = std::min<int64_t>(w, picture.width - fx);
     const int64_t top = std::max<int64_t>(-fy, 0), bottom = std::min<int64_t>(h, picture.height - fy);
-    const uint16_t* __restrict colours = pal->data();
     const tgmxframe::tspan* __restrict spans = f.spans.data();
-    const uint8_t* __restrict indices = f.indices.data();
+    const uint16_t* __restrict colours = ColouredFrame(*set, frame, *pal);
     uint8_t* const row0 = picture.row0;
     const ptrdiff_t step = picture.step;
     // Rows cut off above or below only shorten the list of spans; only a
@@ -244,13 +285,13 @@ void DrawGmxFrame(const tpixels16& picture, int32_t x, int32_t y, const tpal16* 
     // figure stands wholly inside the picture and takes the plain loop.
     const uint32_t first = f.rowSpans[size_t(top)], last = f.rowSpans[size_t(bottom)];
     if (left == 0 && right == w) {
-        // The spans' indices lie back to back, so one pointer walks them all.
+        // The spans' colours lie back to back, so one pointer walks them all.
         uint16_t* const base = reinterpret_cast<uint16_t*>(row0 + (fy + top) * step) + fx;
         const ptrdiff_t stepPixels = step / ptrdiff_t(sizeof(uint16_t));
-        const uint8_t* src = indices + (first < last ? spans[first].first : 0);
+        const uint16_t* src = colours + (first < last ? spans[first].first : 0);
         for (uint32_t k = first; k < last; k++) {
             const tgmxframe::tspan s = spans[k];
-            PutSpan(base + (s.row - top) * stepPixels + s.col, src, colours, s.len);
+            CopySpan(base + (s.row - top) * stepPixels + s.col, src, s.len);
             src += s.len;
         }
         return;
@@ -260,7 +301,7 @@ void DrawGmxFrame(const tpixels16& picture, int32_t x, int32_t y, const tpal16* 
         const int64_t a = std::max<int64_t>(s.col, left), b = std::min<int64_t>(int64_t(s.col) + s.len, right);
         if (a >= b) continue;
         uint16_t* dst = reinterpret_cast<uint16_t*>(row0 + (fy + s.row) * step) + (fx + a);
-        PutSpan(dst, indices + s.first + (a - s.col), colours, uint32_t(b - a));
+        CopySpan(dst, colours + s.first + (a - s.col), uint32_t(b - a));
     }
 }
 

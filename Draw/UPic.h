@@ -32,10 +32,24 @@ struct tgmxframe {
     std::vector<uint8_t> indices;
 };
 
+// The frames of a set already looked up in the palettes they were drawn
+// with (made and used by drawing only). A copied set starts without any.
+struct tgmxcolours;
+struct tgmxcolourcache {
+    std::shared_ptr<tgmxcolours> p;
+    tgmxcolourcache() = default;
+    tgmxcolourcache(const tgmxcolourcache&) {}
+    tgmxcolourcache& operator=(const tgmxcolourcache&) {
+        p.reset();
+        return *this;
+    }
+};
+
 struct tgmx {
     uint16_t count = 0;
     uint8_t format = 0;               // frames are drawn only when it is 'X'
     std::vector<tgmxframe> frames;    // frame k (from 1) is frames[k - 1]
+    mutable tgmxcolourcache coloured;
 };
 
 inline constexpr uint8_t GmxFormatRle = 'X';

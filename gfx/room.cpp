@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -189,11 +190,84 @@ void LoadRoomGraphics(const std::string& name, bool pub) {
     SetShadowColour(pub);
 }
 
-void ForgetRoomGraphics() { roomCache.clear(); }
+namespace {
+void ForgetLayerSpans();
+}
+
+void ForgetRoomGraphics() {
+    roomCache.clear();
+    ForgetLayerSpans();
+}
 
 void DrawLayer(int32_t k) {
     if (BackBitmap) DrawLayer(*BackBitmap, k);
 }
+
+namespace {
+
+// A layer as the picture shows it: the room's colours looked up once, and
+// only the opaque runs of every row kept, so drawing is copying. The room's
+// colour table is fixed for a match; a layer drawn with other colours, or
+// another picture, is converted again. Holding the picture keeps its address
+// from being taken by another one while it is known here. (Room pictures are
+// only ever read from their files, never drawn into.)
+struct tlayerspans {
+    std::shared_ptr<const TBitmap> bmp;
+    const uint8_t* pixels = nullptr;  // the picture's pixel store when converted
+    int32_t from = 0, count = 0, rows = 0;
+    std::array<uint16_t, 256> pal{};
+    struct tspan {
+        int32_t row, col, len;  // col counts from the picture's left edge
+        uint32_t first;         // into colours
+    };
+    std::vector<tspan> spans;
+    std::vector<uint16_t> colours;
+};
+std::vector<tlayerspans> layerSpans;
+
+void ForgetLayerSpans() { layerSpans.clear(); }
+
+void ConvertLayer(tlayerspans& c, const std::shared_ptr<TBitmap>& picture, int32_t from, int32_t count, int32_t rows) {
+    const TBitmap& bmp = *picture;
+    c.bmp = picture;
+    c.pixels = bmp.ScanLine(0);
+    c.from = from;
+    c.count = count;
+    c.rows = rows;
+    c.pal = RoomPal;
+    c.spans.clear();
+    c.colours.clear();
+    const int32_t end = std::min(from + count, bmp.Width());
+    for (int32_t r = 0; r < rows; r++) {
+        const uint8_t* src = bmp.ScanLine(r);
+        for (int32_t x = std::max(from, 0); x < end;) {
+            if (!src[x]) {
+                x++;
+                continue;
+            }
+            const int32_t start = x;
+            const uint32_t first = uint32_t(c.colours.size());
+            for (; x < end && src[x]; x++) c.colours.push_back(c.pal[src[x]]);
+            c.spans.push_back({r, start, x - start, first});
+        }
+    }
+}
+
+const tlayerspans& LayerSpans(const std::shared_ptr<TBitmap>& bmp, int32_t from, int32_t count, int32_t rows) {
+    for (tlayerspans& c : layerSpans)
+        if (c.bmp == bmp && c.from == from && c.count == count && c.rows == rows) {
+            if (c.pixels != bmp->ScanLine(0) || c.pal != RoomPal) ConvertLayer(c, bmp, from, count, rows);
+            return c;
+        }
+    // Two rooms of a few dozen layers each; anything beyond that is a test
+    // building rooms of its own, and starting over costs only a conversion.
+    if (layerSpans.size() >= 4 * MaxLayers) layerSpans.clear();
+    layerSpans.emplace_back();
+    ConvertLayer(layerSpans.back(), bmp, from, count, rows);
+    return layerSpans.back();
+}
+
+}  // namespace
 
 void DrawLayer(TBitmap& target, int32_t k) {
     if (k < 1 || k > LayerCount || target.PixelFormat() != pf16bit) return;
@@ -208,25 +282,23 @@ void DrawLayer(TBitmap& target, int32_t k) {
         from = p.width / 2;
         count = p.width - p.width / 2;
     }
-    // Clipped to the target as well, so a picture partly off it cannot write outside.
-    int32_t x0 = p.x + from, skip = 0;
-    if (x0 < 0) {
-        skip = -x0;
-        x0 = 0;
-    }
-    count = std::min(count - skip, target.Width() - x0);
-    if (count <= 0) return;
-    const uint16_t* pal = RoomPal.data();
     const int32_t rows = std::min(p.height, p.bmp->Height());
-    for (int32_t r = 0; r < rows; r++) {
-        const int32_t ty = p.y + r;
+    if (count <= 0 || rows <= 0) return;
+    const tlayerspans& c = LayerSpans(p.bmp, from, count, rows);
+    // Clipped to the target as well, so a picture partly off it cannot write outside.
+    const int32_t width = target.Width(), height = target.Height();
+    for (const tlayerspans::tspan& s : c.spans) {
+        const int32_t ty = p.y + s.row;
         if (ty < 0) continue;
-        if (ty >= target.Height()) break;
-        const uint8_t* src = p.bmp->ScanLine(r) + from + skip;
-        uint16_t* dst = reinterpret_cast<uint16_t*>(target.ScanLine(ty)) + x0;
-        for (int32_t i = 0; i < count; i++) {
-            const uint8_t b = src[i];
-            if (b) dst[i] = pal[b];
+        if (ty >= height) break;
+        int32_t x0 = p.x + s.col, x1 = x0 + s.len;
+        const uint16_t* src = c.colours.data() + s.first;
+        if (x0 < 0) {
+            src -= x0;
+            x0 = 0;
         }
+        x1 = std::min(x1, width);
+        if (x0 >= x1) continue;
+        std::memcpy(reinterpret_cast<uint16_t*>(target.ScanLine(ty)) + x0, src, size_t(x1 - x0) * sizeof(uint16_t));
     }
 }

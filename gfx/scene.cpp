@@ -1,6 +1,10 @@
 #include "gfx/scene.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <tuple>
+#include <vector>
 #include <numbers>
 #include <string>
 
@@ -115,13 +119,77 @@ void DrawThingShadow(const tthing& t) {
     DrawFloorShadow(t.x, t.y, h + 400, t.radius);
 }
 
+namespace {
+// A thing's picture as runs of the pixels that are not its transparent
+// colour, made once per picture: a busy room holds a hundred bottles. Thing
+// pictures are only ever read from their files, never drawn into.
+struct tpicspans {
+    const TBitmap* pic = nullptr;
+    const uint8_t* pixels = nullptr;  // the picture's pixel store when made
+    uint16_t key = 0;
+    int width = 0, height = 0;
+    struct tspan {
+        int row, col, len;
+        uint32_t first;  // into colours
+    };
+    std::vector<tspan> spans;
+    std::vector<uint16_t> colours;
+};
+std::array<tpicspans, std::tuple_size_v<decltype(ThingPics)>> thingSpans;
+
+// Draws as TCanvas::Draw does; false when the picture or the target is not
+// one this handles (then the canvas draws it).
+bool DrawThingPicture(TBitmap& target, int x, int y, size_t which) {
+    const TBitmap& pic = *ThingPics[which];
+    if (pic.PixelFormat() != pf16bit || target.PixelFormat() != pf16bit || !pic.Transparent || !pic.ScanLine(0))
+        return false;
+    const uint16_t key = ColorTo565(pic.EffectiveTransparentColor() & 0xFFFFFF);
+    tpicspans& s = thingSpans[which];
+    if (s.pic != &pic || s.pixels != pic.ScanLine(0) || s.key != key || s.width != pic.Width() ||
+        s.height != pic.Height()) {
+        s = tpicspans{&pic, pic.ScanLine(0), key, pic.Width(), pic.Height(), {}, {}};
+        for (int r = 0; r < s.height; ++r) {
+            const auto* src = reinterpret_cast<const uint16_t*>(pic.ScanLine(r));
+            for (int col = 0; col < s.width;) {
+                if (src[col] == key) {
+                    ++col;
+                    continue;
+                }
+                const int start = col;
+                const auto first = uint32_t(s.colours.size());
+                for (; col < s.width && src[col] != key; ++col) s.colours.push_back(src[col]);
+                s.spans.push_back({r, start, col - start, first});
+            }
+        }
+    }
+    const int width = target.Width(), height = target.Height();
+    for (const tpicspans::tspan& sp : s.spans) {
+        const int ty = y + sp.row;
+        if (ty < 0) continue;
+        if (ty >= height) break;
+        int x0 = x + sp.col;
+        const int x1 = std::min(x0 + sp.len, width);
+        const uint16_t* src = s.colours.data() + sp.first;
+        if (x0 < 0) {
+            src -= x0;
+            x0 = 0;
+        }
+        if (x0 >= x1) continue;
+        std::memcpy(reinterpret_cast<uint16_t*>(target.ScanLine(ty)) + x0, src, size_t(x1 - x0) * sizeof(uint16_t));
+    }
+    return true;
+}
+}  // namespace
+
 void DrawThing(const tthing& t) {
     if (t.kind != ThingWaypoint && t.kind != ThingBottle) return;
-    const TBitmap* pic = ThingPics[t.kind == ThingWaypoint ? 0 : 2].get();
+    const size_t which = t.kind == ThingWaypoint ? 0 : 2;
+    const TBitmap* pic = ThingPics[which].get();
     if (!pic) return;
     TCanvas& c = *BackCanvas;
     const tscreenpos at = WorldToScreen(t.x, t.y, ThingHeight(t));
-    c.Draw(at.x - pic->Width() / 2, at.y - pic->Height() / 2, *pic);
+    const int x = at.x - pic->Width() / 2, y = at.y - pic->Height() / 2;
+    if (!BackBitmap || !DrawThingPicture(*BackBitmap, x, y, which)) c.Draw(x, y, *pic);
     if (t.kind == ThingWaypoint) {
         const std::string number = std::to_string(t.number);
         c.Brush.Style = bsClear;
@@ -146,17 +214,9 @@ int32_t BuildSceneOrder(std::array<tsceneitem, MaxSceneItems>& out) {
         if (CharShown(chars[i])) sprites[size_t(count++)] = {tsceneitemkind::character, i, chars[i].pelvis.x};
     for (int32_t i = 1; i <= thingCount && i <= MaxThings; i++)
         if (things[i].active) sprites[size_t(count++)] = {tsceneitemkind::thing, i, things[i].x};
-    // Bubble sort that only swaps on a strictly greater key, so equal keys keep
-    // their order; the list is nearly sorted from one frame to the next.
-    for (int32_t pass = count - 1; pass >= 1; pass--) {
-        bool swapped = false;
-        for (int32_t k = 0; k < pass; k++)
-            if (sprites[size_t(k)].key > sprites[size_t(k + 1)].key) {
-                std::swap(sprites[size_t(k)], sprites[size_t(k + 1)]);
-                swapped = true;
-            }
-        if (!swapped) break;
-    }
+    // Equal keys keep their order (figures before things, lower slots first).
+    std::stable_sort(sprites.begin(), sprites.begin() + count,
+                     [](const tsprite& a, const tsprite& b) { return a.key < b.key; });
     int32_t n = 0, s = 0, layer = 2;
     while (s < count || layer <= LayerCount) {
         if (s >= count || (layer <= LayerCount && Layers[layer].depth < sprites[size_t(s)].key)) {

@@ -299,63 +299,194 @@ uint16_t StoredValue(const TBitmap& bmp, TColor c) {
 }
 
 struct tspanfiller {
-    TBitmap& bmp;
+    // The picture's rows as the fills need them, looked up once: shapes are
+    // filled a few pixels at a time, thousands of times a frame.
+    explicit tspanfiller(TBitmap& bmp)
+        : row0(bmp.ScanLine(0)), step(bmp.RowStep()), width(bmp.Width()), height(row0 ? bmp.Height() : 0),
+          sixteen(bmp.PixelFormat() == pf16bit) {}
+    uint8_t* row0;
+    ptrdiff_t step;
+    int width, height;
+    bool sixteen;
     // Columns x0 to x1 - 1 of row y, clipped to the picture.
     void Fill(int y, int x0, int x1, uint16_t v) const {
-        if (y < 0 || y >= bmp.Height()) return;
+        if (y < 0 || y >= height) return;
         x0 = std::max(x0, 0);
-        x1 = std::min(x1, bmp.Width());
+        x1 = std::min(x1, width);
         if (x0 >= x1) return;
-        uint8_t* row = bmp.ScanLine(y);
-        if (bmp.PixelFormat() == pf16bit)
+        uint8_t* row = row0 + y * step;
+        if (sixteen)
             std::fill(reinterpret_cast<uint16_t*>(row) + x0, reinterpret_cast<uint16_t*>(row) + x1, v);
         else
             std::memset(row + x0, int(v), size_t(x1 - x0));
     }
     void Block(int x0, int y0, int x1, int y1, uint16_t v) const {
-        for (int y = std::max(y0, 0); y < std::min(y1, bmp.Height()); ++y) Fill(y, x0, x1, v);
+        for (int y = std::max(y0, 0); y < std::min(y1, height); ++y) Fill(y, x0, x1, v);
     }
 };
 
 int PenWidth(const TPen& p) { return std::clamp(p.Width, 1, 64); }
 
-// Horizontal extent of an ellipse filling the box [l, r) x [t, b) on row y,
-// judged at pixel centres; empty when x0 >= x1.
-void EllipseSpan(int l, int t, int r, int b, int y, int& x0, int& x1) {
-    x0 = x1 = 0;
-    if (y < t || y >= b) return;
-    double cx = (l + r) / 2.0, cy = (t + b) / 2.0, a = (r - l) / 2.0, bb = (b - t) / 2.0;
-    double dy = (y + 0.5 - cy) / bb;
+// Half the width of an ellipse w wide and h high on its row j (from 0 at the
+// top), judged at the pixel centre. It depends on the box's size only: the
+// row's distance from the centre is a multiple of a half and exact wherever
+// the box lies.
+double EllipseHalfWidth(int w, int h, int j) {
+    double a = w / 2.0, bb = h / 2.0;
+    double dy = (j + 0.5 - bb) / bb;
     double k = 1.0 - dy * dy;
     if (k < 0) k = 0;
-    double hw = a * std::sqrt(k);
-    x0 = int(std::ceil(cx - hw - 0.5));
-    x1 = int(std::floor(cx + hw - 0.5)) + 1;
+    return a * std::sqrt(k);
+}
+
+// One row of an ellipse of a given box size, as offsets from the floor of
+// the box's centre, for a centre on a whole pixel (0) or between two (1).
+// Moving the box by whole pixels moves these by as much, except where the
+// half width lies within a rounding error of a multiple of a half but not on
+// it: such a row (`exact` false) is computed in full every time.
+struct tellipserow {
+    double hw;
+    int lo[2], hi[2];
+    bool exact;
+};
+
+// The rows of the box sizes drawn so far: the bullets and shadows of a match
+// come in a handful of sizes, drawn thousands of times a frame.
+const tellipserow* EllipseRows(int w, int h) {
+    constexpr int MaxRows = 512, MaxSizes = 64;
+    if (h > MaxRows || w > 4 * MaxRows) return nullptr;
+    struct tentry {
+        int w, h;
+        std::vector<tellipserow> rows;
+    };
+    static std::vector<tentry> sizes;
+    static size_t last = 0;
+    if (last < sizes.size() && sizes[last].w == w && sizes[last].h == h) return sizes[last].rows.data();
+    for (size_t i = 0; i < sizes.size(); ++i)
+        if (sizes[i].w == w && sizes[i].h == h) {
+            last = i;
+            return sizes[i].rows.data();
+        }
+    if (sizes.size() >= MaxSizes) sizes.clear();
+    tentry e{w, h, std::vector<tellipserow>(size_t(h))};
+    for (int j = 0; j < h; ++j) {
+        tellipserow& row = e.rows[size_t(j)];
+        row.hw = EllipseHalfWidth(w, h, j);
+        const double twice = 2 * row.hw, off = std::fabs(twice - std::nearbyint(twice));
+        row.exact = off == 0 || off > 1e-6;
+        for (int half = 0; half < 2; ++half) {
+            const double cx = half * 0.5;
+            row.lo[half] = int(std::ceil(cx - row.hw - 0.5));
+            row.hi[half] = int(std::floor(cx + row.hw - 0.5)) + 1;
+        }
+    }
+    sizes.push_back(std::move(e));
+    last = sizes.size() - 1;
+    return sizes.back().rows.data();
+}
+
+// Horizontal extent of an ellipse filling the box [l, r) x [t, b) on row y,
+// judged at pixel centres; empty when x0 >= x1. `rows`, when given, holds
+// the rows of the box's size.
+void EllipseSpan(int l, int t, int r, int b, int y, int& x0, int& x1, const tellipserow* rows = nullptr) {
+    x0 = x1 = 0;
+    if (y < t || y >= b) return;
+    const tellipserow* row = rows ? rows + (y - t) : nullptr;
+    if (row && row->exact) {
+        const int base = (l + r) >> 1, half = (l + r) & 1;
+        x0 = base + row->lo[half];
+        x1 = base + row->hi[half];
+    } else {
+        double cx = (l + r) / 2.0;
+        double hw = row ? row->hw : EllipseHalfWidth(r - l, b - t, y - t);
+        x0 = int(std::ceil(cx - hw - 0.5));
+        x1 = int(std::floor(cx + hw - 0.5)) + 1;
+    }
     // An even-wide ellipse can miss both middle pixels on its flattest rows;
     // they still belong to it, or the outline would have a gap.
     if (x0 >= x1) {
-        x0 = std::max(int(std::floor(cx)) - 1, l);
+        x0 = std::max(((l + r) >> 1) - 1, l);
         x1 = std::min(x0 + 2, r);
     }
+}
+// What row y of an ellipse in the box [l, r) x [t, b) drawn with a pen w
+// wide covers: pen from s0 to i0 and from i1 to s1, the inside between;
+// all pen when i0 >= i1, nothing when s0 >= s1.
+struct tellipseseg {
+    int s0, i0, i1, s1;
+};
+
+tellipseseg EllipseRow(int l, int t, int r, int b, int y, int w, const tellipserow* rows) {
+    tellipseseg seg{0, 0, 0, 0};
+    EllipseSpan(l, t, r, b, y, seg.s0, seg.s1, rows);
+    if (seg.s0 >= seg.s1) return seg;
+    // Inside the outline is what the rows within a pen width above and
+    // below also cover, moved in by a pen width from the sides.
+    int i0 = seg.s0 + w, i1 = seg.s1 - w;
+    for (int k = 1; k <= w && i0 < i1; ++k) {
+        int a0, a1, b0, b1;
+        EllipseSpan(l, t, r, b, y - k, a0, a1, rows);
+        EllipseSpan(l, t, r, b, y + k, b0, b1, rows);
+        if (a0 >= a1 || b0 >= b1) {
+            i0 = i1;
+            break;
+        }
+        i0 = std::max({i0, a0, b0});
+        i1 = std::min({i1, a1, b1});
+    }
+    seg.i0 = i0;
+    seg.i1 = i1;
+    return seg;
+}
+
+// Every row of an ellipse of one size and pen, from its box's left edge, so
+// a bullet is drawn by a lookup per row. Valid for any place (`shifts`) only
+// when every row of the size is.
+struct tellipseshape {
+    int w, h, pen;
+    bool shifts;
+    std::vector<tellipseseg> rows;
+};
+
+const tellipseshape* EllipseShape(int w, int h, int pen) {
+    constexpr int MaxRows = 512, MaxShapes = 64;
+    if (h > MaxRows || w > 4 * MaxRows) return nullptr;
+    static std::vector<tellipseshape> shapes;
+    static size_t last = 0;
+    auto same = [&](const tellipseshape& e) { return e.w == w && e.h == h && e.pen == pen; };
+    if (last < shapes.size() && same(shapes[last])) return &shapes[last];
+    for (size_t i = 0; i < shapes.size(); ++i)
+        if (same(shapes[i])) {
+            last = i;
+            return &shapes[i];
+        }
+    if (shapes.size() >= MaxShapes) shapes.clear();
+    const tellipserow* rows = EllipseRows(w, h);
+    tellipseshape e{w, h, pen, rows != nullptr, std::vector<tellipseseg>(size_t(h))};
+    for (int j = 0; rows && j < h; ++j) e.shifts = e.shifts && rows[j].exact;
+    for (int j = 0; j < h; ++j) e.rows[size_t(j)] = EllipseRow(0, 0, w, h, j, pen, rows);
+    shapes.push_back(std::move(e));
+    last = shapes.size() - 1;
+    return &shapes.back();
 }
 }  // namespace
 
 void TCanvas::SetPixel(int x, int y, TColor c) {
-    tspanfiller{bmp}.Fill(y, x, x + 1, StoredValue(bmp, c));
+    tspanfiller(bmp).Fill(y, x, x + 1, StoredValue(bmp, c));
 }
 
 TColor TCanvas::Pixel(int x, int y) const { return bmp.PixelColor(x, y); }
 
 void TCanvas::FillRect(const TRect& r) {
     if (Brush.Style == bsClear) return;
-    tspanfiller{bmp}.Block(r.left, r.top, r.right, r.bottom, StoredValue(bmp, Brush.Color));
+    tspanfiller(bmp).Block(r.left, r.top, r.right, r.bottom, StoredValue(bmp, Brush.Color));
 }
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     if (x1 == x2 || y1 == y2) return;
-    tspanfiller f{bmp};
+    tspanfiller f(bmp);
     int w = PenWidth(Pen);
     if (Brush.Style == bsSolid) f.Block(x1 + w, y1 + w, x2 - w, y2 - w, StoredValue(bmp, Brush.Color));
     // The pen stays inside the rectangle, so its corners are the given ones.
@@ -370,33 +501,30 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     if (x1 == x2 || y1 == y2) return;
-    tspanfiller f{bmp};
+    tspanfiller f(bmp);
     int w = PenWidth(Pen);
     uint16_t pen = StoredValue(bmp, Pen.Color), brush = StoredValue(bmp, Brush.Color);
     int top = std::max(y1, -w), bottom = std::min(y2, bmp.Height() + w);
-    for (int y = top; y < bottom; ++y) {
-        int s0, s1;
-        EllipseSpan(x1, y1, x2, y2, y, s0, s1);
-        if (s0 >= s1) continue;
-        // Inside the outline is what the rows within a pen width above and
-        // below also cover, moved in by a pen width from the sides.
-        int i0 = s0 + w, i1 = s1 - w;
-        for (int k = 1; k <= w && i0 < i1; ++k) {
-            int a0, a1, b0, b1;
-            EllipseSpan(x1, y1, x2, y2, y - k, a0, a1);
-            EllipseSpan(x1, y1, x2, y2, y + k, b0, b1);
-            if (a0 >= a1 || b0 >= b1) { i0 = i1; break; }
-            i0 = std::max({i0, a0, b0});
-            i1 = std::min({i1, a1, b1});
+    if (top >= bottom) return;
+    auto draw = [&](int y, const tellipseseg& s, int dx) {
+        if (s.s0 >= s.s1) return;
+        if (s.i0 >= s.i1) {
+            f.Fill(y, dx + s.s0, dx + s.s1, pen);
+            return;
         }
-        if (i0 >= i1) {
-            f.Fill(y, s0, s1, pen);
-            continue;
-        }
-        f.Fill(y, s0, i0, pen);
-        f.Fill(y, i1, s1, pen);
-        if (Brush.Style == bsSolid) f.Fill(y, i0, i1, brush);
+        f.Fill(y, dx + s.s0, dx + s.i0, pen);
+        f.Fill(y, dx + s.i1, dx + s.s1, pen);
+        if (Brush.Style == bsSolid) f.Fill(y, dx + s.i0, dx + s.i1, brush);
+    };
+    // Boxes far outside any picture are left to the plain computation.
+    const bool near = std::abs(x1) < (1 << 24) && std::abs(x2) < (1 << 24);
+    const tellipseshape* shape = near ? EllipseShape(x2 - x1, y2 - y1, w) : nullptr;
+    if (shape && shape->shifts) {
+        for (int y = top; y < bottom; ++y) draw(y, shape->rows[size_t(y - y1)], x1);
+        return;
     }
+    const tellipserow* rows = near ? EllipseRows(x2 - x1, y2 - y1) : nullptr;
+    for (int y = top; y < bottom; ++y) draw(y, EllipseRow(x1, y1, x2, y2, y, w, rows), 0);
 }
 
 void TCanvas::MoveTo(int x, int y) {
@@ -405,7 +533,7 @@ void TCanvas::MoveTo(int x, int y) {
 }
 
 void TCanvas::LineTo(int x, int y) {
-    tspanfiller f{bmp};
+    tspanfiller f(bmp);
     int w = PenWidth(Pen);
     int off = (w - 1) / 2;
     uint16_t v = StoredValue(bmp, Pen.Color);

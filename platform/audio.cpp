@@ -137,6 +137,7 @@ inline int16_t ToSample(float x) {
 void AudioCallback(void* user, Uint8* stream, int len) {
     auto* device = static_cast<TAudioDevice*>(user);
     device->Mix(reinterpret_cast<int16_t*>(stream), uint32_t(len) / 4);
+    device->Tap(reinterpret_cast<const int16_t*>(stream), uint32_t(len) / 4);
 }
 
 }  // namespace
@@ -237,7 +238,10 @@ TAudioDevice::~TAudioDevice() {
     assert(buffers.empty());
 }
 
-std::unique_ptr<TAudioDevice> TAudioDevice::OpenDefault() {
+std::unique_ptr<TAudioDevice> TAudioDevice::OpenDefault() { return OpenDefaultWithBlock(DefaultDeviceFrames); }
+
+std::unique_ptr<TAudioDevice> TAudioDevice::OpenDefaultWithBlock(uint32_t frames) {
+    if (frames == 0 || frames > 16384) return nullptr;
     QuietenAudioLibrary();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         ReportNoSoundDevice();
@@ -249,8 +253,11 @@ std::unique_ptr<TAudioDevice> TAudioDevice::OpenDefault() {
     want.freq = 44100;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    // 1024 frames keep an effect's start within about 25 ms of its request.
-    want.samples = 1024;
+    // A block is mixed when the output asks for it and waits behind the one
+    // playing, so a shot is heard up to two blocks after its key: 512 frames
+    // (11.6 ms) keep that within 25 ms and leave the mixer, which takes well
+    // under a millisecond, plenty of time on a busy machine.
+    want.samples = uint16_t(frames);
     want.callback = AudioCallback;
     want.userdata = device.get();
     // Allowing no changes makes SDL convert to whatever the hardware wants.
@@ -261,8 +268,18 @@ std::unique_ptr<TAudioDevice> TAudioDevice::OpenDefault() {
         return nullptr;
     }
     device->sdlDevice = id;
+    device->deviceFrames = have.samples;
     SDL_PauseAudioDevice(id, 0);
     return device;
+}
+
+void TAudioDevice::SetOutputTap(tOutputTap function, void* user) {
+    tapUser.store(user);
+    tap.store(function);
+}
+
+void TAudioDevice::Tap(const int16_t* out, uint32_t frames) const {
+    if (tOutputTap f = tap.load()) f(tapUser.load(), out, frames);
 }
 
 std::unique_ptr<TAudioDevice> TAudioDevice::OpenOffline(uint32_t rate) {

@@ -7,6 +7,7 @@
 // Everything a buffer holds is touched only under the device's lock: a
 // writer fills a private block between Lock and Unlock, and Unlock copies it
 // in, so the mixer never reads memory that is being written.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -90,8 +91,18 @@ public:
     TAudioDevice& operator=(const TAudioDevice&) = delete;
 
     // The default output through SDL (44100 Hz, stereo, 16-bit, a device
-    // buffer of 1024 frames); nullptr when there is no usable output.
+    // buffer of `frames` frames); nullptr when there is no usable output.
+    static constexpr uint32_t DefaultDeviceFrames = 512;
     static std::unique_ptr<TAudioDevice> OpenDefault();
+    static std::unique_ptr<TAudioDevice> OpenDefaultWithBlock(uint32_t frames);
+    // Frames in each block the output asks for; 0 for an offline device.
+    uint32_t DeviceFrames() const { return deviceFrames; }
+    // Called on the audio thread with every block right after it is mixed,
+    // before it goes to the output (latency measurements). Set it before
+    // anything plays; null removes it.
+    using tOutputTap = void (*)(void* user, const int16_t* out, uint32_t frames);
+    void SetOutputTap(tOutputTap tap, void* user);
+    void Tap(const int16_t* out, uint32_t frames) const;
     // A device without output: the owner pulls the mix with Mix().
     static std::unique_ptr<TAudioDevice> OpenOffline(uint32_t outputRate = 44100);
 
@@ -123,6 +134,9 @@ private:
 
     uint32_t outputRate;
     uint32_t sdlDevice = 0;
+    uint32_t deviceFrames = 0;
+    std::atomic<tOutputTap> tap{nullptr};
+    std::atomic<void*> tapUser{nullptr};
     mutable std::mutex lock;
     std::vector<TAudioBuffer*> buffers;  // in order of creation
     std::vector<float> accumulator;

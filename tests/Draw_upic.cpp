@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -313,4 +314,43 @@ TEST(Pal16Loader, MissingFileIsNamed) {
     } catch (const DataFileError& e) {
         EXPECT_NE(std::string(e.what()).find("/nonexistent/Gmx/polda.p16"), std::string::npos);
     }
+}
+
+// Frames are coloured once per palette and then copied. A palette is known by
+// its colours: one changed in place (the room's shadow colour), another one
+// at the same place, or several figures' palettes in turn must each draw in
+// their own colours.
+TEST(GmxDecoder, ColouredFramesFollowThePaletteTheyAreDrawnWith) {
+    const auto set = SampleSet();
+    auto check = [&](const tpal16& pal, const char* what) {
+        SCOPED_TRACE(what);
+        tcanvas16 pic(8, 8);
+        DrawGmxFrame(pic.View(), 4, 4, &pal, 1, set.get());
+        for (int fy = 0; fy < 4; fy++)
+            for (int fx = 0; fx < 5; fx++) {
+                const int idx = SampleIndex[fy][fx];
+                ASSERT_EQ(pic.At(fx + 2, fy + 1), idx < 0 ? Background : pal[size_t(idx)]) << fx << "," << fy;
+            }
+    };
+    tpal16 pal = TestPal();
+    check(pal, "first");
+    for (auto& c : pal) c = uint16_t(c ^ 0x0F0F);
+    check(pal, "the same palette changed in place");
+    auto other = std::make_unique<tpal16>(TestPal());
+    auto third = std::make_unique<tpal16>(TestPal());
+    (*third)[5] = 0x1234;
+    for (int round = 0; round < 3; round++) {
+        check(*other, "a second palette");
+        check(*third, "a third differing in one colour");
+        check(pal, "the first again");
+    }
+    other.reset();
+    auto reused = std::make_unique<tpal16>();
+    reused->fill(0x4321);
+    check(*reused, "a new palette, perhaps where the second was");
+    const tgmx copy = *set;
+    tcanvas16 a(8, 8), b(8, 8);
+    DrawGmxFrame(a.View(), 4, 4, &pal, 1, set.get());
+    DrawGmxFrame(b.View(), 4, 4, &pal, 1, &copy);
+    EXPECT_EQ(a.px, b.px) << "a copied set draws the same";
 }

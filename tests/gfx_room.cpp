@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -272,5 +273,64 @@ TEST_F(RoomFiles, LayersDrawHalvesAndLeaveIndexZero) {
                 ASSERT_EQ(row[x], want) << x << "," << y;
             }
         }
+    }
+}
+
+// Layers are drawn from runs converted once; a run kept past a change of the
+// colour table or of the pictures would show last room's colours.
+TEST_F(RoomFiles, KeptLayerRunsFollowColoursPicturesAndClipping) {
+    List("wide\n500 -1\n2 1\n-\nEND\n");
+    LoadRoomGraphics("r", false);
+    ASSERT_EQ(LayerCount, 1);
+    auto expect = [&](TBitmap& target, int atX, int atY, uint8_t (*index)(int, int), int w, int h) {
+        for (int y = 0; y < target.Height(); y++) {
+            const auto* row = reinterpret_cast<const uint16_t*>(target.ScanLine(y));
+            for (int x = 0; x < target.Width(); x++) {
+                const int px = x - atX, py = y - atY;
+                uint16_t want = 0xAAAA;
+                if (py >= 0 && py < h && px >= 0 && px < w && index(px, py) != 0) want = RoomPal[index(px, py)];
+                ASSERT_EQ(row[x], want) << x << "," << y;
+            }
+        }
+    };
+    auto blank = [](int w, int h) {
+        auto t = std::make_unique<TBitmap>(w, h, pf16bit);
+        for (int y = 0; y < h; y++) {
+            auto* row = reinterpret_cast<uint16_t*>(t->ScanLine(y));
+            for (int x = 0; x < w; x++) row[x] = 0xAAAA;
+        }
+        return t;
+    };
+    {
+        SCOPED_TRACE("first draw");
+        auto t = blank(12, 4);
+        DrawLayer(*t, 1);
+        expect(*t, 2, 1, Stripes, 7, 2);
+    }
+    {
+        SCOPED_TRACE("another colour table for the same room");
+        for (auto& c : RoomPal) c = uint16_t(c ^ 0x5A5A);
+        auto t = blank(12, 4);
+        DrawLayer(*t, 1);
+        expect(*t, 2, 1, Stripes, 7, 2);
+    }
+    {
+        SCOPED_TRACE("cut by the target's right edge, and partly left of it");
+        auto t = blank(5, 2);
+        DrawLayer(*t, 1);
+        expect(*t, 2, 1, Stripes, 7, 2);
+        Pics[1].x = -3;
+        auto u = blank(6, 3);
+        DrawLayer(*u, 1);
+        expect(*u, -3, 1, Stripes, 7, 2);
+    }
+    {
+        SCOPED_TRACE("the room read again with other pictures");
+        ForgetRoomGraphics();
+        Write(dir / "Graphics/wide.bmp", Bmp8(7, 2, Solid));
+        LoadRoomGraphics("r", false);
+        auto t = blank(12, 4);
+        DrawLayer(*t, 1);
+        expect(*t, 2, 1, Solid, 7, 2);
     }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -168,6 +169,96 @@ TEST_F(Shapes, EllipsePenWidthTwoIsThicker) {
     EXPECT_EQ(count(thick, '#') + count(thick, 'o'), count(thin, '#') + count(thin, 'o'));
     EXPECT_EQ(thick[size_t(5 * 13 + 1)], '#');
     EXPECT_EQ(thin[size_t(5 * 13 + 1)], 'o');
+}
+
+namespace {
+// The ellipse worked out row by row from its box, with nothing kept between
+// calls: what the canvas must draw wherever a box of any size lies.
+void PlainSpan(int l, int t, int r, int b, int y, int& x0, int& x1) {
+    x0 = x1 = 0;
+    if (y < t || y >= b) return;
+    double cx = (l + r) / 2.0, cy = (t + b) / 2.0, a = (r - l) / 2.0, bb = (b - t) / 2.0;
+    double dy = (y + 0.5 - cy) / bb;
+    double k = 1.0 - dy * dy;
+    if (k < 0) k = 0;
+    double hw = a * std::sqrt(k);
+    x0 = int(std::ceil(cx - hw - 0.5));
+    x1 = int(std::floor(cx + hw - 0.5)) + 1;
+    if (x0 >= x1) {
+        x0 = std::max(int(std::floor(cx)) - 1, l);
+        x1 = std::min(x0 + 2, r);
+    }
+}
+
+void PlainEllipse(TBitmap& pic, int x1, int y1, int x2, int y2, int w, uint16_t pen, uint16_t brush, bool solid) {
+    auto fill = [&](int y, int a, int b, uint16_t v) {
+        if (y < 0 || y >= pic.Height()) return;
+        auto* row = reinterpret_cast<uint16_t*>(pic.ScanLine(y));
+        for (int x = std::max(a, 0); x < std::min(b, pic.Width()); ++x) row[x] = v;
+    };
+    for (int y = y1; y < y2; ++y) {
+        int s0, s1;
+        PlainSpan(x1, y1, x2, y2, y, s0, s1);
+        if (s0 >= s1) continue;
+        int i0 = s0 + w, i1 = s1 - w;
+        for (int k = 1; k <= w && i0 < i1; ++k) {
+            int a0, a1, b0, b1;
+            PlainSpan(x1, y1, x2, y2, y - k, a0, a1);
+            PlainSpan(x1, y1, x2, y2, y + k, b0, b1);
+            if (a0 >= a1 || b0 >= b1) {
+                i0 = i1;
+                break;
+            }
+            i0 = std::max({i0, a0, b0});
+            i1 = std::min({i1, a1, b1});
+        }
+        if (i0 >= i1) {
+            fill(y, s0, s1, pen);
+            continue;
+        }
+        fill(y, s0, i0, pen);
+        fill(y, i1, s1, pen);
+        if (solid) fill(y, i0, i1, brush);
+    }
+}
+}  // namespace
+
+// Bullets and shadows are drawn from rows kept per box size and moved to
+// where the box lies; a row that moved wrongly by one pixel anywhere on the
+// screen, or a size mixed up with another, shows up against the plain rows.
+TEST(SurfaceEllipse, KeptRowsDrawWhatThePlainRowsDrawAtEveryPlace) {
+    TBitmap ours(260, 40, pf16bit), plain(260, 40, pf16bit);
+    TCanvas& c = ours.Canvas();
+    struct tsize {
+        int w, h;
+    };
+    std::vector<tsize> sizes;
+    for (int w = 1; w <= 26; ++w)
+        for (int h = 1; h <= 26; ++h) sizes.push_back({w, h});
+    for (int k : {31, 40, 47, 64, 99}) sizes.push_back({k, k * 3 / 4});
+    sizes.push_back({9, 700});  // taller than any kept size: drawn row by row
+    for (const tsize& z : sizes)
+        for (int pen = 1; pen <= 3; ++pen)
+            for (bool solid : {true, false}) {
+                SCOPED_TRACE("box " + std::to_string(z.w) + " x " + std::to_string(z.h) + ", pen " +
+                             std::to_string(pen) + (solid ? ", filled" : ", outline"));
+                ours.SetSize(260, 40);
+                plain.SetSize(260, 40);
+                c.Pen.Width = pen;
+                c.Brush.Style = solid ? bsSolid : bsClear;
+                uint16_t colour = 1;
+                // Left of, across and right of the picture, at every remainder.
+                for (int x = -z.w - 3; x < 262; x += 7) {
+                    const int y = (x * 13) % 50 - 20;
+                    c.Pen.Color = ColorFrom565(colour);
+                    c.Brush.Color = ColorFrom565(uint16_t(colour + 0x0800));
+                    c.Ellipse(x, y, x + z.w, y + z.h);
+                    PlainEllipse(plain, x, y, x + z.w, y + z.h, pen, colour, uint16_t(colour + 0x0800), solid);
+                    colour = uint16_t(colour * 3 + 1);
+                }
+                for (int y = 0; y < 40; ++y)
+                    ASSERT_EQ(std::memcmp(ours.ScanLine(y), plain.ScanLine(y), 260 * 2), 0) << "row " << y;
+            }
 }
 
 TEST(Surface, PixelReadPaintsTheSameValueAsABrush) {

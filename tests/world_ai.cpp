@@ -121,3 +121,37 @@ TEST(IsTargetTable, VersusModesShootEverybodyOthersOnlyTheOtherCamp) {
     }
 }
 }  // namespace
+
+// The computer measures friends only up to 0.1 when it decides; every crowd,
+// in every kind of match, must decide as the full measurement would.
+TEST(AiDecision, FriendsMeasuredOnlyUpToATenthDecideAsTheFullMeasure) {
+    SetErrorHandler([](const std::string&) {});
+    SetPlaySoundHook([](const std::string&, int) {});
+    for (int32_t mode : {4, 8, 12}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        InitRoster();
+        for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].active = i % 2 == 1;
+        GameMode = mode;
+        RoomNo = 2;
+        RandSeed = uint32_t(mode);
+        StartMatch(false);
+        while (charCount < MaxChars) SpawnAtFreeSpot(mode == 12 ? -1 : -2);
+        int decided = 0;
+        for (int t = 0; t < 30; ++t) {
+            for (int i = 1; i <= charCount; ++i) {
+                tchar& ch = chars[i];
+                const uint32_t seed = RandSeed;
+                double f = 0, g = 0, capF = 0, capG = 0;
+                EvaluateAim(ch, f, g);
+                RandSeed = seed;
+                ScanAim(ch, 0.1, capF, capG);
+                ASSERT_EQ(g, capG) << "figure " << i;
+                ASSERT_EQ(g < 0.1 && g < f, capG < 0.1 && capG < capF) << "figure " << i << " tick " << t;
+                decided += g < 0.1 && g < f;
+            }
+            UpdateChars();
+            UpdateBullets();
+        }
+        EXPECT_GT(decided, 0) << "some figures should have had a target on their path";
+    }
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/world_fixture.h"
+#include "tools/simulate/heavyload.h"
 #include "world/collide.h"
 
 namespace {
@@ -195,9 +196,10 @@ TEST_F(WorldTest, TheTicksShortcutsMatchThePlainScans) {
     struct Case {
         int32_t mode, room, crowd;
         uint32_t seed;
+        bool full = false;  // the heaviest load: every figure and bullet slot in use, all itching to shoot
     };
-    // Armed crowds in both rooms, and a respawning versus match.
-    const Case cases[] = {{4, 1, 60, 1}, {4, 2, 60, 2}, {12, 2, 40, 3}, {8, 1, 0, 4}};
+    // Armed crowds in both rooms, a respawning versus match, and the heaviest load.
+    const Case cases[] = {{4, 1, 60, 1}, {4, 2, 60, 2}, {12, 2, 40, 3}, {8, 1, 0, 4}, {4, 2, MaxChars, 5, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE("mode " + std::to_string(k.mode) + " room " + std::to_string(k.room));
         InitRoster();
@@ -209,7 +211,9 @@ TEST_F(WorldTest, TheTicksShortcutsMatchThePlainScans) {
         while (charCount < k.crowd) SpawnAtFreeSpot(-2);
         for (int i = 1; i <= charCount; ++i) chars[i].armed = true;
         AiFireChance = 300;
+        if (k.full) SetUpHeavyLoad(k.seed);
         for (int t = 0; t < 250; ++t) {
+            if (k.full) TopUpHeavyLoad();
             if (t % 3 == 0)
                 for (int i = 1; i <= charCount; ++i)
                     if (chars[i].player > 0 && chars[i].active && Random(3) == 0) Fire(chars[i]);

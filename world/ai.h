@@ -6,5 +6,7 @@
 
 void AiDecide(tchar& ch);
 void EvaluateAim(tchar& ch, double& friendMin, double& targetMin);
+// The same with the friends' best ratio starting at friendStart instead of 100.
+void ScanAim(tchar& ch, double friendStart, double& friendMin, double& targetMin);
 void MakeTrialBullet(const tchar& ch, tbullet& bullet);
 bool IsTarget(const tchar& ch, const tchar& other);

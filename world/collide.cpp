@@ -1,8 +1,8 @@
 #include "world/collide.h"
 
 #include <algorithm>
-#include <climits>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -33,66 +33,147 @@ int64_t Sq(int64_t v) { return v * v; }
 
 tworldscan scan;
 int scanDepth = 0;
-constexpr int32_t NoLine = INT32_MIN;
 
-// Marks the walls whose line the segment reaches, all of them in one pass
-// without a branch per wall; the full test then runs on the marked ones only.
-void MarkStraddled(const std::array<int32_t, MaxWalls>& line, const std::array<int32_t, MaxWalls>& horizontal,
-                   int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t* marked) {
-    const int32_t xlo = std::min(x1, x2), xhi = std::max(x1, x2);
-    const int32_t ylo = std::min(y1, y2), yhi = std::max(y1, y2);
-    for (int i = 0; i < MaxWalls; ++i) {
-        int32_t h = horizontal[size_t(i)];
-        int32_t lo = h ? ylo : xlo, hi = h ? yhi : xhi, l = line[size_t(i)];
-        marked[i] = uint8_t((l >= lo) & (l <= hi));
-    }
+// The walls sorted into a coarse grid of the floor, as a bit per wall in
+// every cell the wall's box touches. A segment can only meet a wall whose
+// box overlaps its own, so the cells under the segment's box name every wall
+// it may meet; they are then visited in list order, as the plain scan does.
+// Places outside the grid count to its edge cells, walls and segments alike.
+constexpr int CellShift = 9, GridLeft = -4096, GridTop = -4096, GridColumns = 40, GridRows = 52;
+using tmask = std::array<uint64_t, 2>;  // a bit per wall or figure
+static_assert(MaxWalls <= 128, "a wall mask holds 128 walls");
+struct {
+    std::array<tmask, GridColumns * GridRows> solid, all;  // bits: scan.solid, walls (from 0)
+} wallGrid;
+
+int CellColumn(int32_t x) { return int(std::clamp<int64_t>((int64_t(x) - GridLeft) >> CellShift, 0, GridColumns - 1)); }
+int CellRow(int32_t y) { return int(std::clamp<int64_t>((int64_t(y) - GridTop) >> CellShift, 0, GridRows - 1)); }
+
+void AddToGrid(std::array<tmask, GridColumns * GridRows>& grid, const twall& w, int bit) {
+    const int c0 = CellColumn(std::min(w.x1, w.x2)), c1 = CellColumn(std::max(w.x1, w.x2));
+    const int r0 = CellRow(std::min(w.y1, w.y2)), r1 = CellRow(std::max(w.y1, w.y2));
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) grid[size_t(r * GridColumns + c)][size_t(bit >> 6)] |= uint64_t(1) << (bit & 63);
 }
 
-// The necks sorted into strips along x, so a bullet looks only at the
-// figures of the strips its reach touches. Built when the bullets first
-// need it; any figure that moves makes it stale.
-constexpr int StripShift = 9, StripOffset = 4096, StripCount = 40;
+tmask WallsNear(const std::array<tmask, GridColumns * GridRows>& grid, int32_t x1, int32_t y1, int32_t x2,
+                    int32_t y2) {
+    const int c0 = CellColumn(std::min(x1, x2)), c1 = CellColumn(std::max(x1, x2));
+    const int r0 = CellRow(std::min(y1, y2)), r1 = CellRow(std::max(y1, y2));
+    tmask m{0, 0};
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
+            const tmask& cell = grid[size_t(r * GridColumns + c)];
+            m[0] |= cell[0];
+            m[1] |= cell[1];
+        }
+    return m;
+}
+
+// Calls f with every set bit's number, lowest first.
+template <class F>
+void ForEachBit(const tmask& m, F f) {
+    for (int word = 0; word < 2; ++word)
+        for (uint64_t bits = m[size_t(word)]; bits; bits &= bits - 1) f(word * 64 + std::countr_zero(bits));
+}
+
+// The necks sorted into a grid of their own, a bit per figure. A bullet
+// reaches less than 250 units, so the cells under the square around it name
+// every figure it may hit. Built when the bullets first need it; any figure
+// that moves makes it stale.
+constexpr int NeckShift = 9, NeckLeft = -4096, NeckTop = -4096, NeckColumns = 40, NeckRows = 50;
+static_assert(MaxChars <= 128, "a figure mask holds 128 figures");
 struct {
     bool built = false;
-    std::array<int, StripCount> count;
-    std::array<std::array<uint8_t, MaxChars>, StripCount> index;
-} strips;
+    std::array<tmask, NeckColumns * NeckRows> cells;
+} necks;
 
-int StripOf(int32_t x) {
-    int s = (x + StripOffset) >> StripShift;
-    return s < 0 ? 0 : (s >= StripCount ? StripCount - 1 : s);
+int NeckColumn(int32_t x) { return int(std::clamp<int64_t>((int64_t(x) - NeckLeft) >> NeckShift, 0, NeckColumns - 1)); }
+int NeckRow(int32_t y) { return int(std::clamp<int64_t>((int64_t(y) - NeckTop) >> NeckShift, 0, NeckRows - 1)); }
+
+// The figures' centres in the same kind of grid, kept up to date figure by
+// figure as each one moves, for the legs' test against the other figures:
+// centres closer than 400 units lie in the cells under the square around one.
+struct {
+    std::array<tmask, NeckColumns * NeckRows> cells;
+    std::array<int, MaxChars> cellOf;
+} centres;
+
+int CentreCell(int32_t x, int32_t y) { return NeckRow(y) * NeckColumns + NeckColumn(x); }
+
+void PlaceCentre(int j, int cell) {
+    tmask& m = centres.cells[size_t(cell)];
+    m[size_t((j - 1) >> 6)] |= uint64_t(1) << ((j - 1) & 63);
+    centres.cellOf[size_t(j - 1)] = cell;
 }
 
-void BuildStrips() {
-    strips.count.fill(0);
+void MoveCentre(int j, int cell) {
+    const int old = centres.cellOf[size_t(j - 1)];
+    if (old == cell) return;
+    tmask& m = centres.cells[size_t(old)];
+    m[size_t((j - 1) >> 6)] &= ~(uint64_t(1) << ((j - 1) & 63));
+    PlaceCentre(j, cell);
+}
+
+void BuildNecks() {
+    necks.cells.fill({0, 0});
     for (int j = 1; j <= scan.charCount; ++j) {
-        int s = StripOf(scan.neckX[size_t(j - 1)]);
-        strips.index[size_t(s)][size_t(strips.count[size_t(s)]++)] = uint8_t(j);
+        tmask& cell = necks.cells[size_t(NeckRow(scan.neckY[size_t(j - 1)]) * NeckColumns +
+                                         NeckColumn(scan.neckX[size_t(j - 1)]))];
+        cell[size_t((j - 1) >> 6)] |= uint64_t(1) << ((j - 1) & 63);
     }
-    strips.built = true;
+    necks.built = true;
+}
+// The highest figure (from 1) of the mask that passes, or 0.
+template <class F>
+int HighestBit(const tmask& m, F passes) {
+    for (int word = 1; word >= 0; --word)
+        for (uint64_t bits = m[size_t(word)]; bits; bits &= ~(uint64_t(1) << (63 - std::countl_zero(bits)))) {
+            const int j = word * 64 + (63 - std::countl_zero(bits)) + 1;
+            if (passes(j)) return j;
+        }
+    return 0;
+}
+
+// The walls the grid was built from; walls stand still for a whole match.
+std::array<twall, MaxWalls> gridWalls;
+int gridWallCount = -1;
+
+bool WallsAsGridded() {
+    if (gridWallCount != wallCount) return false;
+    for (int i = 1; i <= wallCount; ++i) {
+        const twall &a = walls[i], &b = gridWalls[size_t(i - 1)];
+        if (a.horizontal != b.horizontal || a.x1 != b.x1 || a.x2 != b.x2 || a.y1 != b.y1 || a.y2 != b.y2 ||
+            a.solid != b.solid)
+            return false;
+    }
+    return true;
 }
 }  // namespace
 
 void BeginWorldScan() {
     if (scanDepth++ > 0) return;
-    scan.solidCount = 0;
-    scan.allLine.fill(NoLine);
-    scan.solidLine.fill(NoLine);
-    scan.allHorizontal.fill(0);
-    scan.solidHorizontal.fill(0);
-    for (int i = 1; i <= wallCount; ++i) {
-        const twall& w = walls[i];
-        int32_t line = w.horizontal ? w.y1 : w.x1;
-        scan.allLine[size_t(i - 1)] = line;
-        scan.allHorizontal[size_t(i - 1)] = w.horizontal;
-        if (!w.solid) continue;
-        scan.solidLine[size_t(scan.solidCount)] = line;
-        scan.solidHorizontal[size_t(scan.solidCount)] = w.horizontal;
-        scan.solid[size_t(scan.solidCount++)] = w;
+    if (!WallsAsGridded()) {
+        scan.solidCount = 0;
+        wallGrid.solid.fill({0, 0});
+        wallGrid.all.fill({0, 0});
+        for (int i = 1; i <= wallCount; ++i) {
+            const twall& w = walls[i];
+            gridWalls[size_t(i - 1)] = w;
+            AddToGrid(wallGrid.all, w, i - 1);
+            if (!w.solid) continue;
+            AddToGrid(wallGrid.solid, w, scan.solidCount);
+            scan.solid[size_t(scan.solidCount++)] = w;
+        }
+        gridWallCount = wallCount;
     }
     scan.charCount = charCount;
-    for (int j = 1; j <= charCount; ++j) RefreshWorldScan(j);
-    strips.built = false;
+    centres.cells.fill({0, 0});
+    for (int j = 1; j <= charCount; ++j) {
+        PlaceCentre(j, CentreCell(chars[j].centreX, chars[j].centreY));
+        RefreshWorldScan(j);
+    }
+    necks.built = false;
 }
 
 void RefreshWorldScan(int j) {
@@ -101,9 +182,12 @@ void RefreshWorldScan(int j) {
     scan.centreX[size_t(j - 1)] = c.centreX;
     scan.centreY[size_t(j - 1)] = c.centreY;
     scan.neckX[size_t(j - 1)] = c.neck.x;
+    scan.neckY[size_t(j - 1)] = c.neck.y;
     scan.centreXf[size_t(j - 1)] = float(c.centreX);
     scan.centreYf[size_t(j - 1)] = float(c.centreY);
-    strips.built = false;
+    scan.playerOwned[size_t(j - 1)] = c.player > 0 ? ~0u : 0u;
+    MoveCentre(j, CentreCell(c.centreX, c.centreY));
+    necks.built = false;
 }
 
 void EndWorldScan() { --scanDepth; }
@@ -128,25 +212,41 @@ bool LegsCollide(const tchar& ch, bool& hitHorizontal, bool& hitVertical, int32_
     hitHorizontal = false;
     hitVertical = false;
     other = 0;
-    const tworldscan* cached = CurrentWorldScan();
-    uint8_t marked[MaxWalls];
-    if (cached) MarkStraddled(cached->allLine, cached->allHorizontal, ch.pivotX, ch.pivotY, ch.swingX, ch.swingY, marked);
-    for (int i = 1; i <= wallCount; ++i) {
-        if (cached && !marked[i - 1]) continue;
-        if (SegmentHitsWall(ch.pivotX, ch.pivotY, ch.swingX, ch.swingY, walls[i])) {
-            if (walls[i].horizontal)
+    auto test = [&](const twall& w) {
+        if (SegmentHitsWall(ch.pivotX, ch.pivotY, ch.swingX, ch.swingY, w)) {
+            if (w.horizontal)
                 hitHorizontal = true;
             else
                 hitVertical = true;
         }
-    }
+    };
+    const bool cached = CurrentWorldScan() != nullptr;
+    if (cached)
+        ForEachBit(WallsNear(wallGrid.all, ch.pivotX, ch.pivotY, ch.swingX, ch.swingY),
+                   [&](int i) { test(walls[i + 1]); });
+    else
+        for (int i = 1; i <= wallCount; ++i) test(walls[i]);
     if (hitHorizontal || hitVertical) return true;
-    for (int j = 1; j <= charCount; ++j) {
+    auto touches = [&](int j) {
         const tchar& o = chars[j];
-        if (!o.active || o.index == ch.index) continue;
+        if (!o.active || o.index == ch.index) return false;
         int32_t dx = o.centreX - ch.centreX;
-        if (dx >= 400 || dx <= -400) continue;
-        if (Sq(o.centreX - ch.centreX) + Sq(o.centreY - ch.centreY) < 160000) other = j;
+        if (dx >= 400 || dx <= -400) return false;
+        return Sq(o.centreX - ch.centreX) + Sq(o.centreY - ch.centreY) < 160000;
+    };
+    if (cached) {
+        // The highest slot in touch wins, as in the full scan below.
+        tmask m{0, 0};
+        for (int r = NeckRow(ch.centreY - 399), r1 = NeckRow(ch.centreY + 399); r <= r1; ++r)
+            for (int c = NeckColumn(ch.centreX - 399), c1 = NeckColumn(ch.centreX + 399); c <= c1; ++c) {
+                const tmask& cell = centres.cells[size_t(r * NeckColumns + c)];
+                m[0] |= cell[0];
+                m[1] |= cell[1];
+            }
+        other = HighestBit(m, touches);
+    } else {
+        for (int j = 1; j <= charCount; ++j)
+            if (touches(j)) other = j;
     }
     return other != 0;
 }
@@ -177,11 +277,8 @@ bool BulletCollides(const tbullet& bullet, bool wallsOnly, int32_t& x, int32_t& 
     };
     const tworldscan* cached = CurrentWorldScan();
     if (cached) {
-        uint8_t marked[MaxWalls];
-        MarkStraddled(cached->solidLine, cached->solidHorizontal, bullet.prevX, bullet.prevY, bullet.x, bullet.y,
-                      marked);
-        for (int i = 0; i < cached->solidCount; ++i)
-            if (marked[i]) consider(cached->solid[size_t(i)]);
+        ForEachBit(WallsNear(wallGrid.solid, bullet.prevX, bullet.prevY, bullet.x, bullet.y),
+                   [&](int i) { consider(cached->solid[size_t(i)]); });
     } else {
         for (int i = 1; i <= wallCount; ++i)
             if (walls[i].solid) consider(walls[i]);
@@ -194,15 +291,17 @@ bool BulletCollides(const tbullet& bullet, bool wallsOnly, int32_t& x, int32_t& 
         return Sq(bullet.x - c.neck.x) + Sq(bullet.y - c.neck.y) < 62500;
     };
     if (cached) {
-        // The highest slot in reach wins, as in the full scan below.
-        if (!strips.built) BuildStrips();
-        for (int s = StripOf(bullet.x - 249), last = StripOf(bullet.x + 249); s <= last; ++s) {
-            const auto& list = strips.index[size_t(s)];
-            for (int k = 0; k < strips.count[size_t(s)]; ++k) {
-                int j = list[size_t(k)];
-                if (j > victim && test(j)) victim = j;
+        // The highest slot in reach wins, as in the full scan below: the
+        // candidates are tried from the highest down, and the first hit ends it.
+        if (!necks.built) BuildNecks();
+        tmask m{0, 0};
+        for (int r = NeckRow(bullet.y - 249), r1 = NeckRow(bullet.y + 249); r <= r1; ++r)
+            for (int c = NeckColumn(bullet.x - 249), c1 = NeckColumn(bullet.x + 249); c <= c1; ++c) {
+                const tmask& cell = necks.cells[size_t(r * NeckColumns + c)];
+                m[0] |= cell[0];
+                m[1] |= cell[1];
             }
-        }
+        victim = HighestBit(m, test);
     } else {
         for (int j = 1; j <= charCount; ++j)
             if (test(j)) victim = j;

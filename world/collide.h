@@ -23,12 +23,10 @@ bool ThingInReach(const tchar& ch, int32_t& thing);
 struct tworldscan {
     int solidCount = 0;
     std::array<twall, MaxWalls> solid;
-    // The fixed coordinate of every wall and of every solid one, and whether
-    // it is horizontal; unused places hold a line nothing reaches.
-    std::array<int32_t, MaxWalls> allLine, allHorizontal, solidLine, solidHorizontal;
     int charCount = 0;
-    std::array<int32_t, MaxChars> centreX, centreY, neckX;
+    std::array<int32_t, MaxChars> centreX, centreY, neckX, neckY;
     std::array<float, MaxChars> centreXf{}, centreYf{};  // for rough distance tests only
+    std::array<uint32_t, MaxChars> playerOwned{};          // all ones for a player's figure
 };
 // Brackets the scan of all figures or all bullets of one tick.
 void BeginWorldScan();

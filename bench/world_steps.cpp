@@ -30,7 +30,7 @@ void BM_Mode4GymAfterStart(benchmark::State& state) {
             steps = 0;
             state.ResumeTiming();
         }
-        HeavyLoadStep();
+        StepWorld();
         ++steps;
     }
     state.SetItemsProcessed(state.iterations());
@@ -43,7 +43,7 @@ void BM_HeavyLoadPub(benchmark::State& state) {
     SetUpHeavyLoad(7);
     for (auto _ : state) {
         TopUpHeavyLoad();
-        HeavyLoadStep();
+        StepWorld();
     }
     state.SetItemsProcessed(state.iterations());
 }

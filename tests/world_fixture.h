@@ -33,12 +33,7 @@ struct WorldTest : ::testing::Test {
         GameMode = 1;
         RoomNo = 1;
         TourBothRooms = false;
-        charCount = bulletCount = thingCount = wallCount = 0;
-        for (int i = 1; i <= AreaListCount; ++i) AreaCounts[i] = 0;
-        MatchTicks = PenaltyTicks = DownedCount = EnemyTotal = 0;
-        WaypointNo = 0;
-        WaypointReached = MatchOver = MatchAborted = false;
-        AiFireChance = BottleRate = 0;
+        ResetWorld(false);
         ScrMatch = true;
         ScrResults = false;
     }

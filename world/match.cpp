@@ -20,7 +20,7 @@ namespace {
 bool leftOutSaid[2] = {false, false};
 }  // namespace
 
-void StartMatch(bool ContinueTour) {
+void ResetWorld(bool KeepTotals) {
     MatchOver = false;
     LastStepTime = 0;
     charCount = 0;
@@ -36,16 +36,21 @@ void StartMatch(bool ContinueTour) {
     AiFireChance = 0;
     WaypointReached = false;
     MatchAborted = false;
+    if (KeepTotals) return;
+    MatchTicks = 0;
+    PenaltyTicks = 0;
+    EnemyTotal = 0;
+    DownedCount = 0;
+    leftOutSaid[LeftOutBottles] = leftOutSaid[LeftOutReinforcements] = false;
+}
+
+void StartMatch(bool ContinueTour) {
+    ResetWorld(ContinueTour);
     if (!ContinueTour) {
         for (int i = 1; i <= SlotCount; ++i) {
             PlayerDefs[i].score = 0;
             PlayerDefs[i].lives = 3;
         }
-        MatchTicks = 0;
-        PenaltyTicks = 0;
-        EnemyTotal = 0;
-        DownedCount = 0;
-        leftOutSaid[LeftOutBottles] = leftOutSaid[LeftOutReinforcements] = false;
     }
     if (RoomNo == 2)
         BuildPub();
@@ -180,6 +185,13 @@ namespace {
 bool advancing = false;
 }
 
+void StepWorld() {
+    ++MatchTicks;
+    UpdateChars();
+    UpdateBullets();
+    UpdateThings();
+}
+
 void AdvanceMatch() {
     if (MatchOver || advancing) return;
     advancing = true;
@@ -188,10 +200,7 @@ void AdvanceMatch() {
     // No backlog is carried over: a late event catches up, then the
     // reference is set to the present.
     while (TickDiff(TickCount(), LastStepTime) > 40 && !MatchOver) {
-        ++MatchTicks;
-        UpdateChars();
-        UpdateBullets();
-        UpdateThings();
+        StepWorld();
         LastStepTime += 55;
     }
     LastStepTime = TickCount();

@@ -38,7 +38,13 @@ constexpr int32_t AreaPoint = 1, AreaRect = 2, AreaCircle = 3;
 inline OneBased<OneBased<tarea, MaxAreas>, AreaListCount> AreaLists;
 inline OneBased<int32_t, AreaListCount> AreaCounts;
 
+// Empties the world: no figures, bullets, things, walls or floor areas, and
+// the room's own numbers back to nothing. KeepTotals keeps what a tour carries
+// into its next room (the clock, penalties, knock-downs, figures placed).
+void ResetWorld(bool KeepTotals);
 void StartMatch(bool ContinueTour);
+// One 55 ms world step: figures, then bullets, then things.
+void StepWorld();
 void AdvanceMatch();
 void EndMatch();
 void MatchKey(uint16_t Key);

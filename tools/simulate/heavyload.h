@@ -43,10 +43,3 @@ inline void TopUpHeavyLoad() {
         chars[i].downTimer = 0;
     }
 }
-
-inline void HeavyLoadStep() {
-    ++MatchTicks;
-    UpdateChars();
-    UpdateBullets();
-    UpdateThings();
-}

@@ -274,7 +274,7 @@ int RunBench(uint32_t seed) {
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < Steps; ++i) {
         TopUpHeavyLoad();
-        HeavyLoadStep();
+        StepWorld();
     }
     double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/bytes.h"
 #include "platform/errorbox.h"
 #include "platform/paths.h"
 
@@ -11,15 +12,11 @@ namespace {
 
 constexpr int64_t MaxFramePixels = int64_t(1) << 22;
 
-[[noreturn]] void Damaged(const std::string& name, const std::string& why) {
-    throw DataFileError(name + ": damaged file (" + why + ")");
-}
-
 std::string ReadDataFile(const std::string& fileName) {
     std::string bytes;
     const tReadStatus read = ReadFileLimited(fileName, bytes, MaxDataFileBytes);
     if (read == tReadStatus::notAFile || read == tReadStatus::tooLarge)
-        Damaged(fileName, ReadProblem(read, MaxDataFileBytes));
+        ThrowDamagedFile(fileName, ReadProblem(read, MaxDataFileBytes));
     if (read != tReadStatus::ok) throw DataFileError(fileName + ": cannot read the file");
     return bytes;
 }
@@ -31,7 +28,7 @@ struct treader {
     size_t pos = 0;
 
     void Need(size_t n, const char* what) const {
-        if (n > bytes.size() || pos > bytes.size() - n) Damaged(name, std::string(what) + " runs past the end");
+        if (n > bytes.size() || pos > bytes.size() - n) ThrowDamagedFile(name, std::string(what) + " runs past the end");
     }
     uint8_t U8(const char* what) {
         Need(1, what);
@@ -39,16 +36,15 @@ struct treader {
     }
     uint16_t U16(const char* what) {
         Need(2, what);
-        uint16_t v = uint16_t(uint8_t(bytes[pos]) | uint8_t(bytes[pos + 1]) << 8);
+        uint16_t v = GetLE16(bytes, pos);
         pos += 2;
         return v;
     }
     int32_t I32(const char* what) {
         Need(4, what);
-        uint32_t v = 0;
-        for (int k = 3; k >= 0; k--) v = v << 8 | uint8_t(bytes[pos + size_t(k)]);
+        int32_t v = int32_t(GetLE32(bytes, pos));
         pos += 4;
-        return int32_t(v);
+        return v;
     }
     std::vector<uint8_t> Bytes(size_t n, const char* what) {
         Need(n, what);
@@ -144,30 +140,30 @@ std::unique_ptr<tgmx> ParseGmx(const std::string& bytes, const std::string& name
     // hold is refused before any frame is set up.
     constexpr size_t MinFrameBytes = 2 + 2 + 2 + 4;
     if (size_t(set->count) > (bytes.size() - in.pos) / MinFrameBytes)
-        Damaged(name, std::to_string(set->count) + " frames do not fit in the file");
+        ThrowDamagedFile(name, std::to_string(set->count) + " frames do not fit in the file");
     set->frames.resize(set->count);
     for (int k = 0; k < set->count; k++) {
         tgmxframe& f = set->frames[size_t(k)];
         const std::string what = "frame " + std::to_string(k + 1);
         const uint16_t hlen = in.U16(what.c_str());
         if (hlen != 0) {
-            if (hlen < 4) Damaged(name, what + " has a header block shorter than 4 bytes");
+            if (hlen < 4) ThrowDamagedFile(name, what + " has a header block shorter than 4 bytes");
             f.header = in.Bytes(hlen, what.c_str());
-            f.offsetX = int16_t(f.header[0] | f.header[1] << 8);
-            f.offsetY = int16_t(f.header[2] | f.header[3] << 8);
+            f.offsetX = int16_t(GetLE16(f.header.data()));
+            f.offsetY = int16_t(GetLE16(f.header.data() + 2));
         }
         f.width = in.U16(what.c_str());
         f.height = in.U16(what.c_str());
         f.size = in.I32(what.c_str());
-        if (f.size < 0) Damaged(name, what + " has a negative data size");
+        if (f.size < 0) ThrowDamagedFile(name, what + " has a negative data size");
         if (f.size > 0) f.data = in.Bytes(size_t(f.size), what.c_str());
         if (set->format == GmxFormatRle) {
             // Runs of skipped pixels cost a byte per 127, so a few bytes could
             // claim a frame of billions of pixels; laid out for drawing, that
             // would take gigabytes. No figure comes near this.
             if (int64_t(f.width) * f.height > MaxFramePixels)
-                Damaged(name, what + " is larger than " + std::to_string(MaxFramePixels) + " pixels");
-            if (!StreamCoversFrame(f)) Damaged(name, what + ": the pixel data ends before the frame is complete");
+                ThrowDamagedFile(name, what + " is larger than " + std::to_string(MaxFramePixels) + " pixels");
+            if (!StreamCoversFrame(f)) ThrowDamagedFile(name, what + ": the pixel data ends before the frame is complete");
             BuildSpans(f);
         }
     }
@@ -176,8 +172,8 @@ std::unique_ptr<tgmx> ParseGmx(const std::string& bytes, const std::string& name
 
 std::unique_ptr<tpal16> ParsePal16(const std::string& bytes, const std::string& name) {
     if (bytes.empty()) return nullptr;
-    if (bytes.size() <= 4) Damaged(name, "a palette needs more than 4 bytes");
-    if (bytes.size() > 2 * 512) Damaged(name, "a palette holds at most 512 colours");
+    if (bytes.size() <= 4) ThrowDamagedFile(name, "a palette needs more than 4 bytes");
+    if (bytes.size() > 2 * 512) ThrowDamagedFile(name, "a palette holds at most 512 colours");
     auto pal = std::make_unique<tpal16>();
     pal->fill(0);
     for (size_t i = 0; i < bytes.size(); i++) (*pal)[i / 2] |= uint16_t(uint8_t(bytes[i]) << (8 * (i % 2)));

@@ -27,23 +27,6 @@ const int RosterLines = 12;
 
 std::string DefaultSlotName(int i) { return W("Hráč ") + std::to_string(i); }
 
-// Lines end with CR LF as the game writes them; a bare LF (a file edited
-// by hand) is taken as well.
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t lf = text.find('\n', start);
-        size_t end = lf == std::string::npos ? text.size() : lf;
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        if (lf == std::string::npos) break;
-        start = lf + 1;
-    }
-    return lines;
-}
-
 // A name longer than a player could type is cut to the length the screens make room for.
 bool FitName(std::string& name) {
     if (name.size() <= size_t(MaxNameLength)) return true;

@@ -8,24 +8,20 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/bytes.h"
 #include "platform/random.h"
 
-inline uint32_t HscWord(const std::string& b, size_t at) {
-    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
-           uint32_t(uint8_t(b[at + 3])) << 24;
-}
-
 inline void HscXorWord(std::string& b, size_t at) {
-    const uint32_t v = HscWord(b, at) ^ uint32_t(Random(0x7FFFFFFF));
+    const uint32_t v = GetLE32(b, at) ^ uint32_t(Random(0x7FFFFFFF));
     for (int i = 0; i < 4; ++i) b[at + size_t(i)] = char(v >> (8 * i));
 }
 
 inline std::string HscScramble(std::string b) {
     constexpr size_t TableEnd = 4 + 3900 * 4, HeaderBytes = TableEnd + 4;
     if (b.size() < HeaderBytes) return b;
-    RandSeed = HscWord(b, 0);
+    RandSeed = GetLE32(b, 0);
     for (size_t at = 4; at < TableEnd; at += 4) HscXorWord(b, at);
-    const uint32_t length = HscWord(b, TableEnd);
+    const uint32_t length = GetLE32(b, TableEnd);
     if (length > b.size() - HeaderBytes) return b;
     for (size_t i = 0; i < length / 4; ++i) HscXorWord(b, HeaderBytes + 4 * i);
     for (size_t at = HeaderBytes + length; at + 4 <= b.size(); at += 4) HscXorWord(b, at);

@@ -15,25 +15,10 @@ namespace {
 
 constexpr int32_t SurfaceWidth = 800, SurfaceHeight = 600;
 
-[[noreturn]] void Damaged(const std::string& file, const std::string& why) {
-    throw DataFileError(file + ": damaged file (" + why + ")");
-}
-
 struct tpiclist {
     OneBased<tpic, MaxPics> pics;
     int32_t count = 0;
 };
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    std::istringstream in(text);
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 bool TwoInts(const std::string& line, int32_t& a, int32_t& b) {
     std::istringstream in(line);
@@ -57,7 +42,7 @@ std::string ReadRoomFile(const std::string& fileName, size_t maxBytes) {
     if (read == tReadStatus::ok) return bytes;
     if (read == tReadStatus::missing || read == tReadStatus::failed)
         throw DataFileError(fileName + ": cannot read the file");
-    Damaged(fileName, ReadProblem(read, maxBytes));
+    ThrowDamagedFile(fileName, ReadProblem(read, maxBytes));
 }
 
 // Pictures lie beside the list: a name that could lead anywhere else is refused.
@@ -76,23 +61,23 @@ tpiclist ReadPictureList(const std::string& fileName, bool pub) {
     tpiclist list;
     size_t at = 0;
     for (;;) {
-        if (at >= lines.size()) Damaged(fileName, "the list does not end with END");
+        if (at >= lines.size()) ThrowDamagedFile(fileName, "the list does not end with END");
         if (lines[at] == "END") break;
-        if (list.count == MaxPics) Damaged(fileName, "more than " + std::to_string(MaxPics) + " pictures");
+        if (list.count == MaxPics) ThrowDamagedFile(fileName, "more than " + std::to_string(MaxPics) + " pictures");
         const std::string where = "picture " + std::to_string(list.count + 1);
-        if (at + 2 >= lines.size()) Damaged(fileName, where + " is cut short, or the list does not end with END");
+        if (at + 2 >= lines.size()) ThrowDamagedFile(fileName, where + " is cut short, or the list does not end with END");
         tpic& p = list.pics[++list.count];
         p.name = lines[at];
         if (!PlainFileName(p.name))
-            Damaged(fileName, where + ": the picture name must be a plain file name in the same folder");
-        if (!TwoInts(lines[at + 1], p.depth, p.leftDepth)) Damaged(fileName, where + ": two depths expected");
+            ThrowDamagedFile(fileName, where + ": the picture name must be a plain file name in the same folder");
+        if (!TwoInts(lines[at + 1], p.depth, p.leftDepth)) ThrowDamagedFile(fileName, where + ": two depths expected");
         int32_t listedX = 0, listedY = 0;
-        if (!TwoInts(lines[at + 2], listedX, listedY)) Damaged(fileName, where + ": a position expected");
+        if (!TwoInts(lines[at + 2], listedX, listedY)) ThrowDamagedFile(fileName, where + ": a position expected");
         // Worked out in 64 bits: a position near the ends of the 32-bit range
         // must not wrap round into the screen.
         const int64_t x = int64_t(listedX) - (pub ? PubShiftX : 0), y = int64_t(listedY) - (pub ? PubShiftY : 0);
         if (x < 0 || y < 0 || x > SurfaceWidth || y > SurfaceHeight)
-            Damaged(fileName, where + " (" + p.name + ") does not fit the 800 x 600 screen");
+            ThrowDamagedFile(fileName, where + " (" + p.name + ") does not fit the 800 x 600 screen");
         p.x = int32_t(x);
         p.y = int32_t(y);
         const std::string bmpName = folder + p.name + ".bmp";
@@ -100,23 +85,23 @@ tpiclist ReadPictureList(const std::string& fileName, bool pub) {
         std::string error;
         if (!p.bmp->LoadFromFile(bmpName, &error))
             throw DataFileError(error.empty() ? bmpName + ": cannot read the picture" : error);
-        if (p.bmp->PixelFormat() != pf8bit) Damaged(bmpName, "not an 8-bit indexed picture");
+        if (p.bmp->PixelFormat() != pf8bit) ThrowDamagedFile(bmpName, "not an 8-bit indexed picture");
         p.width = p.bmp->Width();
         p.height = p.bmp->Height();
         if (p.width <= 0 || p.height <= 0 || int64_t(p.x) + p.width > SurfaceWidth ||
             int64_t(p.y) + p.height > SurfaceHeight)
-            Damaged(fileName, where + " (" + p.name + ") does not fit the 800 x 600 screen");
+            ThrowDamagedFile(fileName, where + " (" + p.name + ") does not fit the 800 x 600 screen");
         at += 4;
     }
     int32_t layers = 0;
     for (int i = 1; i <= list.count; i++) layers += list.pics[i].leftDepth == -1 ? 1 : 2;
-    if (layers > MaxLayers) Damaged(fileName, "more than " + std::to_string(MaxLayers) + " layers");
+    if (layers > MaxLayers) ThrowDamagedFile(fileName, "more than " + std::to_string(MaxLayers) + " layers");
     return list;
 }
 
 std::array<uint16_t, 256> ReadRoomPalette(const std::string& fileName) {
     const std::string bytes = ReadRoomFile(fileName, MaxColourTableBytes);
-    if (bytes.size() < 768) Damaged(fileName, "a colour table needs 768 bytes");
+    if (bytes.size() < 768) ThrowDamagedFile(fileName, "a colour table needs 768 bytes");
     std::array<uint16_t, 256> pal{};
     for (size_t i = 0; i < 256; i++)
         pal[i] = Rgb16(uint8_t(bytes[3 * i]), uint8_t(bytes[3 * i + 1]), uint8_t(bytes[3 * i + 2]));

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "gfx/bmp.h"
 #include "platform/cp1250.h"
 #include "platform/glyphs.h"
-#include "platform/paths.h"
 
 TBitmap* BackBitmap = nullptr;
 TCanvas* BackCanvas = nullptr;
@@ -26,11 +26,6 @@ TColor ColorFrom565(uint16_t p) {
 }
 
 namespace {
-constexpr int kMaxSide = 16384;
-constexpr uint64_t kMaxPixels = 64ull * 1024 * 1024;
-
-int BytesPerPixel(TPixelFormat f) { return f == pf16bit ? 2 : 1; }
-
 int ColourDistance(TColor a, TColor b) {
     int dr = int(a & 0xFF) - int(b & 0xFF);
     int dg = int((a >> 8) & 0xFF) - int((b >> 8) & 0xFF);
@@ -47,39 +42,6 @@ uint8_t NearestIndex(const std::array<TColor, 256>& pal, TColor c) {
     return uint8_t(best);
 }
 
-// Little-endian readers over a whole file kept in memory; every access is
-// checked against the size first by the caller.
-uint32_t U32(const std::string& d, size_t at) {
-    return uint32_t(uint8_t(d[at])) | uint32_t(uint8_t(d[at + 1])) << 8 | uint32_t(uint8_t(d[at + 2])) << 16 |
-           uint32_t(uint8_t(d[at + 3])) << 24;
-}
-uint16_t U16(const std::string& d, size_t at) { return uint16_t(uint8_t(d[at]) | uint8_t(d[at + 1]) << 8); }
-void Put32(std::string& d, uint32_t v) {
-    for (int i = 0; i < 4; ++i) d += char((v >> (8 * i)) & 0xFF);
-}
-void Put16(std::string& d, uint16_t v) {
-    d += char(v & 0xFF);
-    d += char(v >> 8);
-}
-
-// One colour channel from a bit-field mask, widened to 8 bits.
-struct tchannel {
-    uint32_t mask = 0;
-    int shift = 0, bits = 0;
-    explicit tchannel(uint32_t m) : mask(m) {
-        if (!m) return;
-        while (!((m >> shift) & 1)) ++shift;
-        while (shift + bits < 32 && ((m >> (shift + bits)) & 1)) ++bits;
-    }
-    uint32_t Get(uint32_t v) const {
-        if (!bits) return 0;
-        uint32_t x = (v & mask) >> shift;
-        if (bits >= 8) return x >> (bits - 8);
-        uint32_t out = 0;
-        for (int have = 0; have < 8; have += bits) out = (out << bits) | x;
-        return (out >> (((8 + bits - 1) / bits) * bits - 8)) & 0xFF;
-    }
-};
 }  // namespace
 
 // ---------------------------------------------------------------- TBitmap
@@ -129,164 +91,6 @@ TColor TBitmap::PixelColor(int x, int y) const {
 TColor TBitmap::EffectiveTransparentColor() const {
     if (TransparentColor != clNone) return TransparentColor;
     return PixelColor(0, height - 1);
-}
-
-bool TBitmap::LoadFromFile(const std::string& path, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = path + ": " + why;
-        return false;
-    };
-    std::string d;
-    const tReadStatus read = ReadFileLimited(path, d, MaxDataFileBytes);
-    if (read == tReadStatus::notAFile || read == tReadStatus::tooLarge)
-        return fail("damaged file (" + ReadProblem(read, MaxDataFileBytes) + ")");
-    if (read != tReadStatus::ok) return fail("the picture is missing or cannot be read");
-    if (d.size() < 2 || d[0] != 'B' || d[1] != 'M') return fail("not a BMP picture");
-    if (d.size() < 14 + 12) return fail("the picture file is truncated");
-
-    uint64_t dataOffset = U32(d, 10);
-    uint32_t headerSize = U32(d, 14);
-    int64_t w, h;
-    int bpp;
-    uint32_t compression = 0, coloursUsed = 0;
-    size_t paletteAt = 14 + size_t(headerSize), paletteEntry = 4;
-    uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};  // 16-bit files without masks are 5-5-5
-    if (headerSize == 12) {
-        w = U16(d, 18);
-        h = int16_t(U16(d, 20));
-        bpp = U16(d, 24);
-        paletteEntry = 3;
-    } else if (headerSize >= 40 && headerSize <= 1024) {
-        if (d.size() < 14 + uint64_t(headerSize)) return fail("the picture file is truncated");
-        w = int32_t(U32(d, 18));
-        h = int32_t(U32(d, 22));
-        bpp = U16(d, 28);
-        compression = U32(d, 30);
-        coloursUsed = U32(d, 46);
-        if (compression == 3) {
-            // The masks follow a plain 40-byte header and are part of the longer ones.
-            size_t at = 14 + 40;
-            if (d.size() < at + 12) return fail("the picture file is truncated");
-            for (int i = 0; i < 3; ++i) masks[i] = U32(d, at + 4 * size_t(i));
-            if (headerSize == 40) paletteAt += 12;
-        }
-    } else {
-        return fail("unknown BMP header");
-    }
-
-    bool topDown = h < 0;
-    if (topDown) h = -h;
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || uint64_t(w) * uint64_t(h) > kMaxPixels)
-        return fail("picture size " + std::to_string(w) + " x " + std::to_string(h) + " is out of range");
-    bool supported = (bpp == 8 && compression == 0) || (bpp == 24 && compression == 0) ||
-                     ((bpp == 16 || bpp == 32) && (compression == 0 || compression == 3));
-    if (!supported)
-        return fail("unsupported BMP format (" + std::to_string(bpp) + " bits per pixel, compression " +
-                    std::to_string(compression) + ")");
-    if (bpp == 32 && compression == 0) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
-
-    uint64_t rowBytes = (uint64_t(w) * uint64_t(bpp) + 31) / 32 * 4;
-    uint64_t lastRowBytes = (uint64_t(w) * uint64_t(bpp) + 7) / 8;
-    // Some writers leave out the padding of the last row; that is still a whole picture.
-    if (dataOffset > d.size() || dataOffset + rowBytes * uint64_t(h - 1) + lastRowBytes > d.size())
-        return fail("the picture file is truncated");
-
-    std::array<TColor, 256> palette{};
-    if (bpp == 8) {
-        uint64_t count = coloursUsed ? coloursUsed : 256;
-        if (count > 256) return fail("the colour table is damaged");
-        if (paletteAt + count * paletteEntry > std::min<uint64_t>(d.size(), std::max<uint64_t>(dataOffset, paletteAt)))
-            return fail("the colour table is truncated");
-        for (size_t i = 0; i < count; ++i) {
-            size_t at = paletteAt + i * paletteEntry;
-            palette[i] = uint32_t(uint8_t(d[at + 2])) | uint32_t(uint8_t(d[at + 1])) << 8 |
-                         uint32_t(uint8_t(d[at])) << 16;
-        }
-    }
-
-    TPixelFormat newFormat = bpp == 8 ? pf8bit : pf16bit;
-    int bytesPer = BytesPerPixel(newFormat);
-    auto buffer = std::make_unique<uint8_t[]>(size_t(w) * size_t(h) * size_t(bytesPer));
-    tchannel red(masks[0]), green(masks[1]), blue(masks[2]);
-    for (int64_t y = 0; y < h; ++y) {
-        const uint8_t* src = reinterpret_cast<const uint8_t*>(d.data()) + dataOffset +
-                             uint64_t(topDown ? y : h - 1 - y) * rowBytes;
-        uint8_t* dst = buffer.get() + size_t(y) * size_t(w) * size_t(bytesPer);
-        uint16_t* dst16 = reinterpret_cast<uint16_t*>(dst);
-        switch (bpp) {
-        case 8:
-            std::memcpy(dst, src, size_t(w));
-            break;
-        case 24:
-            for (int64_t x = 0; x < w; ++x, src += 3)
-                dst16[x] = uint16_t(((src[2] >> 3) << 11) | ((src[1] >> 2) << 5) | (src[0] >> 3));
-            break;
-        default:
-            for (int64_t x = 0; x < w; ++x) {
-                uint32_t v = bpp == 16 ? uint32_t(src[0] | src[1] << 8)
-                                       : uint32_t(src[0] | src[1] << 8 | src[2] << 16 | uint32_t(src[3]) << 24);
-                src += bpp / 8;
-                dst16[x] = uint16_t(((red.Get(v) >> 3) << 11) | ((green.Get(v) >> 2) << 5) | (blue.Get(v) >> 3));
-            }
-            break;
-        }
-    }
-    format = newFormat;
-    width = int(w);
-    height = int(h);
-    pixels = std::move(buffer);
-    Palette = palette;
-    return true;
-}
-
-bool TBitmap::SaveToFile(const std::string& path, std::string* error) const {
-    bool eight = format == pf8bit;
-    int bpp = eight ? 8 : 24;
-    uint32_t rowBytes = uint32_t((width * bpp + 31) / 32 * 4);
-    uint32_t paletteBytes = eight ? 256 * 4 : 0;
-    uint32_t offset = 14 + 40 + paletteBytes;
-    uint32_t imageBytes = rowBytes * uint32_t(height);
-    std::string d;
-    d.reserve(offset + imageBytes);
-    d += "BM";
-    Put32(d, offset + imageBytes);
-    Put32(d, 0);
-    Put32(d, offset);
-    Put32(d, 40);
-    Put32(d, uint32_t(width));
-    Put32(d, uint32_t(height));  // bottom-up, as most readers expect
-    Put16(d, 1);
-    Put16(d, uint16_t(bpp));
-    Put32(d, 0);
-    Put32(d, imageBytes);
-    Put32(d, 3780);  // 96 dpi
-    Put32(d, 3780);
-    Put32(d, eight ? 256 : 0);
-    Put32(d, 0);
-    if (eight)
-        for (TColor c : Palette) {
-            d += char((c >> 16) & 0xFF);
-            d += char((c >> 8) & 0xFF);
-            d += char(c & 0xFF);
-            d += char(0);
-        }
-    for (int y = height - 1; y >= 0; --y) {
-        const uint8_t* row = ScanLine(y);
-        size_t start = d.size();
-        if (eight) {
-            d.append(reinterpret_cast<const char*>(row), size_t(width));
-        } else {
-            const uint16_t* p = reinterpret_cast<const uint16_t*>(row);
-            for (int x = 0; x < width; ++x) {
-                TColor c = ColorFrom565(p[x]);
-                d += char((c >> 16) & 0xFF);
-                d += char((c >> 8) & 0xFF);
-                d += char(c & 0xFF);
-            }
-        }
-        d.append(rowBytes - (d.size() - start), '\0');
-    }
-    return WriteFileAtomically(path, d, error);
 }
 
 // ---------------------------------------------------------------- TCanvas
@@ -482,10 +286,17 @@ void TCanvas::FillRect(const TRect& r) {
     tspanfiller(bmp).Block(r.left, r.top, r.right, r.bottom, StoredValue(bmp, Brush.Color));
 }
 
-void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+namespace {
+// Puts a box's corners in order; false when it is empty.
+bool OrderCorners(int& x1, int& y1, int& x2, int& y2) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
-    if (x1 == x2 || y1 == y2) return;
+    return x1 != x2 && y1 != y2;
+}
+}  // namespace
+
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+    if (!OrderCorners(x1, y1, x2, y2)) return;
     tspanfiller f(bmp);
     int w = PenWidth(Pen);
     if (Brush.Style == bsSolid) f.Block(x1 + w, y1 + w, x2 - w, y2 - w, StoredValue(bmp, Brush.Color));
@@ -498,9 +309,7 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
 }
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-    if (x1 > x2) std::swap(x1, x2);
-    if (y1 > y2) std::swap(y1, y2);
-    if (x1 == x2 || y1 == y2) return;
+    if (!OrderCorners(x1, y1, x2, y2)) return;
     tspanfiller f(bmp);
     int w = PenWidth(Pen);
     uint16_t pen = StoredValue(bmp, Pen.Color), brush = StoredValue(bmp, Brush.Color);
@@ -612,6 +421,45 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
     MoveTo(penAt, y);
 }
 
+namespace {
+// An 8-bit source goes through a table from its indices to what the target
+// stores, with the transparent entries marked. Onto a picture of the same
+// palette the indices are kept as they are.
+struct tindexmap {
+    std::array<uint16_t, 256> value{};
+    std::array<bool, 256> skip{};
+};
+
+tindexmap IndexMap(const TBitmap& target, const TBitmap& pic, bool transparent, TColor tc, bool keepIndices) {
+    tindexmap m;
+    for (int i = 0; i < 256; ++i) {
+        TColor c = pic.Palette[size_t(i)] & 0xFFFFFF;
+        m.value[size_t(i)] = keepIndices ? uint16_t(i) : StoredValue(target, c);
+        m.skip[size_t(i)] = transparent && c == tc;
+    }
+    return m;
+}
+
+// Pixel `from` of the source row `src` onto pixel `to` of the target row
+// `dst`, unless it is the transparent colour. A 16-bit pixel onto a 16-bit
+// target is stored as it is.
+inline void CopyPixel(const TBitmap& target, const TBitmap& pic, const tindexmap& map, bool transparent,
+                      uint16_t key, const uint8_t* src, int from, uint8_t* dst, int to) {
+    uint16_t v;
+    if (pic.PixelFormat() == pf8bit) {
+        uint8_t i = src[from];
+        if (map.skip[i]) return;
+        v = map.value[i];
+    } else {
+        uint16_t p = reinterpret_cast<const uint16_t*>(src)[from];
+        if (transparent && p == key) return;
+        v = target.PixelFormat() == pf16bit ? p : StoredValue(target, ColorFrom565(p));
+    }
+    if (target.PixelFormat() == pf16bit) reinterpret_cast<uint16_t*>(dst)[to] = v;
+    else dst[to] = uint8_t(v);
+}
+}  // namespace
+
 void TCanvas::Draw(int x, int y, const TBitmap& pic) {
     int sw = pic.Width(), sh = pic.Height();
     int c0 = std::max(0, -x), c1 = std::min(sw, bmp.Width() - x);
@@ -636,36 +484,14 @@ void TCanvas::Draw(int x, int y, const TBitmap& pic) {
         return;
     }
 
-    // An 8-bit source goes through a table from its indices to what the
-    // target stores, with the transparent entries marked.
-    std::array<uint16_t, 256> map{};
-    std::array<bool, 256> skip{};
-    if (pic.PixelFormat() == pf8bit) {
-        bool samePalette = bmp.PixelFormat() == pf8bit && bmp.Palette == pic.Palette;
-        for (int i = 0; i < 256; ++i) {
-            TColor c = pic.Palette[size_t(i)] & 0xFFFFFF;
-            map[size_t(i)] = samePalette ? uint16_t(i) : StoredValue(bmp, c);
-            skip[size_t(i)] = transparent && c == tc;
-        }
-    }
+    tindexmap map;
+    if (pic.PixelFormat() == pf8bit)
+        map = IndexMap(bmp, pic, transparent, tc, bmp.PixelFormat() == pf8bit && bmp.Palette == pic.Palette);
     uint16_t key = ColorTo565(tc);
     for (int r = r0; r < r1; ++r) {
         const uint8_t* src = pic.ScanLine(r);
         uint8_t* dst = bmp.ScanLine(y + r);
-        for (int c = c0; c < c1; ++c) {
-            uint16_t v;
-            if (pic.PixelFormat() == pf8bit) {
-                uint8_t i = src[c];
-                if (skip[i]) continue;
-                v = map[i];
-            } else {
-                uint16_t p = reinterpret_cast<const uint16_t*>(src)[c];
-                if (transparent && p == key) continue;
-                v = StoredValue(bmp, ColorFrom565(p));
-            }
-            if (bmp.PixelFormat() == pf16bit) reinterpret_cast<uint16_t*>(dst)[x + c] = v;
-            else dst[x + c] = uint8_t(v);
-        }
+        for (int c = c0; c < c1; ++c) CopyPixel(bmp, pic, map, transparent, key, src, c, dst, x + c);
     }
 }
 
@@ -680,14 +506,8 @@ void TCanvas::StretchDraw(const TRect& r, const TBitmap& pic) {
     bool transparent = pic.Transparent;
     TColor tc = pic.EffectiveTransparentColor() & 0xFFFFFF;
     uint16_t key = ColorTo565(tc);
-    std::array<uint16_t, 256> map{};
-    std::array<bool, 256> skip{};
-    if (pic.PixelFormat() == pf8bit)
-        for (int i = 0; i < 256; ++i) {
-            TColor c = pic.Palette[size_t(i)] & 0xFFFFFF;
-            map[size_t(i)] = StoredValue(bmp, c);
-            skip[size_t(i)] = transparent && c == tc;
-        }
+    tindexmap map;
+    if (pic.PixelFormat() == pf8bit) map = IndexMap(bmp, pic, transparent, tc, false);
     int x0 = std::max(r.left, 0), x1 = std::min(r.right, bmp.Width());
     int y0 = std::max(r.top, 0), y1 = std::min(r.bottom, bmp.Height());
     if (x0 >= x1) return;
@@ -699,20 +519,6 @@ void TCanvas::StretchDraw(const TRect& r, const TBitmap& pic) {
         int sy = int((int64_t(2 * (y - r.top) + 1) * sh) / (2 * int64_t(th)));
         const uint8_t* src = pic.ScanLine(sy);
         uint8_t* dst = bmp.ScanLine(y);
-        for (int x = x0; x < x1; ++x) {
-            int sx = cols[size_t(x - x0)];
-            uint16_t v;
-            if (pic.PixelFormat() == pf8bit) {
-                uint8_t i = src[sx];
-                if (skip[i]) continue;
-                v = map[i];
-            } else {
-                uint16_t p = reinterpret_cast<const uint16_t*>(src)[sx];
-                if (transparent && p == key) continue;
-                v = bmp.PixelFormat() == pf16bit ? p : StoredValue(bmp, ColorFrom565(p));
-            }
-            if (bmp.PixelFormat() == pf16bit) reinterpret_cast<uint16_t*>(dst)[x] = v;
-            else dst[x] = uint8_t(v);
-        }
+        for (int x = x0; x < x1; ++x) CopyPixel(bmp, pic, map, transparent, key, src, cols[size_t(x - x0)], dst, x);
     }
 }

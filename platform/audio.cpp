@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/bytes.h"
 #include "platform/devices.h"
 
 namespace {
@@ -22,7 +23,7 @@ float DecibelGain(int32_t hundredths) {
 template <int Bits>
 inline float Sample(const uint8_t* p) {
     if constexpr (Bits == 16)
-        return float(int16_t(uint16_t(p[0] | (p[1] << 8)))) * (1.0f / 32768.0f);
+        return float(int16_t(GetLE16(p))) * (1.0f / 32768.0f);
     else
         return float(int(p[0]) - 128) * (1.0f / 128.0f);
 }

@@ -13,3 +13,10 @@ void SetErrorHandler(std::function<void(const std::string&)> handler);  // empty
 struct DataFileError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// The one wording for a data file that is there but wrong.
+inline std::string DamagedFileText(const std::string& file, const std::string& why) {
+    return file + ": damaged file (" + why + ")";
+}
+[[noreturn]] inline void ThrowDamagedFile(const std::string& file, const std::string& why) {
+    throw DataFileError(DamagedFileText(file, why));
+}

@@ -308,3 +308,18 @@ std::string ReadProblem(tReadStatus status, size_t maxBytes) {
 bool ReadWholeFile(const std::string& path, std::string& content, size_t maxBytes) {
     return ReadFileLimited(path, content, maxBytes) == tReadStatus::ok;
 }
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t lf = text.find('\n', start);
+        size_t end = lf == std::string::npos ? text.size() : lf;
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        if (lf == std::string::npos) break;
+        start = lf + 1;
+    }
+    return lines;
+}

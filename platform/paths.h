@@ -30,6 +30,9 @@ tReadStatus ReadFileLimited(const std::string& path, std::string& content, size_
 std::string ReadProblem(tReadStatus status, size_t maxBytes);
 // Reads a whole file; false when it cannot be opened or read, or is refused.
 bool ReadWholeFile(const std::string& path, std::string& content, size_t maxBytes = MaxDataFileBytes);
+// The lines of a text file. They end with CR LF as the game writes them; a
+// bare LF (a file edited by hand) is taken as well.
+std::vector<std::string> SplitLines(const std::string& text);
 
 // --- Where the game lives -------------------------------------------------
 // The data sit beside the program when it runs from its own folder (the

@@ -7,10 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+#include "platform/bytes.h"
 
-int32_t ReadInt32(const uint8_t* p) { return int32_t(uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24)); }
-uint16_t ReadUInt16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+namespace {
 
 // Only a regular file is played: a named pipe would hold the worker forever,
 // and a device would never end. Opened without waiting, then checked.
@@ -118,20 +117,20 @@ void TSfxThread::StartChannel(const TSfxPozadavek& request) {
     uint8_t head[20];
     if (std::fread(head, 1, 20, file.get()) != 20) return;
     if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0 ||
-        std::memcmp(head + 12, "fmt ", 4) != 0 || ReadInt32(head + 16) != 16)
+        std::memcmp(head + 12, "fmt ", 4) != 0 || GetLE32(head + 16) != 16)
         return;
     uint8_t fmt[16];
     if (std::fread(fmt, 1, 16, file.get()) != 16) return;
     tWaveFormat format;
-    format.formatTag = ReadUInt16(fmt);
-    format.channels = ReadUInt16(fmt + 2);
-    format.samplesPerSec = uint32_t(ReadInt32(fmt + 4));
-    format.avgBytesPerSec = uint32_t(ReadInt32(fmt + 8));
-    format.blockAlign = ReadUInt16(fmt + 12);
-    format.bitsPerSample = ReadUInt16(fmt + 14);
+    format.formatTag = GetLE16(fmt);
+    format.channels = GetLE16(fmt + 2);
+    format.samplesPerSec = GetLE32(fmt + 4);
+    format.avgBytesPerSec = GetLE32(fmt + 8);
+    format.blockAlign = GetLE16(fmt + 12);
+    format.bitsPerSample = GetLE16(fmt + 14);
     uint8_t data[8];
     if (std::fread(data, 1, 8, file.get()) != 8) return;
-    int32_t dataSize = ReadInt32(data + 4);
+    int32_t dataSize = int32_t(GetLE32(data + 4));
     if (std::memcmp(data, "data", 4) != 0 || dataSize <= 0) return;
 
     auto channel = std::make_unique<TKanal>();

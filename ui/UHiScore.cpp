@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/roster.h"
+#include "platform/bytes.h"
 #include "platform/clock.h"
 #include "platform/cp1250.h"
 #include "platform/paths.h"
@@ -62,16 +63,6 @@ void WordsToRecord(const int32_t* w, thiscore& s) {
             s.results[m][r].time = *w++;
             s.results[m][r].count = *w++;
         }
-}
-
-void PutWord(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
-}
-
-uint32_t GetWord(const std::string& in, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | uint8_t(in[at + i]);
-    return v;
 }
 
 uint32_t Draw() { return uint32_t(Random(ScrambleBound)); }
@@ -239,19 +230,19 @@ std::string HiScoreFileBytes() {
     Randomize();
     uint32_t seed = Draw();
     std::string out;
-    PutWord(out, seed);
+    PutLE32(out, seed);
     RandSeed = seed;
-    for (size_t i = 0; i < TableWords; ++i) PutWord(out, uint32_t(TableWord(i)) ^ Draw());
+    for (size_t i = 0; i < TableWords; ++i) PutLE32(out, uint32_t(TableWord(i)) ^ Draw());
     std::string block;
     for (const tscoreentry& e : HiScoreNames) block += e.key + "\r\n";
-    PutWord(out, uint32_t(block.size()));
+    PutLE32(out, uint32_t(block.size()));
     size_t words = block.size() / 4;
-    for (size_t i = 0; i < words; ++i) PutWord(out, GetWord(block, 4 * i) ^ Draw());
+    for (size_t i = 0; i < words; ++i) PutLE32(out, GetLE32(block, 4 * i) ^ Draw());
     out.append(block, 4 * words, std::string::npos);
     int32_t w[RecordWords];
     for (const tscoreentry& e : HiScoreNames) {
         RecordToWords(e.score, w);
-        for (size_t i = 0; i < RecordWords; ++i) PutWord(out, uint32_t(w[i]) ^ Draw());
+        for (size_t i = 0; i < RecordWords; ++i) PutLE32(out, uint32_t(w[i]) ^ Draw());
     }
     return out;
 }
@@ -260,16 +251,16 @@ std::string ParseHiScoreFile(const std::string& bytes, std::string* dropped) {
     if (dropped) dropped->clear();
     ClearHighScores();
     if (bytes.size() < HeaderBytes) return "the file is too short";
-    uint32_t length = GetWord(bytes, 4 + TableBytes);
+    uint32_t length = GetLE32(bytes, 4 + TableBytes);
     if (length > bytes.size() - HeaderBytes) return "the name block runs past the end of the file";
     size_t recordsAt = HeaderBytes + length;
     size_t recordBytes = bytes.size() - recordsAt;
-    RandSeed = GetWord(bytes, 0);
+    RandSeed = GetLE32(bytes, 0);
     std::vector<int32_t> table(TableWords);
-    for (size_t i = 0; i < TableWords; ++i) table[i] = int32_t(GetWord(bytes, 4 + 4 * i) ^ Draw());
+    for (size_t i = 0; i < TableWords; ++i) table[i] = int32_t(GetLE32(bytes, 4 + 4 * i) ^ Draw());
     std::string block = bytes.substr(HeaderBytes, length);
     for (size_t i = 0; i < length / 4; ++i) {
-        uint32_t v = GetWord(block, 4 * i) ^ Draw();
+        uint32_t v = GetLE32(block, 4 * i) ^ Draw();
         for (int b = 0; b < 4; ++b) block[4 * i + b] = char((v >> (8 * b)) & 0xFF);
     }
     // Keys end with CR LF; a lone CR or LF belongs to the key.
@@ -286,7 +277,7 @@ std::string ParseHiScoreFile(const std::string& bytes, std::string* dropped) {
     int32_t w[RecordWords];
     for (size_t k = 0; k < keys.size(); ++k) {
         for (size_t i = 0; i < RecordWords; ++i)
-            w[i] = int32_t(GetWord(bytes, recordsAt + k * RecordBytes + 4 * i) ^ Draw());
+            w[i] = int32_t(GetLE32(bytes, recordsAt + k * RecordBytes + 4 * i) ^ Draw());
         entries[k].key = std::move(keys[k]);
         WordsToRecord(w, entries[k].score);
     }

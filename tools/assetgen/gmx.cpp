@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace {
+#include "platform/bytes.h"
 
-void Put16(std::string& s, uint32_t v) {
-    s += char(v & 0xFF);
-    s += char((v >> 8) & 0xFF);
-}
+namespace {
 
 }  // namespace
 
@@ -48,20 +45,20 @@ std::string EncodeFrame(const SpriteFrame& f) {
 
 std::string EncodeSet(const std::vector<SpriteFrame>& frames, const std::string& name) {
     std::string s = "GMX1";
-    Put16(s, uint32_t(name.size()));
+    PutLE16(s, uint32_t(name.size()));
     s += name;
     s += 'X';
-    Put16(s, uint32_t(frames.size()));
+    PutLE16(s, uint32_t(frames.size()));
     for (const SpriteFrame& f : frames) {
         if (f.w > 0xFFFF || f.h > 0xFFFF) throw std::runtime_error("sprite frame too large");
         std::string data = EncodeFrame(f);
-        Put16(s, 4);
-        Put16(s, uint32_t(uint16_t(int16_t(f.offsetX))));
-        Put16(s, uint32_t(uint16_t(int16_t(f.offsetY))));
-        Put16(s, uint32_t(f.w));
-        Put16(s, uint32_t(f.h));
-        Put16(s, uint32_t(data.size()) & 0xFFFF);
-        Put16(s, uint32_t(data.size()) >> 16);
+        PutLE16(s, 4);
+        PutLE16(s, uint32_t(uint16_t(int16_t(f.offsetX))));
+        PutLE16(s, uint32_t(uint16_t(int16_t(f.offsetY))));
+        PutLE16(s, uint32_t(f.w));
+        PutLE16(s, uint32_t(f.h));
+        PutLE16(s, uint32_t(data.size()) & 0xFFFF);
+        PutLE16(s, uint32_t(data.size()) >> 16);
         s += data;
     }
     return s;
@@ -71,7 +68,7 @@ std::string EncodePalette(const std::vector<Rgb>& colours) {
     std::string s;
     for (int i = 0; i < 256; i++) {
         Rgb c = i < int(colours.size()) ? colours[size_t(i)] : 0;
-        Put16(s, uint32_t((RedOf(c) >> 3) << 11 | (GreenOf(c) >> 2) << 5 | (BlueOf(c) >> 3)));
+        PutLE16(s, uint32_t((RedOf(c) >> 3) << 11 | (GreenOf(c) >> 2) << 5 | (BlueOf(c) >> 3)));
     }
     return s;
 }

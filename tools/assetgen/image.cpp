@@ -7,6 +7,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "gfx/bmp.h"
 #include "gfx/surface.h"
 
 Rgb MakeRgb(int r, int g, int b) {
@@ -123,38 +124,6 @@ Image Image::Crop(int x, int y, int cw, int ch) const {
     return out;
 }
 
-namespace {
-
-void Put16(std::string& s, uint32_t v) {
-    s += char(v & 0xFF);
-    s += char((v >> 8) & 0xFF);
-}
-void Put32(std::string& s, uint32_t v) {
-    Put16(s, v & 0xFFFF);
-    Put16(s, v >> 16);
-}
-
-std::string BmpHeader(int w, int h, int bits, int colours, uint32_t dataSize) {
-    uint32_t offset = 14 + 40 + uint32_t(colours) * 4;
-    std::string s = "BM";
-    Put32(s, offset + dataSize);
-    Put32(s, 0);
-    Put32(s, offset);
-    Put32(s, 40);
-    Put32(s, uint32_t(w));
-    Put32(s, uint32_t(h));
-    Put16(s, 1);
-    Put16(s, uint32_t(bits));
-    Put32(s, 0);
-    Put32(s, dataSize);
-    Put32(s, 2835);
-    Put32(s, 2835);
-    Put32(s, uint32_t(colours));
-    Put32(s, 0);
-    return s;
-}
-
-}  // namespace
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
@@ -164,7 +133,7 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 
 void SaveBmp24(const Image& img, const std::string& path) {
     int stride = (img.w * 3 + 3) & ~3;
-    std::string s = BmpHeader(img.w, img.h, 24, 0, uint32_t(stride) * img.h);
+    std::string s = BmpFileHeader(img.w, img.h, 24, 0, uint32_t(stride) * img.h, 2835);
     for (int y = img.h - 1; y >= 0; y--) {
         for (int x = 0; x < img.w; x++) {
             Rgb c = img.Get(x, y);

@@ -9,8 +9,10 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/bytes.h"
 #include "tools/assetgen/assetgen.h"
 
 namespace {
@@ -162,10 +164,11 @@ void Scale(tSignal& s, double gain) {
 
 // Every effect ends at a fixed peak well below full scale, so several
 // together rarely reach the mixer's limit.
-void Finish(tSignal& s, double peak) {
+tSignal Finished(tSignal s, double peak) {
     Polish(s);
     double top = Peak(s);
     if (top > 0) Scale(s, peak / top);
+    return s;
 }
 
 // One gain for both sides, so the stereo picture stays as mixed.
@@ -181,13 +184,6 @@ void FinishStereo(tStereo& s, double peak) {
 
 int16_t ToPcm(double v) { return int16_t(std::lrint(std::clamp(v, -1.0, 32767.0 / 32768.0) * 32768.0)); }
 
-void PutU32(std::string& out, uint32_t v) {
-    for (int k = 0; k < 4; k++) out += char((v >> (8 * k)) & 0xFF);
-}
-void PutU16(std::string& out, uint16_t v) {
-    out += char(v & 0xFF);
-    out += char(v >> 8);
-}
 
 // "RIFF", "WAVE", a 16-byte "fmt " chunk and "data": the layout the game reads.
 void WriteWave(const std::string& path, const tSignal& left, const tSignal* right) {
@@ -195,20 +191,20 @@ void WriteWave(const std::string& path, const tSignal& left, const tSignal* righ
     uint32_t dataBytes = uint32_t(left.size()) * 2 * channels;
     std::string out;
     out += "RIFF";
-    PutU32(out, 36 + dataBytes);
+    PutLE32(out, 36 + dataBytes);
     out += "WAVEfmt ";
-    PutU32(out, 16);
-    PutU16(out, 1);
-    PutU16(out, channels);
-    PutU32(out, Rate);
-    PutU32(out, Rate * 2 * channels);
-    PutU16(out, uint16_t(2 * channels));
-    PutU16(out, 16);
+    PutLE32(out, 16);
+    PutLE16(out, 1);
+    PutLE16(out, channels);
+    PutLE32(out, Rate);
+    PutLE32(out, Rate * 2 * channels);
+    PutLE16(out, uint16_t(2 * channels));
+    PutLE16(out, 16);
     out += "data";
-    PutU32(out, dataBytes);
+    PutLE32(out, dataBytes);
     for (size_t i = 0; i < left.size(); i++) {
-        PutU16(out, uint16_t(ToPcm(left[i])));
-        if (right) PutU16(out, uint16_t(ToPcm((*right)[i])));
+        PutLE16(out, uint16_t(ToPcm(left[i])));
+        if (right) PutLE16(out, uint16_t(ToPcm((*right)[i])));
     }
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(out.data(), std::streamsize(out.size()));
@@ -237,8 +233,7 @@ tSignal ShotFire() {
         double body = bodyLow.Run(n) * Hit(t, 0.001, 0.045);
         s[i] = 1.1 * crack + 0.55 * pop + 0.95 * thump + 0.9 * body;
     }
-    Finish(s, 0.46);
-    return s;
+    return Finished(std::move(s), 0.46);
 }
 
 tSignal ShotEmpty() {
@@ -251,8 +246,7 @@ tSignal ShotEmpty() {
     AddNoiseBurst(s, noise, 0.034, 1.0, 0.0003, 0.0020, 2600, 0.8);
     AddSine(s, 0.034, 0.06, 0.26, 2280, 0.0004, 0.013);
     AddSine(s, 0.034, 0.06, 0.10, 5120, 0.0004, 0.006);
-    Finish(s, 0.36);
-    return s;
+    return Finished(std::move(s), 0.36);
 }
 
 void MetalClick(tSignal& s, tNoise& noise, double start, double amp, double base) {
@@ -270,8 +264,7 @@ tSignal ShotReload() {
     MetalClick(s, noise, 0.17, 1.0, 1240);
     // The slide seating home adds a short low knock to the clack.
     AddSine(s, 0.17, 0.12, 0.45, 180, 0.001, 0.028);
-    Finish(s, 0.42);
-    return s;
+    return Finished(std::move(s), 0.42);
 }
 
 tSignal ShotBounce() {
@@ -289,8 +282,7 @@ tSignal ShotBounce() {
         for (int k = 1; k <= 6; k++) v += std::pow(k, -1.3) * std::exp(-t * k * 7.0) * std::sin(k * phase);
         s[i] += 0.8 * v * Hit(t, 0.001, 0.12);
     }
-    Finish(s, 0.40);
-    return s;
+    return Finished(std::move(s), 0.40);
 }
 
 // ---- voices ----
@@ -338,8 +330,7 @@ tSignal Cry(const tCry& c) {
         // The "u" is darker and quieter; lift it a little so the cry does not vanish.
         s[i] = bright * env * (1 + 0.6 * v);
     }
-    Finish(s, 0.50);
-    return s;
+    return Finished(std::move(s), 0.50);
 }
 
 // ---- bodies ----
@@ -382,8 +373,7 @@ tSignal Thud(const tThud& d) {
             AddNoiseBurst(s, noise, 0.05 + 0.035 * k + 0.008 * (k % 2), 0.35 / (1 + k), 0.0003, 0.003, 2400 + 300 * k,
                           2.0);
     }
-    Finish(s, 0.52);
-    return s;
+    return Finished(std::move(s), 0.52);
 }
 
 // ---- items and menus ----
@@ -404,8 +394,7 @@ tSignal ItemHeal() {
     }
     static const double notes[] = {1046.5, 1318.5, 1568.0, 2093.0};
     for (int k = 0; k < 4; k++) AddBell(s, 0.24 + 0.075 * k, 0.30, notes[k], 0.30);
-    Finish(s, 0.45);
-    return s;
+    return Finished(std::move(s), 0.45);
 }
 
 tSignal WPReached() {
@@ -414,8 +403,7 @@ tSignal WPReached() {
     AddSine(s, 0.00, 0.6, 0.12, 659.25, 0.003, 0.2);
     AddBell(s, 0.12, 0.55, 1760.0, 0.40);
     AddSine(s, 0.12, 0.7, 0.12, 880.0, 0.003, 0.25);
-    Finish(s, 0.45);
-    return s;
+    return Finished(std::move(s), 0.45);
 }
 
 tSignal Blip(double from, double to) {
@@ -426,8 +414,7 @@ tSignal Blip(double from, double to) {
         phase += TwoPi * (from + (to - from) * Smooth(t / 0.04)) / Rate;
         s[i] = Hit(t, 0.004, 0.028) * (std::sin(phase) + 0.15 * std::sin(2 * phase));
     }
-    Finish(s, 0.30);
-    return s;
+    return Finished(std::move(s), 0.30);
 }
 
 // Noise through band-passes that sweep up and down: air moving past.
@@ -446,8 +433,7 @@ tSignal Whoosh(double length, double low, double high, double top, double q, uin
         double env = std::pow(std::sin(Pi * std::pow(x, 0.8)), 1.6);
         s[i] = env * soft.Run(a.Run(n) + 0.5 * b.Run(n));
     }
-    Finish(s, 0.34);
-    return s;
+    return Finished(std::move(s), 0.34);
 }
 
 tSignal MenuStart() {
@@ -461,8 +447,7 @@ tSignal MenuStart() {
         }
     }
     AddBell(s, 0.09, 0.10, 2093.0, 0.22);
-    Finish(s, 0.40);
-    return s;
+    return Finished(std::move(s), 0.40);
 }
 
 // ---- fanfares ----

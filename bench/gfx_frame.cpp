@@ -64,6 +64,17 @@ void BM_FigureOurs(benchmark::State& state) {
 }
 BENCHMARK(BM_FigureOurs)->Unit(benchmark::kNanosecond);
 
+// Blits src onto dst at `to` once per iteration, then frees both surfaces.
+void TimeBlits(benchmark::State& state, SDL_Surface* src, SDL_Surface* dst, const SDL_Rect& to) {
+    for (auto _ : state) {
+        SDL_Rect r = to;
+        SDL_BlitSurface(src, nullptr, dst, &r);
+        benchmark::DoNotOptimize(dst->pixels);
+    }
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(dst);
+}
+
 void BM_FigureSdlRle(benchmark::State& state) {
     if (!Ready()) return state.SkipWithError("no game data");
     const tgmxframe& f = CopSet->frames[Frame - 1];
@@ -85,13 +96,7 @@ void BM_FigureSdlRle(benchmark::State& state) {
     SDL_SetSurfaceRLE(src, 1);
     SDL_Rect to{AtX + f.offsetX, AtY + f.offsetY, f.width, f.height};
     SDL_BlitSurface(src, nullptr, dst, &to);  // the first blit encodes the runs
-    for (auto _ : state) {
-        SDL_Rect r = to;
-        SDL_BlitSurface(src, nullptr, dst, &r);
-        benchmark::DoNotOptimize(dst->pixels);
-    }
-    SDL_FreeSurface(src);
-    SDL_FreeSurface(dst);
+    TimeBlits(state, src, dst, to);
 }
 BENCHMARK(BM_FigureSdlRle)->Unit(benchmark::kNanosecond);
 
@@ -142,13 +147,7 @@ void BM_FigureSdlRleIndexed(benchmark::State& state) {
             return state.SkipWithError("SDL drew other pixels than our decoder");
         }
 
-    for (auto _ : state) {
-        SDL_Rect r = to;
-        SDL_BlitSurface(src, nullptr, dst, &r);
-        benchmark::DoNotOptimize(dst->pixels);
-    }
-    SDL_FreeSurface(src);
-    SDL_FreeSurface(dst);
+    TimeBlits(state, src, dst, to);
 }
 BENCHMARK(BM_FigureSdlRleIndexed)->Unit(benchmark::kNanosecond);
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/colour.h"
 #include "platform/onebased.h"
 
 constexpr int SlotCount = 10;
@@ -31,16 +32,11 @@ constexpr OneBased<uint16_t, SlotCount> PlayerKeys{{112, 81, 17, 32, 78, 40, 96,
 // Two short lines per slot naming its key: KeyNames[slot][0] and [1].
 extern const OneBased<std::array<std::string, 2>, SlotCount> KeyNames;
 
-// Colours are written in the game's tables red first (RRGGBB); the canvas
-// keeps blue in the high byte, so they are turned round once here.
-constexpr uint32_t RosterColour(uint32_t rrggbb) {
-    return ((rrggbb >> 16) & 0xFF) | (rrggbb & 0xFF00) | ((rrggbb & 0xFF) << 16);
-}
 // Slots 1 to 10, then the two sides (11 police, 12 crooks) for computer figures.
 constexpr OneBased<uint32_t, SlotCount + 2> PlayerColours{{
-    RosterColour(0x40E0E0), RosterColour(0xFF4040), RosterColour(0x60FF20), RosterColour(0xFFFF00),
-    RosterColour(0x6020E0), RosterColour(0xFF00FF), RosterColour(0xFFC020), RosterColour(0xC0C0C0),
-    RosterColour(0xFFC0C0), RosterColour(0x80E0A0), RosterColour(0x404080), RosterColour(0xA07070),
+    RGBHex(0x40E0E0), RGBHex(0xFF4040), RGBHex(0x60FF20), RGBHex(0xFFFF00),
+    RGBHex(0x6020E0), RGBHex(0xFF00FF), RGBHex(0xFFC020), RGBHex(0xC0C0C0),
+    RGBHex(0xFFC0C0), RGBHex(0x80E0A0), RGBHex(0x404080), RGBHex(0xA07070),
 }};
 
 // The single player of the training modes.

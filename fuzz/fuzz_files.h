@@ -44,6 +44,19 @@ inline void FuzzWrite(const std::string& path, const uint8_t* data, size_t size)
     if (!f) std::abort();
 }
 
+// Hands the input to a loader as the file `name`; what it loaded, or nothing
+// when it refused the file as damaged (the answer the game relies on).
+template <class Load>
+auto FuzzLoad(const std::string& name, const uint8_t* data, size_t size, Load load) -> decltype(load(name)) {
+    const std::string path = FuzzDir() + name;
+    FuzzWrite(path, data, size);
+    try {
+        return load(path);
+    } catch (const DataFileError&) {
+        return nullptr;
+    }
+}
+
 inline std::string FuzzRead(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());

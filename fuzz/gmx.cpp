@@ -2,7 +2,6 @@
 // whole and cut off at every edge of the picture.
 #include "Draw/UPic.h"
 #include "fuzz/fuzz_files.h"
-#include "platform/errorbox.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TBitmap picture(800, 600, pf16bit);
@@ -11,14 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t i = 0; i < p.size(); ++i) p[i] = uint16_t(i * 0x0101);
         return p;
     }();
-    const std::string path = FuzzDir() + "set.gmx";
-    FuzzWrite(path, data, size);
-    std::unique_ptr<tgmx> set;
-    try {
-        set = LoadGmx(path);
-    } catch (const DataFileError&) {
-        return 0;
-    }
+    const std::unique_ptr<tgmx> set = FuzzLoad("set.gmx", data, size, LoadGmx);
     if (!set) return 0;
     FUZZ_CHECK(set->frames.size() == set->count);
     const int32_t spots[][2] = {{400, 300}, {0, 0}, {799, 599}, {-30, 580}, {790, -20}, {-70000, 70000}};

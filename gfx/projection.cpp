@@ -3,13 +3,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "world/geom.h"
+
 namespace {
 constexpr double TurnDeg = -15.0;
 constexpr double TiltDeg = 72.0;
 
 double Rad(double deg) { return deg * std::numbers::pi / 180.0; }
-
-int32_t Round(double v) { return int32_t(std::lrint(v)); }
 
 struct tprojectioninit {
     tprojectioninit() { ComputeProjection(); }
@@ -34,11 +34,11 @@ tprojectioninit projectionInit;
 
 tscreenpos WorldToScreen(int32_t x, int32_t y, int32_t z) {
     const double dx = x, dy = y;
-    return {ViewOriginX + Round(dx * kXx + dy * kXy),
-            ViewOriginY + Round(dx * kYx + dy * kYy) + Round(double(z) * kYz)};
+    return {ViewOriginX + Nearest(dx * kXx + dy * kXy),
+            ViewOriginY + Nearest(dx * kYx + dy * kYy) + Nearest(double(z) * kYz)};
 }
 
 tscreenpos ShadowToScreen(int32_t x, int32_t y, int32_t z) {
     const double sx = double(x + z / 6), sy = double(y - z / 3);
-    return {ViewOriginX + Round(sx * kXx + sy * kXy), ViewOriginY + Round(sx * kYx + sy * kYy)};
+    return {ViewOriginX + Nearest(sx * kXx + sy * kXy), ViewOriginY + Nearest(sx * kYx + sy * kYy)};
 }

@@ -19,7 +19,7 @@ extern double kXx, kXy, kYx, kYy, kYz;
 void ComputeProjection();
 
 // Height is rounded on its own and added, so a point straight above another
-// lands exactly Round(z * kYz) pixels higher.
+// lands exactly Nearest(z * kYz) pixels higher.
 tscreenpos WorldToScreen(int32_t x, int32_t y, int32_t z);
 // Where the point's shadow falls on the floor: the light comes from above and
 // a little from the far side, so height moves the shadow along +x and -y.

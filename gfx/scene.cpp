@@ -15,11 +15,8 @@
 #include "gfx/room.h"
 #include "platform/errorbox.h"
 #include "platform/paths.h"
+#include "world/geom.h"
 #include "world/hooks.h"
-
-namespace {
-int32_t Round(double v) { return int32_t(std::lrint(v)); }
-}  // namespace
 
 void LoadThingPics() {
     for (size_t i = 0; i < ThingPics.size(); i++) {
@@ -49,12 +46,12 @@ void LoadSprites() {
 }
 
 int32_t ThingHeight(const tthing& t) {
-    return t.hover + Round(std::sin(t.age * std::numbers::pi / 18) * t.hover * 0.25);
+    return t.hover + Nearest(std::sin(t.age * std::numbers::pi / 18) * t.hover * 0.25);
 }
 
 void DrawBall(int32_t x, int32_t y, int32_t z, int32_t r) {
     const tscreenpos at = WorldToScreen(x, y, z);
-    const int32_t radius = Round(r * ViewScale);
+    const int32_t radius = Nearest(r * ViewScale);
     BackCanvas->Ellipse(at.x - radius, at.y - radius, at.x + radius, at.y + radius);
 }
 

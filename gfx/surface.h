@@ -6,12 +6,8 @@
 #include <memory>
 #include <string>
 
-// Canvas colours store blue in the high byte: 0x00BBGGRR.
-using TColor = uint32_t;
-// RGB hex as written in the game's tables (red first) to a canvas colour.
-constexpr TColor RGBHex(uint32_t rrggbb) {
-    return ((rrggbb >> 16) & 0xFF) | (rrggbb & 0xFF00) | ((rrggbb & 0xFF) << 16);
-}
+#include "platform/colour.h"
+
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clNone = 0x1FFFFFFF;

@@ -6,6 +6,7 @@
 #include "sound/sound.h"
 #include "world/collide.h"
 #include "world/geom.h"
+#include "world/slots.h"
 
 void ReloadTick(tchar& ch) {
     if (ch.armTimer > 0) --ch.armTimer;
@@ -43,19 +44,10 @@ void Fire(tchar& ch) {
 }
 
 void SpawnBullet(tchar& ch) {
-    int slot = 0;
-    for (int i = 1; i <= bulletCount; ++i) {
-        if (!bullets[i].active) {
-            slot = i;
-            break;
-        }
-    }
+    const int slot = TakeFreeSlot(bullets, bulletCount);
     if (slot == 0) {
-        if (bulletCount >= MaxBullets) {
-            ShowError("too many bullets");
-            return;
-        }
-        slot = ++bulletCount;
+        ShowError("too many bullets");
+        return;
     }
     tbullet& b = bullets[slot];
     b.active = true;

@@ -6,9 +6,8 @@
 #include <memory>
 
 #include "Draw/pal16.h"
+#include "platform/colour.h"
 #include "platform/onebased.h"
-
-using TColor = uint32_t;  // canvas colour, blue in the high byte
 
 struct tpoint3 {
     int32_t x = 0, y = 0, z = 0;

@@ -91,6 +91,18 @@ struct {
 int NeckColumn(int32_t x) { return int(std::clamp<int64_t>((int64_t(x) - NeckLeft) >> NeckShift, 0, NeckColumns - 1)); }
 int NeckRow(int32_t y) { return int(std::clamp<int64_t>((int64_t(y) - NeckTop) >> NeckShift, 0, NeckRows - 1)); }
 
+// The figures in the cells under the square reaching `reach` round (x, y).
+tmask FiguresNear(const std::array<tmask, NeckColumns * NeckRows>& cells, int32_t x, int32_t y, int32_t reach) {
+    tmask m{0, 0};
+    for (int r = NeckRow(y - reach), r1 = NeckRow(y + reach); r <= r1; ++r)
+        for (int c = NeckColumn(x - reach), c1 = NeckColumn(x + reach); c <= c1; ++c) {
+            const tmask& cell = cells[size_t(r * NeckColumns + c)];
+            m[0] |= cell[0];
+            m[1] |= cell[1];
+        }
+    return m;
+}
+
 // The figures' centres in the same kind of grid, kept up to date figure by
 // figure as each one moves, for the legs' test against the other figures:
 // centres closer than 400 units lie in the cells under the square around one.
@@ -236,14 +248,7 @@ bool LegsCollide(const tchar& ch, bool& hitHorizontal, bool& hitVertical, int32_
     };
     if (cached) {
         // The highest slot in touch wins, as in the full scan below.
-        tmask m{0, 0};
-        for (int r = NeckRow(ch.centreY - 399), r1 = NeckRow(ch.centreY + 399); r <= r1; ++r)
-            for (int c = NeckColumn(ch.centreX - 399), c1 = NeckColumn(ch.centreX + 399); c <= c1; ++c) {
-                const tmask& cell = centres.cells[size_t(r * NeckColumns + c)];
-                m[0] |= cell[0];
-                m[1] |= cell[1];
-            }
-        other = HighestBit(m, touches);
+        other = HighestBit(FiguresNear(centres.cells, ch.centreX, ch.centreY, 399), touches);
     } else {
         for (int j = 1; j <= charCount; ++j)
             if (touches(j)) other = j;
@@ -294,14 +299,7 @@ bool BulletCollides(const tbullet& bullet, bool wallsOnly, int32_t& x, int32_t& 
         // The highest slot in reach wins, as in the full scan below: the
         // candidates are tried from the highest down, and the first hit ends it.
         if (!necks.built) BuildNecks();
-        tmask m{0, 0};
-        for (int r = NeckRow(bullet.y - 249), r1 = NeckRow(bullet.y + 249); r <= r1; ++r)
-            for (int c = NeckColumn(bullet.x - 249), c1 = NeckColumn(bullet.x + 249); c <= c1; ++c) {
-                const tmask& cell = necks.cells[size_t(r * NeckColumns + c)];
-                m[0] |= cell[0];
-                m[1] |= cell[1];
-            }
-        victim = HighestBit(m, test);
+        victim = HighestBit(FiguresNear(necks.cells, bullet.x, bullet.y, 249), test);
     } else {
         for (int j = 1; j <= charCount; ++j)
             if (test(j)) victim = j;

@@ -3,23 +3,15 @@
 #include "platform/errorbox.h"
 #include "sound/sound.h"
 #include "world/match.h"
+#include "world/slots.h"
 
 void AddThing(int32_t x, int32_t y, int32_t kind, int32_t number) {
     if (!TryAddThing(x, y, kind, number)) ShowError("too many things");
 }
 
 bool TryAddThing(int32_t x, int32_t y, int32_t kind, int32_t number) {
-    int slot = 0;
-    for (int i = 1; i <= thingCount; ++i) {
-        if (!things[i].active) {
-            slot = i;
-            break;
-        }
-    }
-    if (slot == 0) {
-        if (thingCount >= MaxThings) return false;
-        slot = ++thingCount;
-    }
+    const int slot = TakeFreeSlot(things, thingCount);
+    if (slot == 0) return false;
     tthing& t = things[slot];
     t = tthing{};
     t.active = true;

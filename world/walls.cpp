@@ -84,7 +84,12 @@ void AddCircleArea(int32_t list, int32_t x, int32_t y, int32_t r) {
 }
 
 namespace {
-void Outline(std::initializer_list<int32_t> corners) {
+// Two door alcoves on the x = 0 side.
+constexpr int32_t GymOutline[] = {10000, 15000, 0, 12000, -500, 10000, 0, 5000, -500, 3000, 0, 0};
+constexpr int32_t PubOutline[] = {10000, 4000,  7500, 4250, 10000, 15000, 4000, 11000, 0,
+                                  7500,  2000,  7250, 0,    6000,  -500,  4000,  0,     0};
+
+void Outline(std::span<const int32_t> corners) {
     for (int32_t c : corners) OutlineTo(c);
 }
 void Route(std::initializer_list<std::pair<int32_t, int32_t>> points) {
@@ -92,13 +97,17 @@ void Route(std::initializer_list<std::pair<int32_t, int32_t>> points) {
 }
 }  // namespace
 
+std::span<const int32_t> RoomOutline(int32_t room) {
+    if (room == 2) return PubOutline;
+    return GymOutline;
+}
+
 void BuildGym() {
     if (LoadRoomGraphicsHook) LoadRoomGraphicsHook("tel", false);
     RoomFactor = 140;
     AddRectArea(1, 0, 0, 10000, 15000);
     BeginOutline(0, 0, true, true);
-    // Two door alcoves on the x = 0 side.
-    Outline({10000, 15000, 0, 12000, -500, 10000, 0, 5000, -500, 3000, 0, 0});
+    Outline(RoomOutline(1));
     // Gym equipment: figures walk round it, bullets fly over it.
     AddBox(2500, 1500, 750, 500, false);
     AddBox(7500, 3000, 500, 1500, false);
@@ -116,7 +125,7 @@ void BuildPub() {
     // Nobody should start right at the tap he is to fight for.
     if (GameMode == 9) AddRectArea(1, 5000, 0, 5000, 5000);
     BeginOutline(0, 0, true, true);
-    Outline({10000, 4000, 7500, 4250, 10000, 15000, 4000, 11000, 0, 7500, 2000, 7250, 0, 6000, -500, 4000, 0, 0});
+    Outline(RoomOutline(2));
     AddBox(7300, 0, 950, 2200, false);  // the bar counter
     AddBox(1300, 1500, 1700, 1600, false);
     AddBox(4300, 1500, 1700, 1600, false);

@@ -2,6 +2,7 @@
 // Walls and the two rooms. Walls are never drawn: they exist only for the
 // collisions; the room's look comes from its pictures.
 #include <cstdint>
+#include <span>
 
 #include "platform/onebased.h"
 
@@ -24,5 +25,9 @@ void AddBox(int32_t x, int32_t y, int32_t w, int32_t h, bool solid);
 void AddRectArea(int32_t list, int32_t x, int32_t y, int32_t w, int32_t h);
 void AddCircleArea(int32_t list, int32_t x, int32_t y, int32_t r);
 
+// A room's outline (1 gym, 2 pub), which the room pictures are drawn from too:
+// starting at (0, 0) along x, the x and then the y each wall runs to in turn,
+// the last one back at (0, 0).
+std::span<const int32_t> RoomOutline(int32_t room);
 void BuildGym();
 void BuildPub();

@@ -11,57 +11,45 @@ namespace {
 
 // 16 x 36; the picture's centre (8, 18) is where the game writes the number
 // (a digit of its small bold face, from about 5 left and 4 above), so the
-// label spans rows 13 to 26.
-const char* const kBottle[36] = {
-    ".....oooooo.....",  //
-    ".....occcCo.....",  //
-    ".....oCCCCo.....",  //
-    ".....ohggdo.....",  //
-    ".....ohggdo.....",  //
-    ".....ohggdo.....",  //
-    ".....owggdo.....",  //
-    ".....ohggdo.....",  //
-    ".....ohggdo.....",  //
-    ".....ohggdo.....",  //
-    "....ohgggddo....",  //
-    "...ohwggggddo...",  //
-    "..ohwggggggddo..",  //
-    ".ohhlllllllllddo",  //
-    ".ohLLLLLLLLLLLdo",  //
-    ".ohLLLLLLLLLLLdo",  //
-    ".ohLLLLLLLLLLLdo",  //
-    ".ohLLLLLLLLLLLdo",  //
-    ".ohLLLLLLLLLLLdo",  //
-    ".ohLLLLLLLLLLLdo",  //
-    ".ohLLLLLLLLLLLdo",  //
-    ".ohLLLLLLLLLLLdo",  //
-    ".ohLLLLLLLLLLLdo",  //
-    ".ohLLLLLLLLLLLdo",  //
-    ".ohLLLLLLLLLLLdo",  //
-    ".ohLLLLLLLLLLLdo",  //
-    ".ohhlllllllllddo",  //
-    ".ohwggggggggddo.",  //
-    ".ohwggggggggddo.",  //
-    ".ohhggggggggddo.",  //
-    ".ohhggggggggddo.",  //
-    ".ohhggggggggddo.",  //
-    ".ohggggggggdddo.",  //
-    "..ogggggggdddo..",  //
-    "..oddddddddddo..",  //
-    "...oooooooooo...",  //
+// label spans rows 13 to 26. Rows from the top, each repeated `times` times.
+struct tbottlerow {
+    int times;
+    const char* pixels;
+};
+const tbottlerow kBottle[] = {
+    {1, ".....oooooo....."},
+    {1, ".....occcCo....."},
+    {1, ".....oCCCCo....."},
+    {3, ".....ohggdo....."},
+    {1, ".....owggdo....."},
+    {3, ".....ohggdo....."},
+    {1, "....ohgggddo...."},
+    {1, "...ohwggggddo..."},
+    {1, "..ohwggggggddo.."},
+    {1, ".ohhlllllllllddo"},
+    {12, ".ohLLLLLLLLLLLdo"},
+    {1, ".ohhlllllllllddo"},
+    {2, ".ohwggggggggddo."},
+    {3, ".ohhggggggggddo."},
+    {1, ".ohggggggggdddo."},
+    {1, "..ogggggggdddo.."},
+    {1, "..oddddddddddo.."},
+    {1, "...oooooooooo..."},
 };
 
 constexpr Rgb kKey = 0xFF00FF;  // the lower-left pixel: left out when drawn
 
 Image Paint(const std::map<char, Rgb>& colours, void (*extra)(Image&)) {
     Image img(16, 36, kKey);
-    for (int y = 0; y < 36; y++)
-        for (int x = 0; x < 16; x++) {
-            char c = kBottle[y][x];
-            if (c == '.') continue;
-            auto it = colours.find(c);
-            img.Set(x, y, it != colours.end() ? it->second : 0x140A06);
-        }
+    int y = 0;
+    for (const tbottlerow& row : kBottle)
+        for (int k = 0; k < row.times; k++, y++)
+            for (int x = 0; x < 16; x++) {
+                char c = row.pixels[x];
+                if (c == '.') continue;
+                auto it = colours.find(c);
+                img.Set(x, y, it != colours.end() ? it->second : 0x140A06);
+            }
     if (extra) extra(img);
     return img;
 }

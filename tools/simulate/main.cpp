@@ -182,6 +182,18 @@ void PrintWorld(bool ended) {
     std::string s = "{";
     auto num = [&](const char* k, long long v) { s += std::string("\"") + k + "\":" + std::to_string(v) + ","; };
     auto flag = [&](const char* k, bool v) { s += std::string("\"") + k + "\":" + B(v) + ","; };
+    // The first count records of a list as an array of objects; fields(r)
+    // writes a record's fields, each with its comma.
+    auto objects = [&](const char* k, const auto& list, int count, auto fields) {
+        s += std::string("\"") + k + "\":[";
+        for (int i = 1; i <= count; ++i) {
+            s += "{";
+            fields(list[i]);
+            s.back() = '}';  // in place of the last field's comma
+            if (i < count) s += ",";
+        }
+        s += "],";
+    };
     num("GameMode", GameMode);
     num("RoomNo", RoomNo);
     flag("TourBothRooms", TourBothRooms);
@@ -202,10 +214,7 @@ void PrintWorld(bool ended) {
     for (int i = 1; i <= AreaListCount; ++i) s += std::to_string(AreaCounts[i]) + (i < AreaListCount ? "," : "");
     s += "],";
     num("charCount", charCount);
-    s += "\"chars\":[";
-    for (int i = 1; i <= charCount; ++i) {
-        const tchar& c = chars[i];
-        s += "{";
+    objects("chars", chars, charCount, [&](const tchar& c) {
         num("index", c.index);
         flag("active", c.active);
         num("downTimer", c.downTimer);
@@ -220,35 +229,24 @@ void PrintWorld(bool ended) {
         num("turnSpeed", c.turnSpeed);
         num("ammo", c.ammo);
         num("life", c.life);
-        s += std::string("\"armed\":") + B(c.armed) + "}";
-        if (i < charCount) s += ",";
-    }
-    s += "],";
+        flag("armed", c.armed);
+    });
     num("bulletCount", bulletCount);
     num("thingCount", thingCount);
-    s += "\"things\":[";
-    for (int i = 1; i <= thingCount; ++i) {
-        const tthing& t = things[i];
-        s += "{";
+    objects("things", things, thingCount, [&](const tthing& t) {
         flag("active", t.active);
         num("kind", t.kind);
         num("number", t.number);
         num("x", t.x);
-        s += "\"y\":" + std::to_string(t.y) + "}";
-        if (i < thingCount) s += ",";
-    }
-    s += "],\"players\":[";
-    for (int i = 1; i <= SlotCount; ++i) {
-        const tplayerdef& p = PlayerDefs[i];
-        s += "{";
+        num("y", t.y);
+    });
+    objects("players", PlayerDefs, SlotCount, [&](const tplayerdef& p) {
         flag("active", p.active);
         s += "\"name\":" + Json(ToUtf8(p.name)) + ",";
         num("side", p.side);
         num("score", p.score);
-        s += "\"lives\":" + std::to_string(p.lives) + "}";
-        if (i < SlotCount) s += ",";
-    }
-    s += "],";
+        num("lives", p.lives);
+    });
     flag("ended", ended);
     s += "\"MatchResult\":{\"time\":" + std::to_string(MatchResult.time) +
          ",\"count\":" + std::to_string(MatchResult.count) + "},";

@@ -12,8 +12,7 @@
 #include "platform/random.h"
 
 inline void HscXorWord(std::string& b, size_t at) {
-    const uint32_t v = GetLE32(b, at) ^ uint32_t(Random(0x7FFFFFFF));
-    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = char(v >> (8 * i));
+    SetLE32(b, at, GetLE32(b, at) ^ uint32_t(Random(0x7FFFFFFF)));
 }
 
 inline std::string HscScramble(std::string b) {

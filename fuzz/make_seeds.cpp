@@ -10,6 +10,7 @@
 #include "content/roster.h"
 #include "fuzz/hsc_scramble.h"
 #include "gfx/surface.h"
+#include "platform/bytes.h"
 #include "platform/cp1250.h"
 #include "platform/random.h"
 #include "ui/UHiScore.h"
@@ -91,26 +92,22 @@ void Pictures() {
     colour.SaveToFile((out / "bmp" / "colour.bmp").string());
 }
 
-void PutWord(std::string& s, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) s += char(v >> (8 * i));
-}
-
 void Waves() {
     // A short 8-bit mono sound and a 16-bit stereo one longer than a buffer,
     // so both the whole and the streamed way are seeded.
     auto wave = [](uint16_t channels, uint16_t bits, uint32_t dataBytes) {
         std::string s = "RIFF";
-        PutWord(s, 36 + dataBytes, 4);
+        PutLE32(s, 36 + dataBytes);
         s += "WAVEfmt ";
-        PutWord(s, 16, 4);
-        PutWord(s, 1, 2);
-        PutWord(s, channels, 2);
-        PutWord(s, 22050, 4);
-        PutWord(s, 22050u * channels * bits / 8, 4);
-        PutWord(s, channels * bits / 8, 2);
-        PutWord(s, bits, 2);
+        PutLE32(s, 16);
+        PutLE16(s, 1);
+        PutLE16(s, channels);
+        PutLE32(s, 22050);
+        PutLE32(s, 22050u * channels * bits / 8);
+        PutLE16(s, uint16_t(channels * bits / 8));
+        PutLE16(s, bits);
         s += "data";
-        PutWord(s, dataBytes, 4);
+        PutLE32(s, dataBytes);
         for (uint32_t i = 0; i < dataBytes; ++i) s += char(i * 13);
         return s;
     };

@@ -24,3 +24,7 @@ inline void PutLE16(std::string& d, uint16_t v) {
 inline void PutLE32(std::string& d, uint32_t v) {
     for (int i = 0; i < 4; ++i) d += char((v >> (8 * i)) & 0xFF);
 }
+// Overwrites the four bytes at `at`.
+inline void SetLE32(std::string& d, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) d[at + size_t(i)] = char((v >> (8 * i)) & 0xFF);
+}

@@ -260,8 +260,7 @@ std::string ParseHiScoreFile(const std::string& bytes, std::string* dropped) {
     for (size_t i = 0; i < TableWords; ++i) table[i] = int32_t(GetLE32(bytes, 4 + 4 * i) ^ Draw());
     std::string block = bytes.substr(HeaderBytes, length);
     for (size_t i = 0; i < length / 4; ++i) {
-        uint32_t v = GetLE32(block, 4 * i) ^ Draw();
-        for (int b = 0; b < 4; ++b) block[4 * i + b] = char((v >> (8 * b)) & 0xFF);
+        SetLE32(block, 4 * i, GetLE32(block, 4 * i) ^ Draw());
     }
     // Keys end with CR LF; a lone CR or LF belongs to the key.
     std::vector<std::string> keys;

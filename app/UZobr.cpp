@@ -131,11 +131,9 @@ void LeaveModeIntro(uint16_t Key) {
     } else if (IsTrainingMode(GameMode)) {
         FlowCalls.beginSoloNameEntry();
     } else {
-        if (GameMode == 13) {
-            for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].side = 2;
-        } else if (GameMode == 11 || GameMode == 12) {
-            for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].side = 1;
-        }
+        const int32_t side = ModeRule(GameMode).playerSide;
+        if (side != 0)
+            for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].side = side;
         ScrPlayerSetup = true;
     }
 }
@@ -264,7 +262,7 @@ void FormKeyDown(uint16_t Key) {
         FlowCalls.playerSetupKey(Key);
         if (MenuResult == 1) {
             ScrPlayerSetup = false;
-            if (GameMode == 9) {
+            if (ModeRule(GameMode).beerTap) {
                 // The beer tap stands only in the pub.
                 RoomNo = 2;
                 TourBothRooms = false;

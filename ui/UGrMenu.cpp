@@ -36,10 +36,9 @@ void BuildMenu(int m, std::initializer_list<int32_t> actions) {
 
 // The carousel offers the tour only where a result can be filed for it.
 void BuildRoomLists() {
-    for (int mode = 1; mode <= 13; ++mode) {
-        bool versus = mode >= 6 && mode <= 10;
-        RoomListCount[mode] = versus ? 2 : 3;
-        for (int k = 1; k <= 3; ++k) RoomList[mode][k] = k;
+    for (int mode = 1; mode <= ModeCount; ++mode) {
+        RoomListCount[mode] = IsVersusMode(mode) ? 2 : RoomAnswerCount;
+        for (int k = 1; k <= RoomAnswerCount; ++k) RoomList[mode][k] = k;
         RoomShown[mode] = 1;
     }
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "content/modes.h"
 #include "content/roster.h"
 #include "platform/clock.h"
 #include "platform/cp1250.h"
@@ -146,12 +147,12 @@ std::string DropImpossible(std::vector<tscoreentry>& entries, std::vector<int32_
 }  // namespace
 
 void TakeMatchResult() {
-    const int32_t m = GameMode;
+    const tmoderule& rule = ModeRule(GameMode);
     MatchResult = tresult{};
-    if ((m >= 1 && m <= 4) || m == 11 || m == 12) MatchResult.time = MatchTicks + (m == 2 ? PenaltyTicks : 0);
-    if ((m >= 3 && m <= 5) || (m >= 11 && m <= 13))
+    if (rule.recordsTime) MatchResult.time = MatchTicks + (rule.timeWithPenalty ? PenaltyTicks : 0);
+    if (rule.counted == CountsDowned)
         MatchResult.count = DownedCount;
-    else if (m == 1 || m == 2)
+    else if (rule.counted == CountsBottles)
         MatchResult.count = WaypointNo - 1;
 }
 
@@ -164,7 +165,7 @@ int CompareResults(const tresult& a, const tresult& b) {
 }
 
 void BuildPlayersKey(int32_t& players, std::string& key) {
-    if (GameMode >= 1 && GameMode <= 5) {
+    if (IsTrainingMode(GameMode)) {
         players = 1;
         key = SoloName;
         return;
@@ -188,7 +189,7 @@ void StoreHighScore() {
     int32_t p = 0;
     std::string key;
     BuildPlayersKey(p, key);
-    if (m < 1 || m > 13 || r < 1 || r > 3) return;
+    if (m < 1 || m > ModeCount || r < 1 || r > RoomAnswerCount) return;
     // A team key may read like a single name that holds a "+"; an entry is
     // therefore found by its key and its number of players together.
     int found = -1;

@@ -14,7 +14,7 @@
 
 namespace {
 
-bool ModeHasRooms() { return GameMode >= 1 && GameMode <= 13 && RoomListCount[GameMode] > 0; }
+bool ModeHasRooms() { return GameMode >= 1 && GameMode <= ModeCount && RoomListCount[GameMode] > 0; }
 
 int PrevPos(int s, int n) { return s == 1 ? n : s - 1; }
 int NextPos(int s, int n) { return s == n ? 1 : s + 1; }
@@ -114,7 +114,7 @@ void DrawRoomChoice(TCanvas& canvas) {
 
     TextCanvas = &canvas;
     const TColor shadow = RGBHex(0x804000), text = RGBHex(0xFFFF80);
-    DrawTextBox(GameMode <= 5 ? W("Vyber si místnost") : W("Vyberte si místnost"), 48, 50, 0, 700, 100, 24, 2, 2,
+    DrawTextBox(IsTrainingMode(GameMode) ? W("Vyber si místnost") : W("Vyberte si místnost"), 48, 50, 0, 700, 100, 24, 2, 2,
                 shadow, text);
     int room = RoomList[GameMode][s];
     if (room >= 1 && room <= RoomAnswerCount) {

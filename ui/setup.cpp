@@ -1,6 +1,7 @@
 // The player set-up screen and the name box.
 #include <string>
 
+#include "content/modes.h"
 #include "content/roster.h"
 #include "content/screens.h"
 #include "Draw/UPic.h"
@@ -18,7 +19,7 @@ namespace {
 // never touch it or run into the next slot (or off the last one).
 constexpr int SlotTextWidth = 72;
 
-bool IsVersus() { return GameMode >= 6 && GameMode <= 10; }
+bool IsVersus() { return IsVersusMode(GameMode); }
 
 bool StartsWithDefaultName(const std::string& name) {
     static const std::string prefix = W("Hráč");

@@ -1,5 +1,6 @@
 #include "world/walls.h"
 
+#include "content/modes.h"
 #include "platform/errorbox.h"
 #include "world/hooks.h"
 #include "world/match.h"
@@ -114,7 +115,7 @@ void BuildPub() {
     AddRectArea(1, 7500, 4000, 2500, 250);
     AddRectArea(1, 0, 7250, 2000, 250);
     // Nobody should start right at the tap he is to fight for.
-    if (GameMode == 9) AddRectArea(1, 5000, 0, 5000, 5000);
+    if (ModeRule(GameMode).beerTap) AddRectArea(1, 5000, 0, 5000, 5000);
     BeginOutline(0, 0, true, true);
     Outline({10000, 4000, 7500, 4250, 10000, 15000, 4000, 11000, 0, 7500, 2000, 7250, 0, 6000, -500, 4000, 0, 0});
     AddBox(7300, 0, 950, 2200, false);  // the bar counter

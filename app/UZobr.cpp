@@ -8,6 +8,7 @@
 #include "gfx/scene.h"
 #include "platform/clock.h"
 #include "platform/errorbox.h"
+#include "platform/keys.h"
 #include "platform/paths.h"
 #include "platform/window.h"
 #include "sound/sound.h"
@@ -126,7 +127,7 @@ int ActiveSlots() {
 
 void LeaveModeIntro(uint16_t Key) {
     ScrModeIntro = false;
-    if (Key == 27) {
+    if (Key == VK_ESCAPE) {
         ScrMainMenu = true;
     } else if (IsTrainingMode(GameMode)) {
         FlowCalls.beginSoloNameEntry();

@@ -6,6 +6,7 @@
 #include "content/screens.h"
 #include "platform/cp1250.h"
 #include "platform/errorbox.h"
+#include "platform/keys.h"
 #include "platform/paths.h"
 #include "sound/sound.h"
 #include "content/modes.h"
@@ -84,14 +85,14 @@ void MenuKey(uint16_t Key) {
     tmenu& m = Menus[CurrentMenu];
     if (m.count == 0) return;
     switch (Key) {
-        case 13: MenuResult = m.items[m.selected]; break;
-        case 27: MenuResult = m.items[m.count]; break;
-        case 38:
+        case VK_RETURN: MenuResult = m.items[m.selected]; break;
+        case VK_ESCAPE: MenuResult = m.items[m.count]; break;
+        case VK_UP:
             for (int k = m.selected - 1; k >= 1; --k)
                 if (m.items[k] > 0) { m.selected = k; break; }
             PlaySound("MenuUp", 0);
             break;
-        case 40:
+        case VK_DOWN:
             for (int k = m.selected + 1; k <= m.count; ++k)
                 if (m.items[k] > 0) { m.selected = k; break; }
             PlaySound("MenuDown", 0);

@@ -92,7 +92,7 @@ void DrawResults(TCanvas& canvas, int m, int r, int p) {
     canvas.Font.Bold = true;
     TextCanvas = &canvas;
     const std::string header = ResultsHeader(m, r, p);
-    const bool inTable = m >= 1 && m <= 13 && r >= 1 && r <= 3 && p >= 1 && p <= 10;
+    const bool inTable = m >= 1 && m <= ModeCount && r >= 1 && r <= RoomAnswerCount && p >= 1 && p <= SlotCount;
     const bool blinkOn = TickCount() % 500 < 250;
     bool listed = false;
     for (int o = 1; o >= 0; --o) {
@@ -101,7 +101,7 @@ void DrawResults(TCanvas& canvas, int m, int r, int p) {
         canvas.Font.Color = colour;
         canvas.TextOut(50 + o, 40 + o, FitText(header, 18, 800 - 1 - 50));
         if (inTable) {
-            for (int k = 1; k <= 10; ++k) {
+            for (int k = 1; k <= TopPlaces; ++k) {
                 int32_t word = HiScoreTable[m][r][p][k];
                 // A damaged file may point past the list; such a place stays empty.
                 if (word <= 0 || size_t(word) > HiScoreNames.size()) continue;

@@ -6,6 +6,7 @@
 #include "content/modes.h"
 #include "content/screens.h"
 #include "platform/cp1250.h"
+#include "platform/keys.h"
 #include "sound/sound.h"
 #include "ui/UGrMenu.h"
 #include "ui/menupics.h"
@@ -50,20 +51,20 @@ void RoomChoiceKey(uint16_t Key) {
     int n = RoomListCount[GameMode];
     int s = RoomShown[GameMode];
     switch (Key) {
-        case 37:
+        case VK_LEFT:
             if (CarouselPhase > 0) CarouselBack = false;
             else if (CarouselPhase < 0) CarouselBack = true;
             else { CarouselPhase = 1; CarouselBack = false; }
             PlaySound("mapsel", 0);
             break;
-        case 39:
+        case VK_RIGHT:
             if (CarouselPhase < 0) CarouselBack = false;
             else if (CarouselPhase > 0) CarouselBack = true;
             else { CarouselPhase = -1; CarouselBack = false; }
             PlaySound("mapsel", 0);
             break;
-        case 13:
-        case 32: {
+        case VK_RETURN:
+        case VK_SPACE: {
             int pos = s;
             if (!CarouselBack && CarouselPhase > 0) pos = PrevPos(s, n);
             if (!CarouselBack && CarouselPhase < 0) pos = NextPos(s, n);
@@ -71,7 +72,7 @@ void RoomChoiceKey(uint16_t Key) {
             MenuResult = 1;
             break;
         }
-        case 27: MenuResult = -1; break;
+        case VK_ESCAPE: MenuResult = -1; break;
         default: break;
     }
 }

@@ -8,6 +8,7 @@
 #include "gfx/colours.h"
 #include "platform/clock.h"
 #include "platform/cp1250.h"
+#include "platform/keys.h"
 #include "ui/text.h"
 #include "ui/UGrMenu.h"
 #include "ui/padname.h"
@@ -77,20 +78,20 @@ void PlayerSetupKey(uint16_t Key) {
     }
     if (!ValidSlot(SetupSlot)) SetupSlot = 0;
     switch (Key) {
-        case 13:
+        case VK_RETURN:
             if (SetupSlot != 0) SetupSlot = 0;
             else if (SetupProblem().empty()) MenuResult = 1;
             break;
-        case 27: MenuResult = -1; break;
-        case 37:
+        case VK_ESCAPE: MenuResult = -1; break;
+        case VK_LEFT:
             for (int i = SetupSlot - 1; i >= 1; --i)
                 if (PlayerDefs[i].active) { SetupSlot = i; break; }
             break;
-        case 39:
+        case VK_RIGHT:
             for (int i = SetupSlot + 1; i <= SlotCount; ++i)
                 if (PlayerDefs[i].active) { SetupSlot = i; break; }
             break;
-        case 74:
+        case 'J':
             if (SetupSlot != 0) {
                 const tplayerdef& p = PlayerDefs[SetupSlot];
                 NameSlot = SetupSlot;
@@ -105,7 +106,7 @@ void PlayerSetupKey(uint16_t Key) {
                 ScrNameEntry = true;
             }
             break;
-        case 80:
+        case 'P':
             if (SetupSlot != 0 && IsVersus()) {
                 uint8_t& side = PlayerDefs[SetupSlot].side;
                 side = uint8_t(3 - side);
@@ -135,24 +136,24 @@ void NameEntryKey(uint16_t Key) {
     int32_t len = int32_t(NameText.size());
     if (NameCursor < 0 || NameCursor > len) NameCursor = len;
     switch (Key) {
-        case 8:
+        case VK_BACK:
             if (NameCursor > 0) {
                 NameText.erase(size_t(NameCursor - 1), 1);
                 --NameCursor;
             }
             break;
-        case 46:
+        case VK_DELETE:
             if (NameCursor < len) NameText.erase(size_t(NameCursor), 1);
             break;
-        case 37:
+        case VK_LEFT:
             if (NameCursor > 0) --NameCursor;
             break;
-        case 39:
+        case VK_RIGHT:
             if (NameCursor < len) ++NameCursor;
             break;
-        case 36: NameCursor = 0; break;
-        case 35: NameCursor = len; break;
-        case 13: {
+        case VK_HOME: NameCursor = 0; break;
+        case VK_END: NameCursor = len; break;
+        case VK_RETURN: {
             std::string name = Trimmed(NameText);
             if (name.empty()) break;
             if (NameSlot > 0 && ValidSlot(NameSlot)) PlayerDefs[NameSlot].name = name;
@@ -160,7 +161,7 @@ void NameEntryKey(uint16_t Key) {
             CloseNameEntry();
             break;
         }
-        case 27: CloseNameEntry(); break;
+        case VK_ESCAPE: CloseNameEntry(); break;
         default: break;
     }
 }

@@ -65,7 +65,7 @@ int32_t StatusLines(std::array<std::string, 3>& lines) {
     return 0;
 }
 
-int32_t PanelSlots(std::array<tpanelslot, 10>& out) {
+int32_t PanelSlots(std::array<tpanelslot, SlotCount>& out) {
     int32_t n = 0;
     for (int32_t slot = 1; slot <= SlotCount; slot++) {
         if (!PlayerDefs[slot].active) continue;
@@ -105,7 +105,7 @@ void DrawStatusLine(int32_t row, const std::string& label, const std::string& va
 void DrawPlayerPanel() {
     if (!BackCanvas) return;
     TCanvas& c = *BackCanvas;
-    std::array<tpanelslot, 10> panels;
+    std::array<tpanelslot, SlotCount> panels;
     const int32_t n = PanelSlots(panels);
     for (int32_t k = 0; k < n; k++) {
         const tpanelslot& p = panels[size_t(k)];

@@ -29,9 +29,9 @@ void FreshMotion(tchar& ch) {
     ch.pivotLeg = Random(100) < 50 ? 1 : 0;
     ch.legAngle = (ch.heading + 1800) % 3600;  // the swinging foot starts straight behind
     ch.turnSpeed = 100;
-    ch.life = 1000;
-    ch.ammo = 6;
-    ch.reloadTimer = 24;
+    ch.life = FullLife;
+    ch.ammo = MagazineSize;
+    ch.reloadTimer = ReloadTicks;
     ch.ouchTimer = 0;
 }
 
@@ -291,7 +291,7 @@ void UpdateSlot(tchar& ch) {
         if (ch.player > 0 && PlayerDefs[ch.player].lives > 1) {
             --PlayerDefs[ch.player].lives;
             ch.active = true;
-            ch.life = 1000;
+            ch.life = FullLife;
         }
     } else if (rule.comesBack) {
         int32_t x = 0, y = 0;

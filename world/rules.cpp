@@ -5,6 +5,7 @@
 #include "content/modes.h"
 #include "content/roster.h"
 #include "platform/input.h"
+#include "platform/keys.h"
 #include "platform/random.h"
 #include "sound/sound.h"
 #include "world/bullets.h"
@@ -13,6 +14,7 @@
 #include "world/geom.h"
 #include "world/hooks.h"
 #include "world/things.h"
+#include "world/walls.h"
 
 namespace {
 constexpr int32_t TestPeriod = TicksPerSecond;
@@ -73,7 +75,7 @@ void ApplyModeRules() {
         int holders = 0, holder = 0;
         for (int i = 1; i <= charCount; ++i) {
             const tchar& c = chars[i];
-            if (c.active && c.player > 0 && c.pivotX > 8250 && c.pivotY < 2200) {
+            if (c.active && c.player > 0 && AtBeerTap(c.pivotX, c.pivotY)) {
                 ++holders;
                 holder = c.player;
             }
@@ -119,7 +121,7 @@ void ApplyModeRules() {
 }
 
 void MatchKey(uint16_t Key) {
-    if (Key == 27) {
+    if (Key == VK_ESCAPE) {
         MatchAborted = true;
         WaitDroppingInput(500);
         EndMatch();

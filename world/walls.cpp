@@ -118,7 +118,7 @@ void BuildPub() {
     if (ModeRule(GameMode).beerTap) AddRectArea(1, 5000, 0, 5000, 5000);
     BeginOutline(0, 0, true, true);
     Outline({10000, 4000, 7500, 4250, 10000, 15000, 4000, 11000, 0, 7500, 2000, 7250, 0, 6000, -500, 4000, 0, 0});
-    AddBox(7300, 0, 950, 2200, false);  // the bar counter
+    AddBox(BarCounterLeft, 0, TapZoneLeft - BarCounterLeft, TapZoneBottom, false);  // the bar counter
     AddBox(1300, 1500, 1700, 1600, false);
     AddBox(4300, 1500, 1700, 1600, false);
     AddBox(5300, 6000, 3200, 1600, false);

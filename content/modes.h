@@ -1,5 +1,7 @@
 #pragma once
-// The game's fixed vocabulary: mode and room names and the long texts of the
+// The modes: ModeRules, one row per mode holding every rule in which one mode
+// differs from another (the world, the screens and the store all read it), and
+// the game's fixed vocabulary: mode and room names and the long texts of the
 // mode descriptions, the room selection and the help pages. All strings are
 // Windows-1250. Paragraphs are separated by two CRs, a single CR breaks a line.
 #include <cstdint>
@@ -7,11 +9,8 @@
 
 #include "platform/onebased.h"
 
-// Mode numbers come in three ranges: training, versus, together against the
-// computer. What each mode does is its row of ModeRules below.
-constexpr int FirstTrainingMode = 1, LastTrainingMode = 5;
-constexpr int FirstVersusMode = 6, LastVersusMode = 10;
-constexpr int FirstCoopMode = 11, LastCoopMode = 13;
+// Modes 1 to 5 are training, 6 to 10 versus, 11 to 13 together against the
+// computer; what each mode does is its row of ModeRules below.
 constexpr int ModeCount = 13;
 constexpr int RoomAnswerCount = 3;  // gym, pub, both in one match
 constexpr int HelpPageCount = 7;

@@ -97,7 +97,7 @@ void DrawRoomChoice(TCanvas& canvas) {
     int pos = s;
     for (int k = 0; k < n; ++k, pos = NextPos(pos, n)) {
         int room = RoomList[GameMode][pos];
-        const TBitmap* pic = room >= 1 && room <= 3 ? MenuPics.preview[room].get() : nullptr;
+        const TBitmap* pic = room >= 1 && room <= RoomAnswerCount ? MenuPics.preview[room].get() : nullptr;
         if (!pic) continue;
         double a = a0 + k * 2 * std::numbers::pi / n;
         int depth = N(std::cos(a) * 40);

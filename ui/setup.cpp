@@ -52,7 +52,8 @@ std::string SetupProblem() {
         else if (PlayerDefs[i].side == 2) ++crooks;
     }
     if (police + crooks < 2) return W("(Abyste mohli začít, musíte aktivovat aspoň dva hráče...)");
-    if (GameMode == 6) {
+    // A fight of side against side needs both sides.
+    if (ModeRule(GameMode).outcome == OutcomeSides) {
         if (police == 0)
             return W("(Abyste mohli začít, musíte se rozdělit na dva týmy. Klávesou P hráč změní stranu. "
                      "Zatím jste všichni zloduši...)");

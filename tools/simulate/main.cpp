@@ -101,7 +101,7 @@ void ParseOptions(const std::vector<std::string>& args, tsimoptions& o) {
     for (size_t i = 1; i < args.size();) {
         const std::string& a = args[i];
         if (a == "--mode") {
-            o.mode = int32_t(IntArg(args, i, 1, 13));
+            o.mode = int32_t(IntArg(args, i, 1, ModeCount));
             haveMode = true;
             i += 2;
         } else if (a == "--room") {

@@ -8,6 +8,7 @@
 #include "gfx/scene.h"
 #include "platform/clock.h"
 #include "platform/errorbox.h"
+#include "platform/keys.h"
 #include "platform/paths.h"
 #include "platform/window.h"
 #include "sound/sound.h"
@@ -126,16 +127,14 @@ int ActiveSlots() {
 
 void LeaveModeIntro(uint16_t Key) {
     ScrModeIntro = false;
-    if (Key == 27) {
+    if (Key == VK_ESCAPE) {
         ScrMainMenu = true;
     } else if (IsTrainingMode(GameMode)) {
         FlowCalls.beginSoloNameEntry();
     } else {
-        if (GameMode == 13) {
-            for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].side = 2;
-        } else if (GameMode == 11 || GameMode == 12) {
-            for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].side = 1;
-        }
+        const int32_t side = ModeRule(GameMode).playerSide;
+        if (side != 0)
+            for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].side = side;
         ScrPlayerSetup = true;
     }
 }
@@ -264,7 +263,7 @@ void FormKeyDown(uint16_t Key) {
         FlowCalls.playerSetupKey(Key);
         if (MenuResult == 1) {
             ScrPlayerSetup = false;
-            if (GameMode == 9) {
+            if (ModeRule(GameMode).beerTap) {
                 // The beer tap stands only in the pub.
                 RoomNo = 2;
                 TourBothRooms = false;

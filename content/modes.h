@@ -1,22 +1,95 @@
 #pragma once
-// The game's fixed vocabulary: mode and room names and the long texts of the
+// The modes: ModeRules, one row per mode holding every rule in which one mode
+// differs from another (the world, the screens and the store all read it), and
+// the game's fixed vocabulary: mode and room names and the long texts of the
 // mode descriptions, the room selection and the help pages. All strings are
 // Windows-1250. Paragraphs are separated by two CRs, a single CR breaks a line.
+#include <cstdint>
 #include <string>
 
 #include "platform/onebased.h"
 
-// Mode numbers come in three ranges, used as such throughout the game.
-constexpr int FirstTrainingMode = 1, LastTrainingMode = 5;
-constexpr int FirstVersusMode = 6, LastVersusMode = 10;
-constexpr int FirstCoopMode = 11, LastCoopMode = 13;
+// Modes 1 to 5 are training, 6 to 10 versus, 11 to 13 together against the
+// computer; what each mode does is its row of ModeRules below.
 constexpr int ModeCount = 13;
 constexpr int RoomAnswerCount = 3;  // gym, pub, both in one match
 constexpr int HelpPageCount = 7;
 
-inline bool IsTrainingMode(int mode) { return mode >= FirstTrainingMode && mode <= LastTrainingMode; }
-inline bool IsVersusMode(int mode) { return mode >= FirstVersusMode && mode <= LastVersusMode; }
-inline bool IsCoopMode(int mode) { return mode >= FirstCoopMode && mode <= LastCoopMode; }
+// A match is counted in world steps, eighteen to the second.
+constexpr int32_t TicksPerSecond = 18;
+constexpr int32_t TenMinutes = 10 * 60 * TicksPerSecond;
+
+// What a mode's results record besides the time.
+enum tcounted : uint8_t { CountsNothing, CountsBottles, CountsDowned };
+// The lines at the top right during a match.
+enum tstatuslines : uint8_t {
+    StatusNone,
+    StatusBottles,         // time, bottles collected
+    StatusBottlesPenalty,  // time, penalty, bottles collected
+    StatusDowned,          // time, computer figures downed of all
+    StatusDealtWith,       // computer figures downed
+    StatusCountdown,       // time left of the limit
+};
+// What a player's panel shows beside his name and key.
+enum tpanel : uint8_t { PanelNone, PanelPlain, PanelLives, PanelScore };
+// How the end of a versus match is told.
+enum toutcome : uint8_t { OutcomeNone, OutcomeSides, OutcomeScores, OutcomeLastStanding };
+
+// Everything that makes one mode differ from another, one row per mode.
+struct tmoderule {
+    bool solo;              // one player (training); he loses when he falls
+    bool versus;            // players against players; every figure is a target
+    bool coop;              // players together against the computer; lost when all are down
+    bool course;            // bottles to collect one after another along the room's course
+    int32_t playerSide;     // side forced on the players (1 police, 2 crooks); 0: theirs
+    int32_t enemyBase;      // computer figures per 1000 of the room's factor
+    int32_t enemyOwner;     // those figures' side, as an owner: -1 police, -2 crooks
+    int32_t aiFireChance;   // starting fire chance of the computer; above 0 they are armed
+    int32_t reinforceTicks; // first wait for computer reinforcements; 0: none come
+    int32_t bottleRate;     // chance in 18000 per step that a bottle drops
+    int32_t hitPenalty;     // ticks added to the time for each hit taken
+    int32_t downPenalty;    // and once more when the hit fells
+    bool hitScores;         // a hit scores 1, a felling 2 more, the felled loses 3
+    bool threeLives;        // a felled player gets up while he has lives left
+    bool comesBack;         // a felled figure comes back at once elsewhere
+    bool beerTap;           // played in the pub only; the one at the tap scores each second
+    bool winWhenCleared;    // won when no computer figure stands
+    int32_t timeLimit;      // ticks after which the match is decided; 0: none
+    bool recordsTime;       // the results record the time
+    bool timeWithPenalty;   // and the penalty is added to it
+    tcounted counted;       // what the results count
+    tstatuslines status;
+    tpanel panel;
+    toutcome outcome;
+};
+
+// clang-format off
+constexpr OneBased<tmoderule, ModeCount> ModeRules{{{
+//  solo   versus coop   course side base owner fire reinf bottle hitP downP scores lives  back   tap    cleared limit       time   +pen   counted        status                panel       outcome
+    {true,  false, false, true,  0,   0,   0,   0,   0,    0,     0,   0,    false, false, false, false, false,  0,          true,  false, CountsBottles, StatusBottles,        PanelNone,  OutcomeNone},          // 1
+    {true,  false, false, true,  0,   100, -1,  0,   0,    0,     90,  360,  false, false, false, false, false,  0,          true,  true,  CountsBottles, StatusBottlesPenalty, PanelNone,  OutcomeNone},          // 2
+    {true,  false, false, false, 0,   80,  -2,  0,   0,    0,     0,   0,    false, false, false, false, true,   0,          true,  false, CountsDowned,  StatusDowned,         PanelNone,  OutcomeNone},          // 3
+    {true,  false, false, false, 0,   60,  -2,  20,  0,    25,    0,   0,    false, false, false, false, true,   0,          true,  false, CountsDowned,  StatusDowned,         PanelNone,  OutcomeNone},          // 4
+    {true,  false, false, false, 2,   40,  -1,  20,  720,  25,    0,   0,    false, false, false, false, false,  0,          false, false, CountsDowned,  StatusDealtWith,      PanelNone,  OutcomeNone},          // 5
+    {false, true,  false, false, 0,   0,   0,   0,   0,    25,    0,   0,    false, true,  false, false, false,  0,          false, false, CountsNothing, StatusNone,           PanelLives, OutcomeSides},         // 6
+    {false, true,  false, false, 0,   0,   0,   0,   0,    25,    0,   0,    true,  false, true,  false, false,  TenMinutes, false, false, CountsNothing, StatusCountdown,      PanelScore, OutcomeScores},        // 7
+    {false, true,  false, false, 0,   0,   0,   0,   0,    25,    0,   0,    true,  false, true,  false, false,  0,          false, false, CountsNothing, StatusNone,           PanelScore, OutcomeNone},          // 8: never finished
+    {false, true,  false, false, 0,   0,   0,   0,   0,    25,    0,   0,    false, false, true,  true,  false,  TenMinutes, false, false, CountsNothing, StatusCountdown,      PanelScore, OutcomeScores},        // 9
+    {false, true,  false, false, 0,   0,   0,   0,   0,    25,    0,   0,    false, false, false, false, false,  0,          false, false, CountsNothing, StatusNone,           PanelPlain, OutcomeLastStanding},  // 10
+    {false, false, true,  false, 1,   80,  -2,  0,   0,    0,     0,   0,    false, false, false, false, true,   0,          true,  false, CountsDowned,  StatusDowned,         PanelPlain, OutcomeNone},          // 11
+    {false, false, true,  false, 1,   60,  -2,  20,  0,    25,    0,   0,    false, false, false, false, true,   0,          true,  false, CountsDowned,  StatusDowned,         PanelPlain, OutcomeNone},          // 12
+    {false, false, true,  false, 2,   40,  -1,  20,  720,  25,    0,   0,    false, false, false, false, false,  0,          false, false, CountsDowned,  StatusDealtWith,      PanelPlain, OutcomeNone},          // 13
+}}};
+// clang-format on
+
+// The row of a mode; a mode out of range reads as a row of nothing.
+inline const tmoderule& ModeRule(int mode) {
+    static constexpr tmoderule none{};
+    return mode >= 1 && mode <= ModeCount ? ModeRules[mode] : none;
+}
+inline bool IsTrainingMode(int mode) { return ModeRule(mode).solo; }
+inline bool IsVersusMode(int mode) { return ModeRule(mode).versus; }
+inline bool IsCoopMode(int mode) { return ModeRule(mode).coop; }
 
 // Filled during static initialisation of content/modes.cpp; read them from
 // functions, never from another file's static initialisers.

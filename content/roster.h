@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/colour.h"
+#include "platform/keys.h"
 #include "platform/onebased.h"
 
 constexpr int SlotCount = 10;
@@ -27,7 +28,8 @@ struct tplayerdef {
 inline OneBased<tplayerdef, SlotCount> PlayerDefs;
 
 // Key codes of the slots; the mouse buttons are the last two.
-constexpr OneBased<uint16_t, SlotCount> PlayerKeys{{112, 81, 17, 32, 78, 40, 96, 107, 0xFFFE, 0xFFFF}};
+constexpr OneBased<uint16_t, SlotCount> PlayerKeys{{VK_F1, 'Q', VK_CONTROL, VK_SPACE, 'N', VK_DOWN, VK_NUMPAD0,
+                                                     VK_ADD, VK_MOUSE_LEFT, VK_MOUSE_RIGHT}};
 
 // Two short lines per slot naming its key: KeyNames[slot][0] and [1].
 extern const OneBased<std::array<std::string, 2>, SlotCount> KeyNames;

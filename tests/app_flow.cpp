@@ -8,6 +8,7 @@
 #include "content/roster.h"
 #include "content/screens.h"
 #include "platform/clock.h"
+#include "platform/keys.h"
 #include "sound/sound.h"
 #include "world/chars.h"
 #include "world/match.h"
@@ -18,7 +19,7 @@ namespace {
 std::vector<std::string> calls;
 std::vector<double> zooms;
 
-constexpr uint16_t kEsc = 27, kEnter = 13, kLetterA = 65;
+constexpr uint16_t kLetterA = 'A';
 // A menu key that makes the stand-in menu report action a.
 constexpr uint16_t Pick(int a) { return uint16_t(1000 + a); }
 
@@ -77,7 +78,7 @@ protected:
         FlowCalls.drawHelp = [](TCanvas&) { calls.push_back("help"); };
         FlowCalls.helpKey = [](uint16_t k) {
             calls.push_back("HelpKey");
-            if (k == kEsc) {
+            if (k == VK_ESCAPE) {
                 ScrHelp = false;
                 ScrMainMenu = true;
             }
@@ -88,7 +89,7 @@ protected:
         };
         FlowCalls.nameEntryKey = [](uint16_t k) {
             calls.push_back("NameEntryKey");
-            if (k == kEnter || k == kEsc) {
+            if (k == VK_RETURN || k == VK_ESCAPE) {
                 ScrNameEntry = false;
                 ScrRoomChoice = true;
             }
@@ -98,13 +99,13 @@ protected:
         FlowCalls.drawPlayerSetup = [](TCanvas&, TBitmap&) { calls.push_back("setup"); };
         FlowCalls.playerSetupKey = [](uint16_t k) {
             calls.push_back("PlayerSetupKey");
-            MenuResult = k == kEnter ? 1 : k == kEsc ? -1 : 0;
+            MenuResult = k == VK_RETURN ? 1 : k == VK_ESCAPE ? -1 : 0;
         };
         FlowCalls.stepRoomCarousel = [] { calls.push_back("carousel"); };
         FlowCalls.drawRoomChoice = [](TCanvas&) { calls.push_back("rooms"); };
         FlowCalls.roomChoiceKey = [](uint16_t k) {
             calls.push_back("RoomChoiceKey");
-            MenuResult = k == kEnter ? 1 : k == kEsc ? -1 : 0;
+            MenuResult = k == VK_RETURN ? 1 : k == VK_ESCAPE ? -1 : 0;
         };
         FlowCalls.drawResults = [](TCanvas&, int mode, int room, int players) {
             calls.push_back("results " + std::to_string(mode) + " " + std::to_string(room) + " " +
@@ -119,7 +120,7 @@ protected:
         FlowCalls.advanceMatch = [] { calls.push_back("advance"); };
         FlowCalls.matchKey = [](uint16_t k) {
             calls.push_back("MatchKey " + std::to_string(k));
-            if (k == kEsc) {  // the match ends itself and opens the results
+            if (k == VK_ESCAPE) {  // the match ends itself and opens the results
                 ScrMatch = false;
                 ScrResults = true;
             }
@@ -178,25 +179,25 @@ TEST_F(Flow, KeySequencesLeadToTheirScreens) {
         {"arrow in the menu picks nothing", {K(0), K(40)}, "MainMenu", 1, 1},
         {"training starts a fade", {K(0), K(Pick(1))}, "FadeOut", 1, 1},
         {"keys during the fade do nothing",
-         {K(0), K(Pick(1)), K(kEsc), K(kEnter), K(Pick(4)), T, Wait(700), K(kEsc), T, K(kEnter), M(mbLeft)},
+         {K(0), K(Pick(1)), K(VK_ESCAPE), K(VK_RETURN), K(Pick(4)), T, Wait(700), K(VK_ESCAPE), T, K(VK_RETURN), M(mbLeft)},
          "FadeIn", 2, 1},
         {"fade ends in the new menu", {K(0), K(Pick(3)), Wait(700), T, Wait(700), T}, "MainMenu", 4, 1},
         {"help", {K(0), K(Pick(4))}, "Help", 1, 1},
-        {"help back to the menu", {K(0), K(Pick(4)), K(kEnter), K(kEsc)}, "MainMenu", 1, 1},
+        {"help back to the menu", {K(0), K(Pick(4)), K(VK_RETURN), K(VK_ESCAPE)}, "MainMenu", 1, 1},
         {"mode chosen", {K(0), K(Pick(10))}, "ModeIntro", 1, 1},
-        {"Esc on the description goes back without a fade", {K(0), K(Pick(11)), K(kEsc)}, "MainMenu", 1, 2},
+        {"Esc on the description goes back without a fade", {K(0), K(Pick(11)), K(VK_ESCAPE)}, "MainMenu", 1, 2},
         {"training goes to the name box", {K(0), K(Pick(13)), K(kLetterA)}, "NameEntry", 1, 4},
-        {"then to the rooms", {K(0), K(Pick(10)), K(kLetterA), K(kEnter)}, "RoomChoice", 1, 1},
-        {"rooms back to the menu", {K(0), K(Pick(10)), K(1), K(kEsc), K(kEsc)}, "MainMenu", 1, 1},
-        {"a room starts the match", {K(0), K(Pick(10)), K(1), K(kEnter), K(kEnter)}, "Match", 1, 1},
+        {"then to the rooms", {K(0), K(Pick(10)), K(kLetterA), K(VK_RETURN)}, "RoomChoice", 1, 1},
+        {"rooms back to the menu", {K(0), K(Pick(10)), K(1), K(VK_ESCAPE), K(VK_ESCAPE)}, "MainMenu", 1, 1},
+        {"a room starts the match", {K(0), K(Pick(10)), K(1), K(VK_RETURN), K(VK_RETURN)}, "Match", 1, 1},
         {"Esc in the match opens the results",
-         {K(0), K(Pick(10)), K(1), K(kEnter), K(kEnter), T, K(kEsc)}, "Results", 1, 1},
+         {K(0), K(Pick(10)), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE)}, "Results", 1, 1},
         {"any key leaves the results once they have been seen",
-         {K(0), K(Pick(10)), K(1), K(kEnter), K(kEnter), K(kEsc), T, Wait(700), K('X')}, "MainMenu", 1, 1},
-        {"versus goes to the set-up", {K(0), K(Pick(16)), K(kEnter)}, "PlayerSetup", 1, 7},
-        {"set-up back to the menu", {K(0), K(Pick(16)), K(kEnter), K('J'), K(kEsc)}, "MainMenu", 1, 7},
-        {"set-up on to the rooms", {K(0), K(Pick(19)), K(kEnter), K(kEnter)}, "RoomChoice", 1, 10},
-        {"beer tap skips the rooms", {K(0), K(Pick(18)), K(kEnter), K(kEnter)}, "Match", 1, 9},
+         {K(0), K(Pick(10)), K(1), K(VK_RETURN), K(VK_RETURN), K(VK_ESCAPE), T, Wait(700), K('X')}, "MainMenu", 1, 1},
+        {"versus goes to the set-up", {K(0), K(Pick(16)), K(VK_RETURN)}, "PlayerSetup", 1, 7},
+        {"set-up back to the menu", {K(0), K(Pick(16)), K(VK_RETURN), K('J'), K(VK_ESCAPE)}, "MainMenu", 1, 7},
+        {"set-up on to the rooms", {K(0), K(Pick(19)), K(VK_RETURN), K(VK_RETURN)}, "RoomChoice", 1, 10},
+        {"beer tap skips the rooms", {K(0), K(Pick(18)), K(VK_RETURN), K(VK_RETURN)}, "Match", 1, 9},
         {"the unfinished mode still has its description", {K(0), K(Pick(17))}, "ModeIntro", 1, 8},
     };
     for (const Case& c : cases) {
@@ -334,14 +335,14 @@ TEST_F(Flow, TimerDrawsTheScreenOfTheSetFlag) {
         {"help", {K(0), K(Pick(4))}, {"help", "present"}},
         {"description", {K(0), K(Pick(10))}, {"intro", "present"}},
         {"name box", {K(0), K(Pick(10)), K(1)}, {"name", "present"}},
-        {"rooms turn before they are drawn", {K(0), K(Pick(10)), K(1), K(kEnter)},
+        {"rooms turn before they are drawn", {K(0), K(Pick(10)), K(1), K(VK_RETURN)},
          {"carousel", "rooms", "present"}},
         {"set-up", {K(0), K(Pick(15)), K(1)}, {"setup", "present"}},
-        {"match: world, scene, status", {K(0), K(Pick(18)), K(1), K(kEnter)},
+        {"match: world, scene, status", {K(0), K(Pick(18)), K(1), K(VK_RETURN)},
          {"advance", "scene", "status", "present"}},
-        {"training results for one", {K(0), K(Pick(11)), K(1), K(kEnter), K(kEnter), K(kEsc)},
+        {"training results for one", {K(0), K(Pick(11)), K(1), K(VK_RETURN), K(VK_RETURN), K(VK_ESCAPE)},
          {"results 2 1 1", "present"}},
-        {"versus results", {K(0), K(Pick(16)), K(1), K(kEnter), K(kEnter), K(kEsc)},
+        {"versus results", {K(0), K(Pick(16)), K(1), K(VK_RETURN), K(VK_RETURN), K(VK_ESCAPE)},
          {"versus results", "present"}},
     };
     for (const Case& c : cases) {
@@ -357,7 +358,7 @@ TEST_F(Flow, CoopResultsCountTheActiveSlots) {
     CurrentMenu = 3;
     Play({K(0), K(Pick(12)), K(1)});
     for (int i : {2, 5, 10}) PlayerDefs[i].active = true;
-    Play({K(kEnter), K(kEnter), K(kEsc)});
+    Play({K(VK_RETURN), K(VK_RETURN), K(VK_ESCAPE)});
     calls.clear();
     Play({T});
     EXPECT_EQ(calls.front(), "results 11 1 3");
@@ -371,7 +372,7 @@ TEST_F(Flow, DescriptionSetsTheSidesOfCoopModes) {
         Start(1000);
         for (int i = 1; i <= 10; ++i) PlayerDefs[i].side = uint8_t(i % 2 + 1);
         CurrentMenu = c.menu;
-        Play({K(0), K(Pick(c.action)), K(kEnter)});
+        Play({K(0), K(Pick(c.action)), K(VK_RETURN)});
         EXPECT_EQ(FlagName(), "PlayerSetup");
         for (int i = 1; i <= 10; ++i)
             EXPECT_EQ(PlayerDefs[i].side, c.side ? c.side : i % 2 + 1) << c.action << " slot " << i;
@@ -386,7 +387,7 @@ TEST_F(Flow, LetterOnTheDescriptionIsTypedIntoTheNameBox) {
     EXPECT_TRUE(Called("char b"));
     // Typed characters reach nobody outside the name box.
     calls.clear();
-    Play({K(kEnter), C('c')});
+    Play({K(VK_RETURN), C('c')});
     EXPECT_FALSE(Called("char c"));
 }
 
@@ -398,11 +399,11 @@ TEST_F(Flow, RoomChoiceResolvesTheTour) {
     } cases[] = {{1, 1, false}, {2, 2, false}, {3, 1, true}};
     for (const Case& c : cases) {
         Start(1000);
-        Play({K(0), K(Pick(12)), K(1), K(kEnter)});
+        Play({K(0), K(Pick(12)), K(1), K(VK_RETURN)});
         ASSERT_EQ(FlagName(), "RoomChoice");
         RoomNo = c.room;
         TourBothRooms = !c.tour;
-        Play({K(kEnter)});
+        Play({K(VK_RETURN)});
         EXPECT_EQ(FlagName(), "Match");
         EXPECT_EQ(RoomNo, c.roomAfter);
         EXPECT_EQ(TourBothRooms, c.tour);
@@ -411,7 +412,7 @@ TEST_F(Flow, RoomChoiceResolvesTheTour) {
 }
 
 TEST_F(Flow, MouseButtonsReachTheMatchAsKeys) {
-    Play({K(0), K(Pick(18)), K(1), K(kEnter), M(mbLeft), M(mbRight), M(mbMiddle)});
+    Play({K(0), K(Pick(18)), K(1), K(VK_RETURN), M(mbLeft), M(mbRight), M(mbMiddle)});
     EXPECT_EQ(RoomNo, 2);
     EXPECT_TRUE(Called("MatchKey 65534"));
     EXPECT_TRUE(Called("MatchKey 65535"));
@@ -424,7 +425,7 @@ TEST_F(Flow, MouseButtonsReachTheMatchAsKeys) {
 TEST_F(Flow, ResultsReturnToTheSubMenuOfTheMode) {
     Play({K(0), K(Pick(2)), Wait(700), T, Wait(700), T});
     ASSERT_EQ(CurrentMenu, 3);
-    Play({K(Pick(14)), K(1), K(kEnter), K(kEnter), T, K(kEsc), T, Wait(700), K(0xFFFE)});
+    Play({K(Pick(14)), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE), T, Wait(700), K(0xFFFE)});
     EXPECT_EQ(FlagName(), "MainMenu");
     EXPECT_EQ(CurrentMenu, 3);
     EXPECT_EQ(GameMode, 13);
@@ -438,20 +439,20 @@ TEST_F(Flow, ResultsIgnoreKeysForTheirFirst700ms) {
         std::vector<Step> steps;
         const char* screen;
     } cases[] = {
-        {"a key before the first frame", {K(kEnter)}, "Results"},
-        {"a key with the first frame", {T, K(kEnter)}, "Results"},
-        {"Esc at 699 ms", {T, Wait(699), K(kEsc)}, "Results"},
+        {"a key before the first frame", {K(VK_RETURN)}, "Results"},
+        {"a key with the first frame", {T, K(VK_RETURN)}, "Results"},
+        {"Esc at 699 ms", {T, Wait(699), K(VK_ESCAPE)}, "Results"},
         {"a click at 699 ms", {T, Wait(699), M(mbLeft)}, "Results"},
-        {"time before the first frame does not count", {Wait(5000), T, Wait(699), K(kEnter)}, "Results"},
-        {"a key at 700 ms", {T, Wait(700), K(kEnter)}, "MainMenu"},
-        {"Esc at 700 ms", {T, Wait(700), K(kEsc)}, "MainMenu"},
+        {"time before the first frame does not count", {Wait(5000), T, Wait(699), K(VK_RETURN)}, "Results"},
+        {"a key at 700 ms", {T, Wait(700), K(VK_RETURN)}, "MainMenu"},
+        {"Esc at 700 ms", {T, Wait(700), K(VK_ESCAPE)}, "MainMenu"},
         {"a click later", {T, Wait(300), T, Wait(3000), M(mbRight)}, "MainMenu"},
-        {"ignored keys leave the clock alone", {T, K(kEnter), Wait(350), K(kEnter), Wait(350), K(kEnter)}, "MainMenu"},
+        {"ignored keys leave the clock alone", {T, K(VK_RETURN), Wait(350), K(VK_RETURN), Wait(350), K(VK_RETURN)}, "MainMenu"},
     };
     for (uint32_t start : {1000u, 0xFFFFFE00u}) {
         for (const Case& c : cases) {
             Start(start);
-            Play({K(0), K(Pick(10)), K(1), K(kEnter), K(kEnter), T, K(kEsc)});
+            Play({K(0), K(Pick(10)), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE)});
             ASSERT_EQ(FlagName(), "Results");
             Play(c.steps);
             EXPECT_EQ(FlagName(), c.screen) << c.what << " from " << start;
@@ -459,9 +460,9 @@ TEST_F(Flow, ResultsIgnoreKeysForTheirFirst700ms) {
     }
     // The next results count afresh.
     Start(1000);
-    Play({K(0), K(Pick(10)), K(1), K(kEnter), K(kEnter), T, K(kEsc), T, Wait(700), K(kEnter)});
+    Play({K(0), K(Pick(10)), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE), T, Wait(700), K(VK_RETURN)});
     ASSERT_EQ(FlagName(), "MainMenu");
-    Play({K(Pick(10)), K(1), K(kEnter), K(kEnter), T, K(kEsc), T, K(kEnter)});
+    Play({K(Pick(10)), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE), T, K(VK_RETURN)});
     EXPECT_EQ(FlagName(), "Results");
 }
 

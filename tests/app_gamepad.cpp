@@ -17,6 +17,7 @@
 #include "content/screens.h"
 #include "platform/errorbox.h"
 #include "platform/gamepad.h"
+#include "platform/keys.h"
 #include "platform/paths.h"
 #include "platform/window.h"
 #include "sound/sound.h"
@@ -214,7 +215,7 @@ TEST_F(HotPlug, PadsPluggedInDuringPlayAreTheirSlotsKeys) {
     ASSERT_EQ(next, steps.size()) << "the script stopped early; got:\n" << Describe(presses);
     ASSERT_TRUE(steps.back().ready()) << Describe(presses);
 
-    const uint16_t Q = 81, F1 = 112, Enter = 13, Esc = 27, Left = 37, Right = 39;
+    const uint16_t Q = 'Q', F1 = VK_F1, Enter = VK_RETURN, Esc = VK_ESCAPE, Left = VK_LEFT, Right = VK_RIGHT;
     struct twant {
         uint16_t key;
         const char* screen;

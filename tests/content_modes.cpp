@@ -50,3 +50,42 @@ TEST(Modes, KindsAreRanges) {
     EXPECT_TRUE(IsVersusMode(10));
     EXPECT_TRUE(IsCoopMode(11));
 }
+
+// The rows are read by different parts of the game; a row that contradicts
+// itself would show one rule on the screen and play another.
+TEST(Modes, RulesOfARowAgree) {
+    for (int m = 1; m <= ModeCount; ++m) {
+        const tmoderule& r = ModeRules[m];
+        SCOPED_TRACE(m);
+        // The clock counts down only the limit that decides the match.
+        EXPECT_EQ(r.timeLimit > 0, r.status == StatusCountdown);
+        // Panels stand for the players of a team game; training has one player.
+        EXPECT_EQ(r.panel == PanelNone, r.solo);
+        // Scores shown are the scores earned, and lives only where they count.
+        EXPECT_EQ(r.panel == PanelScore, r.hitScores || r.beerTap || r.comesBack);
+        EXPECT_EQ(r.panel == PanelLives, r.threeLives);
+        // Computer figures come with a side, and a match won by clearing the floor has some.
+        EXPECT_EQ(r.enemyBase > 0, r.enemyOwner == -1 || r.enemyOwner == -2);
+        if (r.winWhenCleared) {
+            EXPECT_GT(r.enemyBase, 0);
+        }
+        EXPECT_TRUE(r.playerSide >= 0 && r.playerSide <= 2);
+        // The store files training and team results only; versus is told on the last frame.
+        if (r.versus) {
+            EXPECT_FALSE(r.recordsTime);
+            EXPECT_EQ(r.counted, CountsNothing);
+        } else {
+            EXPECT_EQ(r.outcome, OutcomeNone);
+            EXPECT_NE(r.counted, CountsNothing);
+        }
+        EXPECT_EQ(r.counted == CountsBottles, r.course);
+        if (r.timeWithPenalty) {
+            EXPECT_TRUE(r.recordsTime && r.hitPenalty > 0);
+        }
+    }
+    // A mode number from outside the table has no rules at all.
+    for (int m : {0, -1, ModeCount + 1}) {
+        EXPECT_FALSE(IsTrainingMode(m) || IsVersusMode(m) || IsCoopMode(m)) << m;
+        EXPECT_EQ(ModeRule(m).bottleRate, 0) << m;
+    }
+}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "content/screens.h"
+#include "platform/keys.h"
 #include "ui/help.h"
 
 namespace {
@@ -14,10 +15,10 @@ struct HelpCase {
 
 TEST(HelpKeys, PagesAndLeaving) {
     const HelpCase cases[] = {
-        {1, 37, 2, },  // no previous page: the left arrow goes on
-        {1, 13, 2}, {3, 65, 4}, {4, 37, 3}, {6, 0xFFFE, 7}, {6, 0xFFFF, 7},
-        {7, 37, 6}, {7, 13, 0}, {7, 0xFFFE, 0},
-        {1, 27, 0}, {4, 27, 0}, {7, 27, 0},
+        {1, VK_LEFT, 2, },  // no previous page: the left arrow goes on
+        {1, VK_RETURN, 2}, {3, 'A', 4}, {4, VK_LEFT, 3}, {6, VK_MOUSE_LEFT, 7}, {6, VK_MOUSE_RIGHT, 7},
+        {7, VK_LEFT, 6}, {7, VK_RETURN, 0}, {7, VK_MOUSE_LEFT, 0},
+        {1, VK_ESCAPE, 0}, {4, VK_ESCAPE, 0}, {7, VK_ESCAPE, 0},
     };
     for (const auto& c : cases) {
         ScrHelp = true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/screens.h"
+#include "platform/keys.h"
 #include "sound/sound.h"
 #include "ui/UGrMenu.h"
 
@@ -74,9 +75,9 @@ TEST_F(MenuFixture, EnterChoosesTheHighlightAndEscTheLastItem) {
     for (const auto& c : cases) {
         CurrentMenu = c.menu;
         Menus[c.menu].selected = c.pos;
-        MenuKey(13);
+        MenuKey(VK_RETURN);
         EXPECT_EQ(MenuResult, c.enter) << "menu " << c.menu;
-        MenuKey(27);
+        MenuKey(VK_ESCAPE);
         EXPECT_EQ(MenuResult, c.esc) << "menu " << c.menu;
         EXPECT_EQ(Menus[c.menu].selected, c.pos) << "Esc must not move the highlight";
     }
@@ -97,15 +98,15 @@ TEST_F(MenuFixture, OtherKeysAndMouseButtonsDoNothing) {
 
 TEST_F(MenuFixture, EachMenuKeepsItsOwnSelection) {
     CurrentMenu = 4;
-    MenuKey(40);
-    MenuKey(40);
+    MenuKey(VK_DOWN);
+    MenuKey(VK_DOWN);
     CurrentMenu = 1;
-    MenuKey(40);
+    MenuKey(VK_DOWN);
     CurrentMenu = 4;
-    MenuKey(13);
+    MenuKey(VK_RETURN);
     EXPECT_EQ(MenuResult, 18);
     CurrentMenu = 1;
-    MenuKey(13);
+    MenuKey(VK_RETURN);
     EXPECT_EQ(MenuResult, 2);
 }
 

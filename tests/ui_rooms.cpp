@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/screens.h"
+#include "platform/keys.h"
 #include "sound/sound.h"
 #include "ui/UGrMenu.h"
 #include "world/match.h"
@@ -38,7 +39,7 @@ TEST_F(Carousel, RoomListsPerMode) {
 }
 
 TEST_F(Carousel, LeftFromTheGymTurnsToTheTour) {
-    RoomChoiceKey(37);
+    RoomChoiceKey(VK_LEFT);
     EXPECT_EQ(CarouselPhase, 1);
     EXPECT_EQ(sounds, std::vector<std::string>{"mapsel"});
     Steps(16);
@@ -55,25 +56,25 @@ TEST_F(Carousel, LeftFromTheGymTurnsToTheTour) {
 TEST_F(Carousel, RightWrapsFromTheLastRoomToTheFirst) {
     GameMode = 7;
     RoomShown[7] = 2;
-    RoomChoiceKey(39);
+    RoomChoiceKey(VK_RIGHT);
     Steps(18);
     EXPECT_EQ(RoomShown[7], 1);
-    RoomChoiceKey(39);
+    RoomChoiceKey(VK_RIGHT);
     Steps(18);
     EXPECT_EQ(RoomShown[7], 2);
 }
 
 TEST_F(Carousel, AnOppositeKeyUndoesTheTurn) {
-    RoomChoiceKey(37);
+    RoomChoiceKey(VK_LEFT);
     Steps(2);
-    RoomChoiceKey(39);  // undo
+    RoomChoiceKey(VK_RIGHT);  // undo
     EXPECT_TRUE(CarouselBack);
     Steps(3);
     EXPECT_EQ(CarouselPhase, 0);
     EXPECT_EQ(RoomShown[1], 1);
     Steps(20);
     EXPECT_EQ(RoomShown[1], 1);
-    RoomChoiceKey(39);  // a fresh turn towards the pub
+    RoomChoiceKey(VK_RIGHT);  // a fresh turn towards the pub
     EXPECT_EQ(CarouselPhase, -1);
     EXPECT_FALSE(CarouselBack);
     Steps(17);
@@ -81,12 +82,12 @@ TEST_F(Carousel, AnOppositeKeyUndoesTheTurn) {
 }
 
 TEST_F(Carousel, TheSameKeyAgainResumesAnUndoneTurn) {
-    RoomChoiceKey(39);
+    RoomChoiceKey(VK_RIGHT);
     Steps(4);  // phase -5
-    RoomChoiceKey(37);
+    RoomChoiceKey(VK_LEFT);
     Steps(2);  // back to -3
     EXPECT_EQ(CarouselPhase, -3);
-    RoomChoiceKey(39);
+    RoomChoiceKey(VK_RIGHT);
     EXPECT_FALSE(CarouselBack);
     Steps(15);
     EXPECT_EQ(CarouselPhase, 0);
@@ -121,7 +122,7 @@ TEST_F(Carousel, EnterAndSpacePickTheRoomTheTurnHeadsFor) {
 }
 
 TEST_F(Carousel, EscCancelsAndOtherKeysDoNothing) {
-    RoomChoiceKey(27);
+    RoomChoiceKey(VK_ESCAPE);
     EXPECT_EQ(MenuResult, -1);
     EXPECT_EQ(RoomNo, 0);
     for (uint16_t k : {uint16_t(38), uint16_t(40), uint16_t(65), uint16_t(0xFFFE)}) {
@@ -133,15 +134,15 @@ TEST_F(Carousel, EscCancelsAndOtherKeysDoNothing) {
 }
 
 TEST_F(Carousel, PositionsAreKeptPerModeAndTheTurnSurvivesLeaving) {
-    RoomChoiceKey(39);
+    RoomChoiceKey(VK_RIGHT);
     Steps(18);
     EXPECT_EQ(RoomShown[1], 2);
     GameMode = 6;
     EXPECT_EQ(RoomShown[6], 1);
     // Enter mid-turn closes the screen; the turn goes on next time, in whatever mode.
-    RoomChoiceKey(37);
+    RoomChoiceKey(VK_LEFT);
     Steps(3);
-    RoomChoiceKey(13);
+    RoomChoiceKey(VK_RETURN);
     EXPECT_EQ(RoomNo, 2);
     GameMode = 2;
     Steps(14);

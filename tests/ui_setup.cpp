@@ -7,6 +7,7 @@
 #include "content/roster.h"
 #include "content/screens.h"
 #include "platform/cp1250.h"
+#include "platform/keys.h"
 #include "ui/UGrMenu.h"
 #include "world/match.h"
 
@@ -41,11 +42,11 @@ struct SetupFixture : ::testing::Test {
 };
 
 TEST_F(SetupFixture, OwnKeySwitchesTheSlotOnAndOff) {
-    PlayerSetupKey(32);  // slot 4
+    PlayerSetupKey(VK_SPACE);  // slot 4
     EXPECT_TRUE(PlayerDefs[4].active);
     EXPECT_EQ(SetupSlot, 4);
     EXPECT_EQ(MenuResult, 0);
-    PlayerSetupKey(32);
+    PlayerSetupKey(VK_SPACE);
     EXPECT_FALSE(PlayerDefs[4].active);
     EXPECT_EQ(SetupSlot, 0);
 }
@@ -61,7 +62,7 @@ TEST_F(SetupFixture, AnotherSlotsKeySelectsItAndLeavesTheFirstOn) {
     EXPECT_EQ(SetupSlot, 9);
     PlayerSetupKey(0xFFFF);
     EXPECT_EQ(SetupSlot, 10);
-    PlayerSetupKey(40);
+    PlayerSetupKey(VK_DOWN);
     EXPECT_EQ(SetupSlot, 6);
     EXPECT_TRUE(PlayerDefs[6].active);
 }
@@ -83,12 +84,12 @@ TEST_F(SetupFixture, ArrowsWalkOverActiveSlotsOnly) {
 TEST_F(SetupFixture, EnterFirstDeselectsThenStarts) {
     Activate({1, 3});
     SetupSlot = 3;
-    PlayerSetupKey(13);
+    PlayerSetupKey(VK_RETURN);
     EXPECT_EQ(SetupSlot, 0);
     EXPECT_EQ(MenuResult, 0);
-    PlayerSetupKey(13);
+    PlayerSetupKey(VK_RETURN);
     EXPECT_EQ(MenuResult, 1);
-    PlayerSetupKey(27);
+    PlayerSetupKey(VK_ESCAPE);
     EXPECT_EQ(MenuResult, -1);
 }
 
@@ -113,7 +114,7 @@ TEST_F(SetupFixture, LineUpMessages) {
         for (int i = 1; i <= c.crooks; ++i) Activate({10 - i}, 2);
         EXPECT_EQ(SetupProblem(), c.message) << "mode " << c.mode << " " << c.police << "/" << c.crooks;
         SetupSlot = 0;
-        PlayerSetupKey(13);
+        PlayerSetupKey(VK_RETURN);
         EXPECT_EQ(MenuResult, c.message.empty() ? 1 : 0) << "mode " << c.mode;
     }
 }
@@ -121,31 +122,31 @@ TEST_F(SetupFixture, LineUpMessages) {
 TEST_F(SetupFixture, SidesChangeOnlyInVersusModes) {
     GameMode = 6;
     Activate({1, 2, 4}, 2);
-    PlayerSetupKey(13);
+    PlayerSetupKey(VK_RETURN);
     EXPECT_EQ(MenuResult, 0);
     SetupSlot = 2;
-    PlayerSetupKey(80);
+    PlayerSetupKey('P');
     EXPECT_EQ(PlayerDefs[2].side, 1);
     EXPECT_TRUE(SetupProblem().empty());
-    PlayerSetupKey(13);  // deselects
-    PlayerSetupKey(13);
+    PlayerSetupKey(VK_RETURN);  // deselects
+    PlayerSetupKey(VK_RETURN);
     EXPECT_EQ(MenuResult, 1);
 
     for (int mode : {1, 5, 11, 12, 13}) {
         GameMode = mode;
         SetupSlot = 4;
-        PlayerSetupKey(80);
+        PlayerSetupKey('P');
         EXPECT_EQ(PlayerDefs[4].side, 2) << "mode " << mode;
     }
     GameMode = 10;
     SetupSlot = 0;
-    PlayerSetupKey(80);  // nobody selected
+    PlayerSetupKey('P');  // nobody selected
     EXPECT_EQ(PlayerDefs[1].side, 2);
 }
 
 TEST_F(SetupFixture, JOpensTheNameBoxAndSkipsItsOwnLetter) {
     PlayerSetupKey(kSlotKey[3]);
-    PlayerSetupKey(74);
+    PlayerSetupKey('J');
     EXPECT_TRUE(ScrNameEntry);
     EXPECT_FALSE(ScrPlayerSetup);
     EXPECT_EQ(NameSlot, 3);
@@ -154,18 +155,18 @@ TEST_F(SetupFixture, JOpensTheNameBoxAndSkipsItsOwnLetter) {
     EXPECT_EQ(NameColour, PlayerColours[3]);
     Type("jPetr");
     EXPECT_EQ(NameText, "Petr");
-    NameEntryKey(13);
+    NameEntryKey(VK_RETURN);
     EXPECT_EQ(PlayerDefs[3].name, "Petr");
     EXPECT_TRUE(ScrPlayerSetup);
     EXPECT_FALSE(ScrNameEntry);
 
-    PlayerSetupKey(74);
+    PlayerSetupKey('J');
     EXPECT_EQ(NameText, "Petr");
     EXPECT_EQ(NameCursor, 4);
 }
 
 TEST_F(SetupFixture, JWithoutASelectedSlotDoesNothing) {
-    PlayerSetupKey(74);
+    PlayerSetupKey('J');
     EXPECT_FALSE(ScrNameEntry);
     EXPECT_TRUE(ScrPlayerSetup);
 }
@@ -173,9 +174,9 @@ TEST_F(SetupFixture, JWithoutASelectedSlotDoesNothing) {
 TEST_F(SetupFixture, EscClosesTheSlotBoxWithoutStoring) {
     PlayerDefs[5].name = "Jana";
     PlayerSetupKey(kSlotKey[5]);
-    PlayerSetupKey(74);
+    PlayerSetupKey('J');
     Type("jX");
-    NameEntryKey(27);
+    NameEntryKey(VK_ESCAPE);
     EXPECT_EQ(PlayerDefs[5].name, "Jana");
     EXPECT_TRUE(ScrPlayerSetup);
     EXPECT_FALSE(ScrNameEntry);
@@ -237,11 +238,11 @@ TEST_F(NameBox, TypedCharactersGoInAtTheCursorWithinLimits) {
 
 TEST_F(NameBox, EnterStoresTheTrimmedNameAndBlankKeepsTheBoxOpen) {
     Open("   ", 3);
-    NameEntryKey(13);
+    NameEntryKey(VK_RETURN);
     EXPECT_TRUE(ScrNameEntry);
     EXPECT_EQ(SoloName, W("Hráč"));
     Open("  Eva K ", 2);
-    NameEntryKey(13);
+    NameEntryKey(VK_RETURN);
     EXPECT_EQ(SoloName, "Eva K");
     EXPECT_FALSE(ScrNameEntry);
     EXPECT_TRUE(ScrRoomChoice);
@@ -265,7 +266,7 @@ TEST_F(NameBox, SoloBoxPromptsAndEsc) {
     EXPECT_EQ(NameCursor, 5);
     EXPECT_EQ(NamePrompt, W("Změň nebo ENTERem potvrď své jméno"));
     Type("X");
-    NameEntryKey(27);
+    NameEntryKey(VK_ESCAPE);
     EXPECT_EQ(SoloName, "Karel");
     EXPECT_TRUE(ScrRoomChoice);
     EXPECT_FALSE(ScrNameEntry);

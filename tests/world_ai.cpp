@@ -86,7 +86,7 @@ TEST_F(Ai, WithNobodyNearThePathAboutTwoUrgesInAHundredFireBlindly) {
     AiFireChance = 1000;
     int fired = 0;
     for (int i = 0; i < 3000; ++i) {
-        shooter->ammo = 6;
+        shooter->ammo = MagazineSize;
         shooter->armTimer = 0;
         bulletCount = 0;
         AiDecide(*shooter);

@@ -23,7 +23,7 @@ TEST_F(Figures, ANewFigureSwingsFromStraightBehindHisHeading) {
         double hx = std::sin(c.heading / 1800.0 * std::numbers::pi), hy = -std::cos(c.heading / 1800.0 * std::numbers::pi);
         EXPECT_LT((c.swingX - c.pivotX) * hx + (c.swingY - c.pivotY) * hy, -499);
         EXPECT_EQ(c.life, 1000);
-        EXPECT_EQ(c.ammo, 6);
+        EXPECT_EQ(c.ammo, MagazineSize);
         EXPECT_EQ(c.turnSpeed, 100);
         EXPECT_EQ(c.pelvis.z, 619);
         EXPECT_EQ(c.neck.z, 957);
@@ -163,7 +163,7 @@ TEST_F(Figures, ACollisionRestoresTheRecordButTheBulletFliesOn) {
     ASSERT_EQ(bulletCount, 1) << "the computer figure never fired";
     EXPECT_TRUE(bullets[1].active);
     EXPECT_EQ(bullets[1].owner, shooter.index);
-    EXPECT_EQ(shooter.ammo, 6) << "the spent shot is taken back";
+    EXPECT_EQ(shooter.ammo, MagazineSize) << "the spent shot is taken back";
     EXPECT_EQ(shooter.armTimer, 0);
     EXPECT_EQ(shooter.pivotX, 5000) << "and so is the step";
 }
@@ -403,14 +403,14 @@ TEST_F(Shooting, OneShotPerThreeTicksAndAnEmptyPistolClicks) {
 
 TEST_F(Shooting, ReloadingGivesAShotEvery25TicksAndAFullMagazineWaits) {
     tchar ch;
-    ch.ammo = 6;
+    ch.ammo = MagazineSize;
     ch.reloadTimer = 7;
     ch.armTimer = 2;
     ReloadTick(ch);
     EXPECT_EQ(ch.armTimer, 1);
     EXPECT_EQ(ch.reloadTimer, 7);
     ch.ammo = 0;
-    ch.reloadTimer = 24;
+    ch.reloadTimer = ReloadTicks;
     int ticks = 0;
     while (ch.ammo == 0) {
         ReloadTick(ch);

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "tests/world_fixture.h"
+#include "platform/keys.h"
 #include "world/collide.h"
 
 namespace {
@@ -222,7 +223,7 @@ TEST_F(Match, EscEndsTheWholeTourAfterHalfASecond) {
     TourBothRooms = true;
     StartMatch(false);
     uint32_t before = TickCount();
-    MatchKey(27);
+    MatchKey(VK_ESCAPE);
     EXPECT_EQ(TickCount() - before, 500u);
     EXPECT_TRUE(MatchAborted);
     EXPECT_EQ(RoomNo, 1);
@@ -257,8 +258,8 @@ TEST_F(Match, KeysFireTheFiguresOfTheirOwners) {
     GameMode = 7;
     PlayerDefs[2].active = PlayerDefs[9].active = true;
     StartMatch(false);
-    MatchKey(81);      // Q: slot 2
-    MatchKey(112);     // F1: slot 1, not playing
+    MatchKey('Q');      // Q: slot 2
+    MatchKey(VK_F1);     // F1: slot 1, not playing
     MatchKey(0xFFFE);  // left mouse button: slot 9
     MatchKey('Z');     // nobody's key
     EXPECT_EQ(Count("ShotFire"), 2);

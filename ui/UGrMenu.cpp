@@ -6,6 +6,7 @@
 #include "content/screens.h"
 #include "platform/cp1250.h"
 #include "platform/errorbox.h"
+#include "platform/keys.h"
 #include "platform/paths.h"
 #include "sound/sound.h"
 #include "content/modes.h"
@@ -36,10 +37,9 @@ void BuildMenu(int m, std::initializer_list<int32_t> actions) {
 
 // The carousel offers the tour only where a result can be filed for it.
 void BuildRoomLists() {
-    for (int mode = 1; mode <= 13; ++mode) {
-        bool versus = mode >= 6 && mode <= 10;
-        RoomListCount[mode] = versus ? 2 : 3;
-        for (int k = 1; k <= 3; ++k) RoomList[mode][k] = k;
+    for (int mode = 1; mode <= ModeCount; ++mode) {
+        RoomListCount[mode] = IsVersusMode(mode) ? 2 : RoomAnswerCount;
+        for (int k = 1; k <= RoomAnswerCount; ++k) RoomList[mode][k] = k;
         RoomShown[mode] = 1;
     }
 }
@@ -85,14 +85,14 @@ void MenuKey(uint16_t Key) {
     tmenu& m = Menus[CurrentMenu];
     if (m.count == 0) return;
     switch (Key) {
-        case 13: MenuResult = m.items[m.selected]; break;
-        case 27: MenuResult = m.items[m.count]; break;
-        case 38:
+        case VK_RETURN: MenuResult = m.items[m.selected]; break;
+        case VK_ESCAPE: MenuResult = m.items[m.count]; break;
+        case VK_UP:
             for (int k = m.selected - 1; k >= 1; --k)
                 if (m.items[k] > 0) { m.selected = k; break; }
             PlaySound("MenuUp", 0);
             break;
-        case 40:
+        case VK_DOWN:
             for (int k = m.selected + 1; k <= m.count; ++k)
                 if (m.items[k] > 0) { m.selected = k; break; }
             PlaySound("MenuDown", 0);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "content/modes.h"
 #include "gfx/surface.h"
 #include "platform/onebased.h"
 
@@ -58,9 +59,9 @@ std::string NameShown(uint32_t ticks);
 
 // ---- Room carousel ----------------------------------------------------------
 
-inline OneBased<OneBased<int32_t, 3>, 13> RoomList;  // room choices per mode: 1 gym, 2 pub, 3 tour
-inline OneBased<int32_t, 13> RoomListCount;
-inline OneBased<int32_t, 13> RoomShown;  // position of the room in front
+inline OneBased<OneBased<int32_t, RoomAnswerCount>, ModeCount> RoomList;  // room choices per mode: 1 gym, 2 pub, 3 tour
+inline OneBased<int32_t, ModeCount> RoomListCount;
+inline OneBased<int32_t, ModeCount> RoomShown;  // position of the room in front
 // 0 still; 1..17 turning to the previous room; -1..-17 turning to the next.
 inline int32_t CarouselPhase = 0;
 inline bool CarouselBack = false;  // the running turn is being undone

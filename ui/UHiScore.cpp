@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "content/modes.h"
 #include "content/roster.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
@@ -18,10 +19,10 @@
 namespace {
 // The scrambler draws Random(ScrambleBound); reading and writing must agree.
 constexpr int32_t ScrambleBound = 0x7FFFFFFF;
-constexpr size_t TableWords = 13 * 3 * 10 * 10;
+constexpr size_t TableWords = size_t(ModeCount) * RoomAnswerCount * SlotCount * TopPlaces;
 constexpr size_t TableBytes = TableWords * 4;
 constexpr size_t HeaderBytes = 4 + TableBytes + 4;  // seed, table, name block length
-constexpr size_t RecordWords = 79;
+constexpr size_t RecordWords = 1 + size_t(ModeCount) * RoomAnswerCount * 2;
 constexpr size_t RecordBytes = RecordWords * 4;
 
 // The path of a damaged store found at start: it is kept aside, not
@@ -42,15 +43,16 @@ const bool hookInstalled = (FileMatchResultHook = FileMatchResult, true);
 bool AllZero(const tresult& r) { return r.time == 0 && r.count == 0; }
 
 int32_t& TableWord(size_t i) {
-    size_t m = i / 300, r = i / 100 % 3, p = i / 10 % 10, k = i % 10;
+    size_t k = i % TopPlaces, p = i / TopPlaces % SlotCount, r = i / (TopPlaces * SlotCount) % RoomAnswerCount,
+           m = i / (TopPlaces * SlotCount * RoomAnswerCount);
     return HiScoreTable[int(m) + 1][int(r) + 1][int(p) + 1][int(k) + 1];
 }
 
 // The 79 words of a record, in file order: players, then mode-major pairs.
 void RecordToWords(const thiscore& s, int32_t* w) {
     *w++ = s.players;
-    for (int m = 1; m <= 13; ++m)
-        for (int r = 1; r <= 3; ++r) {
+    for (int m = 1; m <= ModeCount; ++m)
+        for (int r = 1; r <= RoomAnswerCount; ++r) {
             *w++ = s.results[m][r].time;
             *w++ = s.results[m][r].count;
         }
@@ -58,8 +60,8 @@ void RecordToWords(const thiscore& s, int32_t* w) {
 
 void WordsToRecord(const int32_t* w, thiscore& s) {
     s.players = *w++;
-    for (int m = 1; m <= 13; ++m)
-        for (int r = 1; r <= 3; ++r) {
+    for (int m = 1; m <= ModeCount; ++m)
+        for (int r = 1; r <= RoomAnswerCount; ++r) {
             s.results[m][r].time = *w++;
             s.results[m][r].count = *w++;
         }
@@ -93,8 +95,8 @@ bool SameKey(const std::string& a, const std::string& b) {
 
 bool PossibleEntry(const tscoreentry& e) {
     if (e.score.players < 1 || e.score.players > SlotCount) return false;
-    for (int m = 1; m <= 13; ++m)
-        for (int r = 1; r <= 3; ++r)
+    for (int m = 1; m <= ModeCount; ++m)
+        for (int r = 1; r <= RoomAnswerCount; ++r)
             if (e.score.results[m][r].time < 0 || e.score.results[m][r].count < 0) return false;
     return true;
 }
@@ -113,9 +115,9 @@ std::string DropImpossible(std::vector<tscoreentry>& entries, std::vector<int32_
         }
     const size_t droppedEntries = entries.size() - kept.size();
     size_t droppedPlaces = 0;
-    for (size_t list = 0; list < TableWords; list += 10) {
-        const int32_t players = int32_t(list / 10 % 10) + 1;
-        for (size_t k = list; k < list + 10; ++k) {
+    for (size_t list = 0; list < TableWords; list += TopPlaces) {
+        const int32_t players = int32_t(list / TopPlaces % SlotCount) + 1;
+        for (size_t k = list; k < list + TopPlaces; ++k) {
             const int32_t v = table[k];
             if (v == 0) continue;
             bool keep = newWord[size_t(v)] != 0 && kept[size_t(newWord[size_t(v)]) - 1].score.players == players;
@@ -137,12 +139,12 @@ std::string DropImpossible(std::vector<tscoreentry>& entries, std::vector<int32_
 }  // namespace
 
 void TakeMatchResult() {
-    const int32_t m = GameMode;
+    const tmoderule& rule = ModeRule(GameMode);
     MatchResult = tresult{};
-    if ((m >= 1 && m <= 4) || m == 11 || m == 12) MatchResult.time = MatchTicks + (m == 2 ? PenaltyTicks : 0);
-    if ((m >= 3 && m <= 5) || (m >= 11 && m <= 13))
+    if (rule.recordsTime) MatchResult.time = MatchTicks + (rule.timeWithPenalty ? PenaltyTicks : 0);
+    if (rule.counted == CountsDowned)
         MatchResult.count = DownedCount;
-    else if (m == 1 || m == 2)
+    else if (rule.counted == CountsBottles)
         MatchResult.count = WaypointNo - 1;
 }
 
@@ -155,7 +157,7 @@ int CompareResults(const tresult& a, const tresult& b) {
 }
 
 void BuildPlayersKey(int32_t& players, std::string& key) {
-    if (GameMode >= 1 && GameMode <= 5) {
+    if (IsTrainingMode(GameMode)) {
         players = 1;
         key = SoloName;
         return;
@@ -179,7 +181,7 @@ void StoreHighScore() {
     int32_t p = 0;
     std::string key;
     BuildPlayersKey(p, key);
-    if (m < 1 || m > 13 || r < 1 || r > 3) return;
+    if (m < 1 || m > ModeCount || r < 1 || r > RoomAnswerCount) return;
     // A team key may read like a single name that holds a "+"; an entry is
     // therefore found by its key and its number of players together.
     int found = -1;
@@ -201,23 +203,23 @@ void StoreHighScore() {
     NewBest = CompareResults(MatchResult, own) > 0;
     if (!NewBest) return;
     own = MatchResult;
-    if (p < 1 || p > 10) return;
+    if (p < 1 || p > SlotCount) return;
     int32_t rank = 0;
     for (const tscoreentry& e : HiScoreNames)
         if (e.score.players == p && CompareResults(MatchResult, e.score.results[m][r]) <= 0) ++rank;
-    if (rank < 1 || rank > 10) return;
+    if (rank < 1 || rank > TopPlaces) return;
     auto& list = HiScoreTable[m][r][p];
     // The key leaves its old place (the places below move up) and takes its
     // new one (the places from there move down). Done in two steps, so a
     // list read from a file that had it placed above its rank cannot end up
     // naming it twice.
-    for (int k = 1; k <= 10; ++k)
+    for (int k = 1; k <= TopPlaces; ++k)
         if (list[k] == HiScoreIndex + 1) {
-            for (int j = k; j < 10; ++j) list[j] = list[j + 1];
-            list[10] = 0;
+            for (int j = k; j < TopPlaces; ++j) list[j] = list[j + 1];
+            list[TopPlaces] = 0;
             break;
         }
-    for (int k = 10; k > rank; --k) list[k] = list[k - 1];
+    for (int k = TopPlaces; k > rank; --k) list[k] = list[k - 1];
     list[rank] = HiScoreIndex + 1;
 }
 

@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "content/modes.h"
+#include "content/roster.h"
 #include "platform/onebased.h"
+
+// Places in each top-ten list.
+constexpr int TopPlaces = 10;
 
 struct tresult {
     int32_t time = 0;   // world ticks, 18 per second
@@ -16,7 +21,7 @@ struct tresult {
 
 struct thiscore {
     int32_t players = 0;  // 1 for a single player, else the team's size
-    OneBased<OneBased<tresult, 3>, 13> results;  // [mode][room]; all zero: no result
+    OneBased<OneBased<tresult, RoomAnswerCount>, ModeCount> results;  // [mode][room]; all zero: no result
 };
 
 // One key of the store with its own record. Entries are only ever appended,
@@ -28,7 +33,7 @@ struct tscoreentry {
 
 inline std::vector<tscoreentry> HiScoreNames;
 // [mode][room][players][rank]: 0 for an empty place, else 1 + a position in HiScoreNames.
-inline OneBased<OneBased<OneBased<OneBased<int32_t, 10>, 10>, 3>, 13> HiScoreTable;
+inline OneBased<OneBased<OneBased<OneBased<int32_t, TopPlaces>, SlotCount>, RoomAnswerCount>, ModeCount> HiScoreTable;
 inline tresult MatchResult;
 inline int32_t HiScoreIndex = 0;  // position of the last match's key in HiScoreNames
 inline bool NewBest = false;      // the last match improved its key's own best

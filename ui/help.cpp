@@ -4,6 +4,7 @@
 #include "content/screens.h"
 #include "gfx/colours.h"
 #include "platform/cp1250.h"
+#include "platform/keys.h"
 #include "ui/text.h"
 
 // Page p's text and shadow colours: green on page 1 shading to orange on page 7.
@@ -31,9 +32,9 @@ void DrawHelp(TCanvas& canvas) {
 
 void HelpKey(uint16_t Key) {
     int p = HelpPage;
-    if (Key == 37 && p > 1) {
+    if (Key == VK_LEFT && p > 1) {
         HelpPage = p - 1;
-    } else if (Key == 27 || p >= 7) {
+    } else if (Key == VK_ESCAPE || p >= HelpPageCount) {
         ScrHelp = false;
         ScrMainMenu = true;
     } else {

@@ -12,6 +12,7 @@
 #include "ui/text.h"
 #include "world/chars.h"
 #include "world/match.h"
+#include "world/rules.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ constexpr int ColumnGap = 8;
 // A key (a name, or a team's names joined by "+") ends short of the count.
 constexpr int KeyWidth = 420 - ColumnGap - 80 - 1;
 
-bool CountShown(int m) { return (m >= 1 && m <= 5) || (m >= 11 && m <= 13); }
-bool TimeShown(int m) { return (m >= 1 && m <= 4) || m == 11 || m == 12; }
+bool CountShown(int m) { return ModeRule(m).counted != CountsNothing; }
+bool TimeShown(int m) { return ModeRule(m).recordsTime; }
 
 // The versus lines are centred on x = 400 over the last frame of the match;
 // the player panels stand from x = 710 on, and no line may reach them.
@@ -47,16 +48,6 @@ std::string SideNames(int side) {
         names += PlayerDefs[i].name;
     }
     return names;
-}
-
-bool SideStillIn(int kind) {
-    for (int c = 1; c <= charCount && c <= MaxChars; ++c) {
-        const tchar& ch = chars[c];
-        if (ch.player <= 0 || ch.kind != kind) continue;
-        if (ch.active) return true;
-        if (ch.player <= SlotCount && PlayerDefs[ch.player].lives > 1) return true;
-    }
-    return false;
 }
 
 std::string Nobody() { return W("N I K D O   N E V Y H R Á L") + "\r"; }
@@ -101,7 +92,7 @@ void DrawResults(TCanvas& canvas, int m, int r, int p) {
     canvas.Font.Bold = true;
     TextCanvas = &canvas;
     const std::string header = ResultsHeader(m, r, p);
-    const bool inTable = m >= 1 && m <= 13 && r >= 1 && r <= 3 && p >= 1 && p <= 10;
+    const bool inTable = m >= 1 && m <= ModeCount && r >= 1 && r <= RoomAnswerCount && p >= 1 && p <= SlotCount;
     const bool blinkOn = TickCount() % 500 < 250;
     bool listed = false;
     for (int o = 1; o >= 0; --o) {
@@ -110,7 +101,7 @@ void DrawResults(TCanvas& canvas, int m, int r, int p) {
         canvas.Font.Color = colour;
         canvas.TextOut(50 + o, 40 + o, FitText(header, 18, 800 - 1 - 50));
         if (inTable) {
-            for (int k = 1; k <= 10; ++k) {
+            for (int k = 1; k <= TopPlaces; ++k) {
                 int32_t word = HiScoreTable[m][r][p][k];
                 // A damaged file may point past the list; such a place stays empty.
                 if (word <= 0 || size_t(word) > HiScoreNames.size()) continue;
@@ -145,17 +136,16 @@ void DrawResults(TCanvas& canvas, int m, int r, int p) {
 }
 
 std::string VersusResultText() {
-    switch (GameMode) {
-        case 7:
-        case 9: return PlacesByScore();
-        case 6: {
-            bool police = SideStillIn(1), crooks = SideStillIn(2);
+    switch (ModeRule(GameMode).outcome) {
+        case OutcomeScores: return PlacesByScore();
+        case OutcomeSides: {
+            bool police = SideInFight(1), crooks = SideInFight(2);
             if (police == crooks) return Nobody();
             int winners = police ? 1 : 2;
             return W("VÍŤĚZOVÉ:") + "\r" + FitNames("      ", SideNames(winners), "") + "\r" + "\r" + W("PORAŽENÍ:") +
                    "\r" + FitNames("      ", SideNames(3 - winners), "") + "\r";
         }
-        case 10: {
+        case OutcomeLastStanding: {
             int standing = 0, winner = 0;
             for (int c = 1; c <= charCount && c <= MaxChars; ++c)
                 if (chars[c].player > 0 && chars[c].active) {
@@ -165,8 +155,9 @@ std::string VersusResultText() {
             if (standing == 1 && winner <= SlotCount) return FitNames(W("Vítězem je: "), PlayerDefs[winner].name, "") + "\r";
             return Nobody();
         }
-        default: return {};
+        case OutcomeNone: break;
     }
+    return {};
 }
 
 void DrawVersusResults(TCanvas& canvas) {

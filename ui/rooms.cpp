@@ -6,6 +6,7 @@
 #include "content/modes.h"
 #include "content/screens.h"
 #include "platform/cp1250.h"
+#include "platform/keys.h"
 #include "sound/sound.h"
 #include "ui/UGrMenu.h"
 #include "ui/menupics.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-bool ModeHasRooms() { return GameMode >= 1 && GameMode <= 13 && RoomListCount[GameMode] > 0; }
+bool ModeHasRooms() { return GameMode >= 1 && GameMode <= ModeCount && RoomListCount[GameMode] > 0; }
 
 int PrevPos(int s, int n) { return s == 1 ? n : s - 1; }
 int NextPos(int s, int n) { return s == n ? 1 : s + 1; }
@@ -50,20 +51,20 @@ void RoomChoiceKey(uint16_t Key) {
     int n = RoomListCount[GameMode];
     int s = RoomShown[GameMode];
     switch (Key) {
-        case 37:
+        case VK_LEFT:
             if (CarouselPhase > 0) CarouselBack = false;
             else if (CarouselPhase < 0) CarouselBack = true;
             else { CarouselPhase = 1; CarouselBack = false; }
             PlaySound("mapsel", 0);
             break;
-        case 39:
+        case VK_RIGHT:
             if (CarouselPhase < 0) CarouselBack = false;
             else if (CarouselPhase > 0) CarouselBack = true;
             else { CarouselPhase = -1; CarouselBack = false; }
             PlaySound("mapsel", 0);
             break;
-        case 13:
-        case 32: {
+        case VK_RETURN:
+        case VK_SPACE: {
             int pos = s;
             if (!CarouselBack && CarouselPhase > 0) pos = PrevPos(s, n);
             if (!CarouselBack && CarouselPhase < 0) pos = NextPos(s, n);
@@ -71,7 +72,7 @@ void RoomChoiceKey(uint16_t Key) {
             MenuResult = 1;
             break;
         }
-        case 27: MenuResult = -1; break;
+        case VK_ESCAPE: MenuResult = -1; break;
         default: break;
     }
 }
@@ -96,7 +97,7 @@ void DrawRoomChoice(TCanvas& canvas) {
     int pos = s;
     for (int k = 0; k < n; ++k, pos = NextPos(pos, n)) {
         int room = RoomList[GameMode][pos];
-        const TBitmap* pic = room >= 1 && room <= 3 ? MenuPics.preview[room].get() : nullptr;
+        const TBitmap* pic = room >= 1 && room <= RoomAnswerCount ? MenuPics.preview[room].get() : nullptr;
         if (!pic) continue;
         double a = a0 + k * 2 * std::numbers::pi / n;
         int depth = N(std::cos(a) * 40);
@@ -114,7 +115,7 @@ void DrawRoomChoice(TCanvas& canvas) {
 
     TextCanvas = &canvas;
     const TColor shadow = RGBHex(0x804000), text = RGBHex(0xFFFF80);
-    DrawTextBox(GameMode <= 5 ? W("Vyber si místnost") : W("Vyberte si místnost"), 48, 50, 0, 700, 100, 24, 2, 2,
+    DrawTextBox(IsTrainingMode(GameMode) ? W("Vyber si místnost") : W("Vyberte si místnost"), 48, 50, 0, 700, 100, 24, 2, 2,
                 shadow, text);
     int room = RoomList[GameMode][s];
     if (room >= 1 && room <= RoomAnswerCount) {

@@ -1,12 +1,14 @@
 // The player set-up screen and the name box.
 #include <string>
 
+#include "content/modes.h"
 #include "content/roster.h"
 #include "content/screens.h"
 #include "Draw/UPic.h"
 #include "gfx/colours.h"
 #include "platform/clock.h"
 #include "platform/cp1250.h"
+#include "platform/keys.h"
 #include "ui/text.h"
 #include "ui/UGrMenu.h"
 #include "ui/padname.h"
@@ -18,7 +20,7 @@ namespace {
 // never touch it or run into the next slot (or off the last one).
 constexpr int SlotTextWidth = 72;
 
-bool IsVersus() { return GameMode >= 6 && GameMode <= 10; }
+bool IsVersus() { return IsVersusMode(GameMode); }
 
 bool StartsWithDefaultName(const std::string& name) {
     static const std::string prefix = W("Hráč");
@@ -50,7 +52,8 @@ std::string SetupProblem() {
         else if (PlayerDefs[i].side == 2) ++crooks;
     }
     if (police + crooks < 2) return W("(Abyste mohli začít, musíte aktivovat aspoň dva hráče...)");
-    if (GameMode == 6) {
+    // A fight of side against side needs both sides.
+    if (ModeRule(GameMode).outcome == OutcomeSides) {
         if (police == 0)
             return W("(Abyste mohli začít, musíte se rozdělit na dva týmy. Klávesou P hráč změní stranu. "
                      "Zatím jste všichni zloduši...)");
@@ -76,20 +79,20 @@ void PlayerSetupKey(uint16_t Key) {
     }
     if (!ValidSlot(SetupSlot)) SetupSlot = 0;
     switch (Key) {
-        case 13:
+        case VK_RETURN:
             if (SetupSlot != 0) SetupSlot = 0;
             else if (SetupProblem().empty()) MenuResult = 1;
             break;
-        case 27: MenuResult = -1; break;
-        case 37:
+        case VK_ESCAPE: MenuResult = -1; break;
+        case VK_LEFT:
             for (int i = SetupSlot - 1; i >= 1; --i)
                 if (PlayerDefs[i].active) { SetupSlot = i; break; }
             break;
-        case 39:
+        case VK_RIGHT:
             for (int i = SetupSlot + 1; i <= SlotCount; ++i)
                 if (PlayerDefs[i].active) { SetupSlot = i; break; }
             break;
-        case 74:
+        case 'J':
             if (SetupSlot != 0) {
                 const tplayerdef& p = PlayerDefs[SetupSlot];
                 NameSlot = SetupSlot;
@@ -104,7 +107,7 @@ void PlayerSetupKey(uint16_t Key) {
                 ScrNameEntry = true;
             }
             break;
-        case 80:
+        case 'P':
             if (SetupSlot != 0 && IsVersus()) {
                 uint8_t& side = PlayerDefs[SetupSlot].side;
                 side = uint8_t(3 - side);
@@ -134,24 +137,24 @@ void NameEntryKey(uint16_t Key) {
     int32_t len = int32_t(NameText.size());
     if (NameCursor < 0 || NameCursor > len) NameCursor = len;
     switch (Key) {
-        case 8:
+        case VK_BACK:
             if (NameCursor > 0) {
                 NameText.erase(size_t(NameCursor - 1), 1);
                 --NameCursor;
             }
             break;
-        case 46:
+        case VK_DELETE:
             if (NameCursor < len) NameText.erase(size_t(NameCursor), 1);
             break;
-        case 37:
+        case VK_LEFT:
             if (NameCursor > 0) --NameCursor;
             break;
-        case 39:
+        case VK_RIGHT:
             if (NameCursor < len) ++NameCursor;
             break;
-        case 36: NameCursor = 0; break;
-        case 35: NameCursor = len; break;
-        case 13: {
+        case VK_HOME: NameCursor = 0; break;
+        case VK_END: NameCursor = len; break;
+        case VK_RETURN: {
             std::string name = Trimmed(NameText);
             if (name.empty()) break;
             if (NameSlot > 0 && ValidSlot(NameSlot)) PlayerDefs[NameSlot].name = name;
@@ -159,7 +162,7 @@ void NameEntryKey(uint16_t Key) {
             CloseNameEntry();
             break;
         }
-        case 27: CloseNameEntry(); break;
+        case VK_ESCAPE: CloseNameEntry(); break;
         default: break;
     }
 }

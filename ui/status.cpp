@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/modes.h"
 #include "content/roster.h"
 #include "gfx/surface.h"
 #include "platform/cp1250.h"
@@ -11,8 +12,6 @@
 #include "world/match.h"
 
 namespace {
-constexpr int32_t TicksPerSecond = 18;
-constexpr int32_t CountdownTicks = 10 * 60 * TicksPerSecond;
 constexpr int32_t PanelLeft = 710, PanelRight = 800, PanelFirstTop = 100, PanelHeight = 50;
 constexpr int32_t ColumnGap = 4;  // clear pixels between a shortened text and the next column
 // The status lines move left at most this far; beyond, a line is shortened.
@@ -50,21 +49,23 @@ int32_t StatusLines(std::array<std::string, 3>& lines) {
         Labels().collected + std::to_string(WaypointNo - 1) + "/" + std::to_string(AreaCounts[2] - 1);
     std::string downed = Labels().downed + std::to_string(DownedCount);
     if (EnemyTotal != 0) downed += "/" + std::to_string(EnemyTotal);
-    switch (GameMode) {
-        case 1: lines = {time, collected, ""}; return 2;
-        case 2: lines = {time, Labels().penalty + FormatTicks(PenaltyTicks, true), collected}; return 3;
-        case 3: case 4: case 11: case 12: lines = {time, downed, ""}; return 2;
-        case 5: case 13: lines = {Labels().dealtWith + std::to_string(DownedCount), "", ""}; return 1;
-        case 7: case 9:
-            // A few ticks can pass after the ten minutes before the match is
+    const tmoderule& rule = ModeRule(GameMode);
+    switch (rule.status) {
+        case StatusBottles: lines = {time, collected, ""}; return 2;
+        case StatusBottlesPenalty: lines = {time, Labels().penalty + FormatTicks(PenaltyTicks, true), collected}; return 3;
+        case StatusDowned: lines = {time, downed, ""}; return 2;
+        case StatusDealtWith: lines = {Labels().dealtWith + std::to_string(DownedCount), "", ""}; return 1;
+        case StatusCountdown:
+            // A few ticks can pass after the limit before the match is
             // decided; the clock stays at 0:00 rather than running negative.
-            lines = {Labels().left + FormatTicks(std::max(0, CountdownTicks - MatchTicks), false), "", ""};
+            lines = {Labels().left + FormatTicks(std::max(0, rule.timeLimit - MatchTicks), false), "", ""};
             return 1;
-        default: return 0;
+        case StatusNone: return 0;
     }
+    return 0;
 }
 
-int32_t PanelSlots(std::array<tpanelslot, 10>& out) {
+int32_t PanelSlots(std::array<tpanelslot, SlotCount>& out) {
     int32_t n = 0;
     for (int32_t slot = 1; slot <= SlotCount; slot++) {
         if (!PlayerDefs[slot].active) continue;
@@ -104,7 +105,7 @@ void DrawStatusLine(int32_t row, const std::string& label, const std::string& va
 void DrawPlayerPanel() {
     if (!BackCanvas) return;
     TCanvas& c = *BackCanvas;
-    std::array<tpanelslot, 10> panels;
+    std::array<tpanelslot, SlotCount> panels;
     const int32_t n = PanelSlots(panels);
     for (int32_t k = 0; k < n; k++) {
         const tpanelslot& p = panels[size_t(k)];
@@ -121,14 +122,15 @@ void DrawPlayerPanel() {
         // The lives or the score share the key's line; the key name ends
         // short of them, or of the screen edge when there are none.
         int32_t keyEnd = PanelRight;
-        if (GameMode == 6) {
+        const tpanel shown = ModeRule(GameMode).panel;
+        if (shown == PanelLives) {
             const TColor side = !ch || ch->kind == 1 ? RGBHex(0xC0C0FF) : RGBHex(0xFFC080);
             const std::string stars = LivesText(def.lives, ch && ch->active);
             const int32_t x = RightColumnX(770, stars, 10);
             DrawShadowText(x, a + 20, stars, 10, 1, 1, clBlack, side);
             // The stars start with a space, which keeps them apart already.
             if (!stars.empty()) keyEnd = x;
-        } else if (GameMode >= 7 && GameMode <= 9) {
+        } else if (shown == PanelScore) {
             const std::string score = std::to_string(def.score);
             const int32_t x = RightColumnX(780, score, 10);
             DrawShadowText(x, a + 20, score, 10, 1, 1, clBlack, clWhite);
@@ -143,7 +145,7 @@ void DrawStatus() {
     // Every text of the game is bold; the menus set it long before a match,
     // but the runner and tests come here first.
     if (TextCanvas) TextCanvas->Font.Bold = true;
-    if (GameMode >= 6 && GameMode <= 13) DrawPlayerPanel();
+    if (ModeRule(GameMode).panel != PanelNone) DrawPlayerPanel();
     std::array<std::string, 3> lines;
     const int32_t n = StatusLines(lines);
     // The lines start at x = 600; when the longest would run off the screen in

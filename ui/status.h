@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "content/roster.h"
+
 // Decimal n with leading "0"s up to `width` characters (a minus sign counts).
 std::string PadNumber(int32_t n, int32_t width);
 // Clock time of a tick count (18 ticks a second): "m:ss", "h:mm:ss", with
@@ -28,6 +30,6 @@ struct tpanelslot {
     int32_t character = 0;  // the slot's last character, 0 when he has none
 };
 // The panels in drawing order.
-int32_t PanelSlots(std::array<tpanelslot, 10>& out);
+int32_t PanelSlots(std::array<tpanelslot, SlotCount>& out);
 // Mode 6: one " *" per life left, one fewer while he is down or has no figure.
 std::string LivesText(int32_t lives, bool standing);

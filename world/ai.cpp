@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "content/modes.h"
 #include "platform/random.h"
 #include "world/collide.h"
 #include "world/match.h"
@@ -65,7 +66,7 @@ void ScanAim(tchar& ch, double friendStart, double& friendMin, double& targetMin
     MakeTrialBullet(ch, trial);
     friendMin = friendStart;
     targetMin = 100;
-    const bool versus = GameMode >= 6 && GameMode <= 10;
+    const bool versus = IsVersusMode(GameMode);
     for (int step = 0; step < MaxTrialSteps; ++step) {
         StepBullet(trial, true);
         double d0 = Distance(trial.x, trial.y, ch.centreX, ch.centreY);
@@ -143,6 +144,6 @@ void ScanAim(tchar& ch, double friendStart, double& friendMin, double& targetMin
 }
 
 bool IsTarget(const tchar& ch, const tchar& other) {
-    if (GameMode >= 6 && GameMode <= 10) return true;
+    if (IsVersusMode(GameMode)) return true;
     return (ch.player > 0) != (other.player > 0);
 }

@@ -10,11 +10,11 @@
 
 void ReloadTick(tchar& ch) {
     if (ch.armTimer > 0) --ch.armTimer;
-    if (ch.ammo == 6) return;
+    if (ch.ammo == MagazineSize) return;
     if (ch.reloadTimer <= 0) {
         ++ch.ammo;
         PlaySound("ShotReload", 0);
-        ch.reloadTimer = 24;
+        ch.reloadTimer = ReloadTicks;
     } else {
         --ch.reloadTimer;
     }
@@ -23,7 +23,7 @@ void ReloadTick(tchar& ch) {
 void Fire(tchar& ch) {
     if (ch.ammo <= 0) {
         // Every press on an empty pistol starts the reload wait again.
-        ch.reloadTimer = 24;
+        ch.reloadTimer = ReloadTicks;
         PlaySound("ShotEmpty", 0);
         return;
     }
@@ -92,7 +92,8 @@ void StepBullet(tbullet& bullet, bool trial) {
         }
     }
     if (bullet.spent) return;
-    if (bullet.x > 12000 || bullet.x < -2000 || bullet.y > 17000 || bullet.y < -2000) {
+    if (bullet.x > BulletWorldRight || bullet.x < BulletWorldLeft || bullet.y > BulletWorldBottom ||
+        bullet.y < BulletWorldTop) {
         bullet.active = false;
         bullet.spent = true;
         return;

@@ -24,6 +24,8 @@ inline int32_t bulletCount = 0;
 
 // How far from square to a wall's line a bullet may fly and still glance off.
 constexpr int32_t BounceTolerance = 445;
+// A bullet that leaves this box round the rooms is gone.
+constexpr int32_t BulletWorldLeft = -2000, BulletWorldRight = 12000, BulletWorldTop = -2000, BulletWorldBottom = 17000;
 
 void ReloadTick(tchar& ch);
 void Fire(tchar& ch);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "content/modes.h"
 #include "content/roster.h"
 #include "platform/errorbox.h"
 #include "platform/random.h"
@@ -28,9 +29,9 @@ void FreshMotion(tchar& ch) {
     ch.pivotLeg = Random(100) < 50 ? 1 : 0;
     ch.legAngle = (ch.heading + 1800) % 3600;  // the swinging foot starts straight behind
     ch.turnSpeed = 100;
-    ch.life = 1000;
-    ch.ammo = 6;
-    ch.reloadTimer = 24;
+    ch.life = FullLife;
+    ch.ammo = MagazineSize;
+    ch.reloadTimer = ReloadTicks;
     ch.ouchTimer = 0;
 }
 
@@ -67,7 +68,7 @@ void AddChar(int32_t x, int32_t y, int32_t owner) {
         ch.player = 0;
         ch.kind = -owner;
         ch.colour = PlayerColours[SlotCount + ch.kind];
-        ch.armed = GameMode == 4 || GameMode == 5 || GameMode == 12 || GameMode == 13;
+        ch.armed = ModeRule(GameMode).aiFireChance > 0;
     }
     ch.pivotX = x;
     ch.pivotY = y;
@@ -227,8 +228,9 @@ void AddPlayerScore(tchar& ch, int32_t points) {
 
 void HitChar(tchar& ch, int32_t damage, int32_t attacker) {
     if (damage == 0) return;
-    bool scoringMode = GameMode == 7 || GameMode == 8;
-    if (GameMode == 2) PenaltyTicks += 90;
+    const tmoderule& rule = ModeRule(GameMode);
+    const bool scoringMode = rule.hitScores;
+    PenaltyTicks += rule.hitPenalty;
     if (attacker > 0 && scoringMode) AddPlayerScore(chars[attacker], 1);
     if (ch.life > damage) {
         ch.life -= damage;
@@ -238,7 +240,7 @@ void HitChar(tchar& ch, int32_t damage, int32_t attacker) {
     ch.active = false;
     ch.downTimer = 36;
     pushedInUpdate[size_t(ch.index)] = 0;
-    if (GameMode == 2) PenaltyTicks += 360;
+    PenaltyTicks += rule.downPenalty;
     if (ch.player == 0) ++DownedCount;
     if (attacker > 0 && scoringMode) AddPlayerScore(chars[attacker], 2);
     if (scoringMode) AddPlayerScore(ch, -3);
@@ -284,13 +286,14 @@ void UpdateSlot(tchar& ch) {
     }
     if (ch.downTimer <= 0) return;
     if (--ch.downTimer > 0) return;
-    if (GameMode == 6) {
+    const tmoderule& rule = ModeRule(GameMode);
+    if (rule.threeLives) {
         if (ch.player > 0 && PlayerDefs[ch.player].lives > 1) {
             --PlayerDefs[ch.player].lives;
             ch.active = true;
-            ch.life = 1000;
+            ch.life = FullLife;
         }
-    } else if (GameMode >= 7 && GameMode <= 9) {
+    } else if (rule.comesBack) {
         int32_t x = 0, y = 0;
         FindFreeSpot(x, y);
         ResetChar(ch.index, x, y);

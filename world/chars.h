@@ -40,6 +40,11 @@ struct tchar {
     std::shared_ptr<tpal16> standPal, fallPal;  // tinted by the graphics
 };
 
+// A fresh figure's life, and what a bottle gives back.
+constexpr int32_t FullLife = 1000;
+// Shots in a full pistol, and the ticks between two rounds put back.
+constexpr int32_t MagazineSize = 6, ReloadTicks = 24;
+
 constexpr int MaxChars = 100;
 inline OneBased<tchar, MaxChars> chars;
 inline int32_t charCount = 0;

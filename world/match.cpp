@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "content/modes.h"
 #include "content/roster.h"
 #include "content/screens.h"
 #include "platform/clock.h"
@@ -60,7 +61,7 @@ void StartMatch(bool ContinueTour) {
     // Knock-downs and penalties count per room; the clock, scores and lives run on.
     DownedCount = 0;
     PenaltyTicks = 0;
-    if (GameMode == 1 || GameMode == 2) {
+    if (ModeRule(GameMode).course) {
         WaypointNo = 1;
         WaypointReached = false;
         if (AreaCounts[2] >= 2) PlaceThing(AreaLists[2][2], ThingWaypoint, 1);
@@ -68,32 +69,25 @@ void StartMatch(bool ContinueTour) {
 }
 
 void SpawnForMode() {
-    if (GameMode == 5) PlayerDefs[1].side = 2;  // the single player is the crook here
-    if (GameMode == 1 || GameMode == 2) {
+    const tmoderule& rule = ModeRule(GameMode);
+    if (rule.solo && rule.playerSide != 0) PlayerDefs[1].side = rule.playerSide;
+    if (rule.course) {
         SpawnInArea(AreaLists[2][1], 1);
-    } else if (GameMode >= 3 && GameMode <= 5) {
+    } else if (rule.solo) {
         SpawnAtFreeSpot(1);
     } else {
         for (int i = 1; i <= SlotCount; ++i)
             if (PlayerDefs[i].active) SpawnAtFreeSpot(i);
     }
     int32_t oldTotal = EnemyTotal;
-    int32_t base = 0, owner = 0;
-    switch (GameMode) {
-        case 2: base = 100; owner = -1; break;
-        case 3: case 11: base = 80; owner = -2; break;
-        case 4: case 12: base = 60; owner = -2; AiFireChance = 20; break;
-        case 5: case 13: base = 40; owner = -1; AiFireChance = 20; break;
-        default: break;
+    if (rule.aiFireChance > 0) AiFireChance = rule.aiFireChance;
+    int32_t n = RoomFactor * rule.enemyBase / 1000;
+    for (int i = 0; i < n; ++i) SpawnAtFreeSpot(rule.enemyOwner);
+    if (rule.reinforceTicks > 0) {
+        ReinforceInterval = rule.reinforceTicks;
+        ReinforceCountdown = rule.reinforceTicks;
     }
-    int32_t n = RoomFactor * base / 1000;
-    for (int i = 0; i < n; ++i) SpawnAtFreeSpot(owner);
-    if (GameMode == 5 || GameMode == 13) {
-        ReinforceInterval = 720;
-        ReinforceCountdown = 720;
-    }
-    bool bottles = (GameMode >= 4 && GameMode <= 10) || GameMode == 12 || GameMode == 13;
-    BottleRate = bottles ? 25 : 0;
+    BottleRate = rule.bottleRate;
     EnemyTotal = n + oldTotal;
 }
 

@@ -1,7 +1,11 @@
+#include "world/rules.h"
+
 #include <string_view>
 
+#include "content/modes.h"
 #include "content/roster.h"
 #include "platform/input.h"
+#include "platform/keys.h"
 #include "platform/random.h"
 #include "sound/sound.h"
 #include "world/bullets.h"
@@ -10,10 +14,10 @@
 #include "world/geom.h"
 #include "world/hooks.h"
 #include "world/things.h"
+#include "world/walls.h"
 
 namespace {
-constexpr int32_t TimeLimit = 10800;  // ten minutes of world steps
-constexpr int32_t TestPeriod = 18;
+constexpr int32_t TestPeriod = TicksPerSecond;
 
 // The match is decided: no more steps, the sound, the last frame stays up
 // for two seconds with the outcome written over it, and the match ends.
@@ -25,15 +29,6 @@ void Decide(const char* sound) {
     if (MatchDecidedHook) MatchDecidedHook(std::string_view(sound) == "Victory");
     WaitDroppingInput(2000);
     EndMatch();
-}
-
-bool SideInFight(int32_t side) {
-    for (int i = 1; i <= charCount; ++i) {
-        const tchar& c = chars[i];
-        if (c.player <= 0 || c.kind != side) continue;
-        if (c.active || PlayerDefs[c.player].lives > 1) return true;
-    }
-    return false;
 }
 
 int StandingPlayers() {
@@ -50,8 +45,18 @@ bool ComputerStanding() {
 }
 }  // namespace
 
+bool SideInFight(int32_t side) {
+    for (int i = 1; i <= charCount && i <= MaxChars; ++i) {
+        const tchar& c = chars[i];
+        if (c.player <= 0 || c.kind != side) continue;
+        if (c.active) return true;
+        if (c.player <= SlotCount && PlayerDefs[c.player].lives > 1) return true;
+    }
+    return false;
+}
+
 void ApplyModeRules() {
-    const int32_t m = GameMode;
+    const tmoderule& rule = ModeRule(GameMode);
     if (WaypointReached) {
         ++WaypointNo;
         WaypointReached = false;
@@ -62,22 +67,22 @@ void ApplyModeRules() {
         PlaceThing(AreaLists[2][WaypointNo + 1], ThingWaypoint, WaypointNo);
         PlaySound("WPReached", 0);
     }
-    if (m == 6 && (!SideInFight(1) || !SideInFight(2))) {
+    if (rule.outcome == OutcomeSides && (!SideInFight(1) || !SideInFight(2))) {
         Decide("Victory");
         return;
     }
-    if (m == 9 && MatchTicks % TestPeriod == 0) {
+    if (rule.beerTap && MatchTicks % TestPeriod == 0) {
         int holders = 0, holder = 0;
         for (int i = 1; i <= charCount; ++i) {
             const tchar& c = chars[i];
-            if (c.active && c.player > 0 && c.pivotX > 8250 && c.pivotY < 2200) {
+            if (c.active && c.player > 0 && AtBeerTap(c.pivotX, c.pivotY)) {
                 ++holders;
                 holder = c.player;
             }
         }
         if (holders == 1) ++PlayerDefs[holder].score;
     }
-    if (m == 10 && MatchTicks % TestPeriod == 0) {
+    if (rule.outcome == OutcomeLastStanding && MatchTicks % TestPeriod == 0) {
         int standing = StandingPlayers();
         if (standing == 1) {
             Decide("Victory");
@@ -88,20 +93,20 @@ void ApplyModeRules() {
             return;
         }
     }
-    if ((m == 7 || m == 9) && MatchTicks > TimeLimit) {
+    if (rule.timeLimit > 0 && MatchTicks > rule.timeLimit) {
         Decide("Victory");
         return;
     }
-    if (m >= 1 && m <= 5 && (charCount < 1 || !chars[1].active)) {
+    if (rule.solo && (charCount < 1 || !chars[1].active)) {
         Decide("Loss");
         return;
     }
-    if (m >= 11 && m <= 13 && StandingPlayers() == 0) {
+    if (rule.coop && StandingPlayers() == 0) {
         Decide("Loss");
         return;
     }
     if (Random(18000) < BottleRate) DropBottle();
-    if (m == 5 || m == 13) {
+    if (rule.reinforceTicks > 0) {
         if (--ReinforceCountdown == 0) {
             ReinforceInterval = Nearest(ReinforceInterval * 0.9);
             ReinforceCountdown = ReinforceInterval;
@@ -109,20 +114,20 @@ void ApplyModeRules() {
             AiFireChance += 3;
         }
     }
-    if ((m == 3 || m == 4 || m == 11 || m == 12) && !ComputerStanding()) {
+    if (rule.winWhenCleared && !ComputerStanding()) {
         Decide("Victory");
         return;
     }
 }
 
 void MatchKey(uint16_t Key) {
-    if (Key == 27) {
+    if (Key == VK_ESCAPE) {
         MatchAborted = true;
         WaitDroppingInput(500);
         EndMatch();
         return;
     }
-    if (GameMode >= 1 && GameMode <= 5) {
+    if (IsTrainingMode(GameMode)) {
         if (charCount >= 1 && chars[1].active) Fire(chars[1]);
         return;
     }

@@ -52,7 +52,7 @@ void PickUp(tchar& ch, tthing& thing) {
         }
     } else if (thing.kind == ThingBottle) {
         thing.active = false;
-        ch.life = 1000;
+        ch.life = FullLife;
         PlaySound("ItemHeal", 0);
     }
 }

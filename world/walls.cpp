@@ -1,5 +1,6 @@
 #include "world/walls.h"
 
+#include "content/modes.h"
 #include "platform/errorbox.h"
 #include "world/hooks.h"
 #include "world/match.h"
@@ -123,10 +124,10 @@ void BuildPub() {
     AddRectArea(1, 7500, 4000, 2500, 250);
     AddRectArea(1, 0, 7250, 2000, 250);
     // Nobody should start right at the tap he is to fight for.
-    if (GameMode == 9) AddRectArea(1, 5000, 0, 5000, 5000);
+    if (ModeRule(GameMode).beerTap) AddRectArea(1, 5000, 0, 5000, 5000);
     BeginOutline(0, 0, true, true);
     Outline(RoomOutline(2));
-    AddBox(7300, 0, 950, 2200, false);  // the bar counter
+    AddBox(BarCounterLeft, 0, TapZoneLeft - BarCounterLeft, TapZoneBottom, false);  // the bar counter
     AddBox(1300, 1500, 1700, 1600, false);
     AddBox(4300, 1500, 1700, 1600, false);
     AddBox(5300, 6000, 3200, 1600, false);

@@ -14,6 +14,11 @@ struct twall {
 };
 
 constexpr int MaxWalls = 100;
+
+// The pub's bar counter runs from x = 7300 to here and from the top wall down
+// to TapZoneBottom; whoever stands behind it holds the beer tap.
+constexpr int32_t BarCounterLeft = 7300, TapZoneLeft = 8250, TapZoneBottom = 2200;
+inline bool AtBeerTap(int32_t x, int32_t y) { return x > TapZoneLeft && y < TapZoneBottom; }
 inline OneBased<twall, MaxWalls> walls;
 inline int32_t wallCount = 0;
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/modes.h"
 #include "content/roster.h"
 #include "content/screens.h"
 #include "platform/clock.h"
@@ -100,7 +101,7 @@ void ParseOptions(const std::vector<std::string>& args, tsimoptions& o) {
     for (size_t i = 1; i < args.size();) {
         const std::string& a = args[i];
         if (a == "--mode") {
-            o.mode = int32_t(IntArg(args, i, 1, 13));
+            o.mode = int32_t(IntArg(args, i, 1, ModeCount));
             haveMode = true;
             i += 2;
         } else if (a == "--room") {
@@ -156,7 +157,7 @@ void ParseOptions(const std::vector<std::string>& args, tsimoptions& o) {
     if (!haveMode || !haveRoom) Usage("--mode and --room are required");
     if (haveTicks && o.untilEnd) Usage("give either --ticks or --until-end");
     if (!o.sides.empty() && o.sides.size() != o.players.size()) Usage("--sides needs one side per player");
-    if (o.mode == 9 && o.room != 2) Usage("mode 9 is played in the pub (--room 2)");
+    if (ModeRule(o.mode).beerTap && o.room != 2) Usage("mode 9 is played in the pub (--room 2)");
 }
 
 std::string Json(const std::string& utf8) {
@@ -327,8 +328,8 @@ int main(int argc, char** argv) {
         if (!o.sides.empty()) PlayerDefs[o.players[i]].side = uint8_t(o.sides[i]);
     }
     // As the mode's description screen does before the set-up.
-    if (o.sides.empty() && (o.mode == 11 || o.mode == 12 || o.mode == 13))
-        for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].side = o.mode == 13 ? 2 : 1;
+    if (o.sides.empty() && !IsTrainingMode(o.mode) && ModeRule(o.mode).playerSide != 0)
+        for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].side = ModeRule(o.mode).playerSide;
     GameMode = o.mode;
     RoomNo = o.room == 3 ? 1 : o.room;
     TourBothRooms = o.room == 3;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "content/modes.h"
 #include "content/roster.h"
 #include "platform/keys.h"
 #include "tools/simulate/simulate.h"
@@ -48,7 +49,7 @@ void MakePresses() {
     const int64_t ticks = std::max<int64_t>(o.ticks, 1);
     std::vector<uint16_t> own;
     for (int slot = 1; slot <= SlotCount; ++slot)
-        if (PlayerDefs[slot].active || (o.mode <= 5 && slot == 1)) own.push_back(PlayerKeys[slot]);
+        if (PlayerDefs[slot].active || (IsTrainingMode(o.mode) && slot == 1)) own.push_back(PlayerKeys[slot]);
     // Keys nobody owns still reach the match: letters, arrows, Enter, F-keys.
     const uint16_t stray[] = {'A', 'Z', '7', VK_RETURN, VK_LEFT, VK_UP, VK_F12, VK_TAB, VK_BACK, VK_SHIFT};
     for (int64_t t = 1; t <= ticks; ++t) {

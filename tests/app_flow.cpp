@@ -8,9 +8,11 @@
 #include "content/roster.h"
 #include "content/screens.h"
 #include "platform/clock.h"
+#include "platform/keys.h"
 #include "sound/sound.h"
 #include "world/chars.h"
 #include "world/match.h"
+#include "world/rules.h"
 
 // The screen flow driven with stand-in screens: each records what it was
 // asked to do, and reports results the way the real screens do.
@@ -60,6 +62,7 @@ protected:
         RoomNo = 1;
         TourBothRooms = false;
         InitRoster();
+        InstallFlow();
         SetPlaySoundHook([](const std::string& name, int) { calls.push_back("sound " + name); });
 
         FlowCalls.present = [] { calls.push_back("present"); };
@@ -140,11 +143,12 @@ protected:
 // One step of a sequence: a key, a mouse button, a typed character, a timer
 // event, or time passing.
 struct Step {
-    enum Kind { Key, Mouse, Char, Timer, Wait } kind;
+    enum Kind { Key, Char, Timer, Wait } kind;
     int value = 0;
 };
 Step K(int key) { return {Step::Key, key}; }
-Step M(TMouseButton b) { return {Step::Mouse, int(b)}; }
+// A mouse button reaches the flow as the key the window maps it to.
+Step M(uint16_t button) { return {Step::Key, button}; }
 Step C(char c) { return {Step::Char, uint8_t(c)}; }
 const Step T{Step::Timer, 0};
 Step Wait(int ms) { return {Step::Wait, ms}; }
@@ -153,7 +157,6 @@ void Play(const std::vector<Step>& steps) {
     for (const Step& s : steps) {
         switch (s.kind) {
         case Step::Key: FormKeyDown(uint16_t(s.value)); break;
-        case Step::Mouse: FormMouseDown(TMouseButton(s.value)); break;
         case Step::Char: FormKeyPress(uint8_t(s.value)); break;
         case Step::Timer: GameTimerTimer(); break;
         case Step::Wait: AdvanceFakeClock(uint32_t(s.value)); break;
@@ -172,13 +175,12 @@ TEST_F(Flow, KeySequencesLeadToTheirScreens) {
     } cases[] = {
         {"title stays without keys", {T, Wait(60000), T}, "Loading", 1, 1},
         {"any key leaves the title", {K('X')}, "MainMenu", 1, 1},
-        {"middle button does not", {M(mbMiddle)}, "Loading", 1, 1},
-        {"left button does", {M(mbLeft)}, "MainMenu", 1, 1},
-        {"right button does", {M(mbRight)}, "MainMenu", 1, 1},
+        {"left button does", {M(VK_MOUSE_LEFT)}, "MainMenu", 1, 1},
+        {"right button does", {M(VK_MOUSE_RIGHT)}, "MainMenu", 1, 1},
         {"arrow in the menu picks nothing", {K(0), K(40)}, "MainMenu", 1, 1},
         {"training starts a fade", {K(0), K(Pick(1))}, "FadeOut", 1, 1},
         {"keys during the fade do nothing",
-         {K(0), K(Pick(1)), K(kEsc), K(kEnter), K(Pick(4)), T, Wait(700), K(kEsc), T, K(kEnter), M(mbLeft)},
+         {K(0), K(Pick(1)), K(kEsc), K(kEnter), K(Pick(4)), T, Wait(700), K(kEsc), T, K(kEnter), M(VK_MOUSE_LEFT)},
          "FadeIn", 2, 1},
         {"fade ends in the new menu", {K(0), K(Pick(3)), Wait(700), T, Wait(700), T}, "MainMenu", 4, 1},
         {"help", {K(0), K(Pick(4))}, "Help", 1, 1},
@@ -411,7 +413,7 @@ TEST_F(Flow, RoomChoiceResolvesTheTour) {
 }
 
 TEST_F(Flow, MouseButtonsReachTheMatchAsKeys) {
-    Play({K(0), K(Pick(18)), K(1), K(kEnter), M(mbLeft), M(mbRight), M(mbMiddle)});
+    Play({K(0), K(Pick(18)), K(1), K(kEnter), M(VK_MOUSE_LEFT), M(VK_MOUSE_RIGHT)});
     EXPECT_EQ(RoomNo, 2);
     EXPECT_TRUE(Called("MatchKey 65534"));
     EXPECT_TRUE(Called("MatchKey 65535"));
@@ -441,11 +443,11 @@ TEST_F(Flow, ResultsIgnoreKeysForTheirFirst700ms) {
         {"a key before the first frame", {K(kEnter)}, "Results"},
         {"a key with the first frame", {T, K(kEnter)}, "Results"},
         {"Esc at 699 ms", {T, Wait(699), K(kEsc)}, "Results"},
-        {"a click at 699 ms", {T, Wait(699), M(mbLeft)}, "Results"},
+        {"a click at 699 ms", {T, Wait(699), M(VK_MOUSE_LEFT)}, "Results"},
         {"time before the first frame does not count", {Wait(5000), T, Wait(699), K(kEnter)}, "Results"},
         {"a key at 700 ms", {T, Wait(700), K(kEnter)}, "MainMenu"},
         {"Esc at 700 ms", {T, Wait(700), K(kEsc)}, "MainMenu"},
-        {"a click later", {T, Wait(300), T, Wait(3000), M(mbRight)}, "MainMenu"},
+        {"a click later", {T, Wait(300), T, Wait(3000), M(VK_MOUSE_RIGHT)}, "MainMenu"},
         {"ignored keys leave the clock alone", {T, K(kEnter), Wait(350), K(kEnter), Wait(350), K(kEnter)}, "MainMenu"},
     };
     for (uint32_t start : {1000u, 0xFFFFFE00u}) {

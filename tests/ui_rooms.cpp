@@ -8,6 +8,7 @@
 #include "content/screens.h"
 #include "sound/sound.h"
 #include "ui/UGrMenu.h"
+#include "ui/rooms.h"
 #include "world/match.h"
 
 namespace {

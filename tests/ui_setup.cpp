@@ -7,7 +7,7 @@
 #include "content/roster.h"
 #include "content/screens.h"
 #include "platform/cp1250.h"
-#include "ui/UGrMenu.h"
+#include "ui/setup.h"
 #include "world/match.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "tests/world_fixture.h"
 #include "world/collide.h"
+#include "world/rules.h"
 
 namespace {
 using Match = WorldTest;

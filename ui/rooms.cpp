@@ -1,3 +1,5 @@
+#include "ui/rooms.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -7,7 +9,6 @@
 #include "content/screens.h"
 #include "platform/cp1250.h"
 #include "sound/sound.h"
-#include "ui/UGrMenu.h"
 #include "ui/menupics.h"
 #include "ui/text.h"
 #include "world/match.h"

@@ -1,4 +1,6 @@
 // The player set-up screen and the name box.
+#include "ui/setup.h"
+
 #include <string>
 
 #include "content/roster.h"
@@ -8,7 +10,6 @@
 #include "platform/clock.h"
 #include "platform/cp1250.h"
 #include "ui/text.h"
-#include "ui/UGrMenu.h"
 #include "ui/padname.h"
 #include "world/match.h"
 

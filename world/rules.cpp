@@ -1,3 +1,5 @@
+#include "world/rules.h"
+
 #include <string_view>
 
 #include "content/roster.h"

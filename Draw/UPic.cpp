@@ -1,3 +1,4 @@
+// UPic, the sprite unit: sprite-set and palette files and the frame decoder.
 #include "Draw/UPic.h"
 
 #include <algorithm>

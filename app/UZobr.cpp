@@ -1,3 +1,5 @@
+// UZobr, the main window's unit: the screen flow on the 50 ms timer, key
+// routing, the menu actions with their fades, and the way out.
 #include "app/UZobr.h"
 
 #include <string>
@@ -15,10 +17,13 @@
 #include "ui/UGrMenu.h"
 #include "ui/help.h"
 #include "ui/results.h"
+#include "ui/rooms.h"
+#include "ui/setup.h"
 #include "ui/status.h"
 #include "ui/text.h"
 #include "world/hooks.h"
 #include "world/match.h"
+#include "world/rules.h"
 
 tflowcalls FlowCalls;
 
@@ -56,9 +61,6 @@ void ResetFlowCalls() {
 }
 
 namespace {
-// Filled before main runs, so the flow works even if nobody resets it.
-const bool flowCallsReady = (ResetFlowCalls(), true);
-
 void Present() { FlowCalls.present(); }
 
 // The results screen counts its time on screen from its first frame.
@@ -72,7 +74,6 @@ void AnnounceDecision(bool victory) {
     FlowCalls.drawDecisionBanner(*BackCanvas, victory);
     Present();
 }
-const bool decisionHookInstalled = (MatchDecidedHook = AnnounceDecision, true);
 
 void FadeTo(int32_t menu) {
     PlaySound("MenuChange", 0);
@@ -145,6 +146,11 @@ void BeginMatch() {
 }
 }  // namespace
 
+void InstallFlow() {
+    ResetFlowCalls();
+    MatchDecidedHook = AnnounceDecision;
+}
+
 void ResetScreenFlags() {
     resultsOnScreen = false;
     ScrLoading = true;
@@ -158,8 +164,6 @@ int ScreenFlagCount() {
 }
 
 void FormCreate(bool withTitle) {
-    (void)flowCallsReady;
-    (void)decisionHookInstalled;
     BackPicture = std::make_unique<TBitmap>(kScreenWidth, kScreenHeight, pf16bit);
     BackBitmap = BackPicture.get();
     BackCanvas = &BackPicture->Canvas();
@@ -283,13 +287,6 @@ void FormKeyDown(uint16_t Key) {
 
 void FormKeyPress(uint8_t Ch) {
     if (ScrNameEntry) FlowCalls.nameEntryChar(Ch);
-}
-
-void FormMouseDown(TMouseButton Button) {
-    if (Button == mbRight)
-        FormKeyDown(0xFFFF);
-    else if (Button == mbLeft)
-        FormKeyDown(0xFFFE);
 }
 
 void MenuAction(int32_t Action) {

@@ -20,16 +20,15 @@ constexpr int32_t FadeMs = 700;
 constexpr int32_t ResultsKeyDelayMs = 700;
 constexpr uint32_t QuitBlackMs = 1000;
 
-enum TMouseButton { mbLeft, mbRight, mbMiddle };
-
 // Makes BackBitmap, shows the title, loads the menus. Throws DataFileError
 // when the title or a menu picture is missing or damaged. withTitle false
 // leaves the title picture out (tests).
 void FormCreate(bool withTitle = true);
 void GameTimerTimer();
+// Every key-down, the left and right mouse buttons among them as
+// VK_MOUSE_LEFT and VK_MOUSE_RIGHT: the window maps the buttons.
 void FormKeyDown(uint16_t Key);
 void FormKeyPress(uint8_t Ch);
-void FormMouseDown(TMouseButton Button);
 void MenuAction(int32_t Action);
 // The window manager's close button or Alt+F4: out the same way as the quit
 // item, so the own files are written.
@@ -71,6 +70,9 @@ struct tflowcalls {
 };
 extern tflowcalls FlowCalls;
 void ResetFlowCalls();
+// The real flow calls, and the world's hook that announces a decided match
+// over its last frame. Start-up calls it once, before FormCreate.
+void InstallFlow();
 
 // The flags to their state right after the window is made: only the title.
 void ResetScreenFlags();

@@ -38,6 +38,10 @@ void SaveOwnFiles() {
 }  // namespace
 
 int RunGame() {
+    // The world reaches the screens and the high-score store only through
+    // these, so they are in place before anything can start a match.
+    InstallFlow();
+    InstallHighScoreHooks();
     // For an error box when the system's cannot show: drawn over the game's
     // own picture, with its own text drawing.
     SetMessagePainter([](const std::string& title, const std::string& text) {

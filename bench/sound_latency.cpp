@@ -29,6 +29,7 @@
 #include "sound/system.h"
 #include "world/chars.h"
 #include "world/match.h"
+#include "world/rules.h"
 
 namespace {
 

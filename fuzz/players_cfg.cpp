@@ -8,7 +8,7 @@
 #include "content/roster.h"
 #include "fuzz/fuzz_files.h"
 #include "platform/paths.h"
-#include "ui/UGrMenu.h"
+#include "ui/setup.h"
 #include "ui/UHiScore.h"
 #include "world/match.h"
 

@@ -123,14 +123,6 @@ void SetShadowColour(bool pub) {
 
 }  // namespace
 
-void LoadPictureList(const std::string& fileName, bool pub) {
-    tpiclist list = ReadPictureList(fileName, pub);
-    Pics = list.pics;
-    PicCount = list.count;
-}
-
-void LoadRoomPalette(const std::string& fileName) { RoomPal = ReadRoomPalette(fileName); }
-
 void BuildLayers() {
     LayerCount = 0;
     for (int32_t i = 1; i <= PicCount; i++) {

@@ -38,10 +38,6 @@ inline std::array<uint16_t, 256> RoomPal{};
 // The pub's pictures are listed this far right and down of where they show.
 inline constexpr int32_t PubShiftX = 4, PubShiftY = 23;
 
-// Each throws DataFileError naming the file when it is missing or damaged,
-// and then leaves the room that was loaded before untouched.
-void LoadPictureList(const std::string& fileName, bool pub);
-void LoadRoomPalette(const std::string& fileName);
 void BuildLayers();
 // Stable: layers of equal depth keep the order of the list.
 void SortLayers();
@@ -49,6 +45,8 @@ void SortLayers();
 // Loads "Graphics/<name>.dat", its pictures and "<name>.act", builds the
 // layers and sets the room's shadow colour. A room read once is kept, so
 // building it again for the next match reads no file.
+// Throws DataFileError naming the file when one is missing or damaged,
+// and then leaves the room that was loaded before untouched.
 void LoadRoomGraphics(const std::string& name, bool pub);
 // Forgets the kept rooms (tests that rewrite the files).
 void ForgetRoomGraphics();

@@ -29,5 +29,4 @@ void UseFakeClock(uint32_t start) {
     fakeNow = start;
 }
 void UseRealClock() { fakeOn = false; }
-bool FakeClockOn() { return fakeOn; }
 void AdvanceFakeClock(uint32_t ms) { fakeNow += ms; }

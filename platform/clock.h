@@ -11,5 +11,4 @@ inline int32_t TickDiff(uint32_t a, uint32_t b) { return int32_t(a - b); }
 
 void UseFakeClock(uint32_t start);
 void UseRealClock();
-bool FakeClockOn();
 void AdvanceFakeClock(uint32_t ms);

@@ -1,6 +1,7 @@
 #include "platform/keymap.h"
 
 #include <SDL_keyboard.h>
+#include <SDL_mouse.h>
 
 #include "platform/keys.h"
 
@@ -72,4 +73,10 @@ uint16_t VirtualKeyFromSdl(int scancode, int32_t keycode) {
     case SDL_SCANCODE_NONUSBACKSLASH: return 226;
     default: return 0;
     }
+}
+
+uint16_t VirtualKeyFromMouseButton(int button) {
+    if (button == SDL_BUTTON_LEFT) return VK_MOUSE_LEFT;
+    if (button == SDL_BUTTON_RIGHT) return VK_MOUSE_RIGHT;
+    return 0;
 }

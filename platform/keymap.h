@@ -10,3 +10,6 @@
 // the numeric keypad and everything else go by the key's position, so the
 // keypad gives its own codes whatever the Num Lock state.
 uint16_t VirtualKeyFromSdl(int scancode, int32_t keycode);
+// The code a mouse button press arrives as (SDL's button number): the left
+// and right buttons are keys like any other; the rest give 0 and do nothing.
+uint16_t VirtualKeyFromMouseButton(int button);

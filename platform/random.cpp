@@ -16,8 +16,3 @@ int32_t Random(int32_t n) {
     if (n <= 0) return 0;
     return int32_t((uint64_t(RandSeed) * uint64_t(uint32_t(n))) >> 32);
 }
-
-double RandomReal() {
-    NextState();
-    return double(RandSeed) / 4294967296.0;
-}

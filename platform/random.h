@@ -10,5 +10,3 @@ extern uint32_t RandSeed;
 void Randomize();
 // A whole number from 0 to n - 1 (0 when n <= 0).
 int32_t Random(int32_t n);
-// A real number in [0, 1).
-double RandomReal();

@@ -212,9 +212,7 @@ void Dispatch(const SDL_Event& ev, const EventHandlers& h) {
         TypeUtf8(ev.text.text, h);
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (!h.onKeyDown) break;
-        if (ev.button.button == SDL_BUTTON_LEFT) h.onKeyDown(VK_MOUSE_LEFT);
-        else if (ev.button.button == SDL_BUTTON_RIGHT) h.onKeyDown(VK_MOUSE_RIGHT);
+        if (uint16_t vk = VirtualKeyFromMouseButton(ev.button.button); vk != 0 && h.onKeyDown) h.onKeyDown(vk);
         break;
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:

@@ -12,6 +12,7 @@
 #include "sound/sound.h"
 #include "world/chars.h"
 #include "world/match.h"
+#include "world/rules.h"
 
 // The screen flow driven with stand-in screens: each records what it was
 // asked to do, and reports results the way the real screens do.
@@ -61,6 +62,7 @@ protected:
         RoomNo = 1;
         TourBothRooms = false;
         InitRoster();
+        InstallFlow();
         SetPlaySoundHook([](const std::string& name, int) { calls.push_back("sound " + name); });
 
         FlowCalls.present = [] { calls.push_back("present"); };
@@ -141,11 +143,12 @@ protected:
 // One step of a sequence: a key, a mouse button, a typed character, a timer
 // event, or time passing.
 struct Step {
-    enum Kind { Key, Mouse, Char, Timer, Wait } kind;
+    enum Kind { Key, Char, Timer, Wait } kind;
     int value = 0;
 };
 Step K(int key) { return {Step::Key, key}; }
-Step M(TMouseButton b) { return {Step::Mouse, int(b)}; }
+// A mouse button reaches the flow as the key the window maps it to.
+Step M(uint16_t button) { return {Step::Key, button}; }
 Step C(char c) { return {Step::Char, uint8_t(c)}; }
 const Step T{Step::Timer, 0};
 Step Wait(int ms) { return {Step::Wait, ms}; }
@@ -154,7 +157,6 @@ void Play(const std::vector<Step>& steps) {
     for (const Step& s : steps) {
         switch (s.kind) {
         case Step::Key: FormKeyDown(uint16_t(s.value)); break;
-        case Step::Mouse: FormMouseDown(TMouseButton(s.value)); break;
         case Step::Char: FormKeyPress(uint8_t(s.value)); break;
         case Step::Timer: GameTimerTimer(); break;
         case Step::Wait: AdvanceFakeClock(uint32_t(s.value)); break;
@@ -173,13 +175,12 @@ TEST_F(Flow, KeySequencesLeadToTheirScreens) {
     } cases[] = {
         {"title stays without keys", {T, Wait(60000), T}, "Loading", 1, 1},
         {"any key leaves the title", {K('X')}, "MainMenu", 1, 1},
-        {"middle button does not", {M(mbMiddle)}, "Loading", 1, 1},
-        {"left button does", {M(mbLeft)}, "MainMenu", 1, 1},
-        {"right button does", {M(mbRight)}, "MainMenu", 1, 1},
+        {"left button does", {M(VK_MOUSE_LEFT)}, "MainMenu", 1, 1},
+        {"right button does", {M(VK_MOUSE_RIGHT)}, "MainMenu", 1, 1},
         {"arrow in the menu picks nothing", {K(0), K(40)}, "MainMenu", 1, 1},
         {"training starts a fade", {K(0), K(Pick(1))}, "FadeOut", 1, 1},
         {"keys during the fade do nothing",
-         {K(0), K(Pick(1)), K(VK_ESCAPE), K(VK_RETURN), K(Pick(4)), T, Wait(700), K(VK_ESCAPE), T, K(VK_RETURN), M(mbLeft)},
+         {K(0), K(Pick(1)), K(VK_ESCAPE), K(VK_RETURN), K(Pick(4)), T, Wait(700), K(VK_ESCAPE), T, K(VK_RETURN), M(VK_MOUSE_LEFT)},
          "FadeIn", 2, 1},
         {"fade ends in the new menu", {K(0), K(Pick(3)), Wait(700), T, Wait(700), T}, "MainMenu", 4, 1},
         {"help", {K(0), K(Pick(4))}, "Help", 1, 1},
@@ -412,7 +413,7 @@ TEST_F(Flow, RoomChoiceResolvesTheTour) {
 }
 
 TEST_F(Flow, MouseButtonsReachTheMatchAsKeys) {
-    Play({K(0), K(Pick(18)), K(1), K(VK_RETURN), M(mbLeft), M(mbRight), M(mbMiddle)});
+    Play({K(0), K(Pick(18)), K(1), K(VK_RETURN), M(VK_MOUSE_LEFT), M(VK_MOUSE_RIGHT)});
     EXPECT_EQ(RoomNo, 2);
     EXPECT_TRUE(Called("MatchKey 65534"));
     EXPECT_TRUE(Called("MatchKey 65535"));
@@ -442,11 +443,11 @@ TEST_F(Flow, ResultsIgnoreKeysForTheirFirst700ms) {
         {"a key before the first frame", {K(VK_RETURN)}, "Results"},
         {"a key with the first frame", {T, K(VK_RETURN)}, "Results"},
         {"Esc at 699 ms", {T, Wait(699), K(VK_ESCAPE)}, "Results"},
-        {"a click at 699 ms", {T, Wait(699), M(mbLeft)}, "Results"},
+        {"a click at 699 ms", {T, Wait(699), M(VK_MOUSE_LEFT)}, "Results"},
         {"time before the first frame does not count", {Wait(5000), T, Wait(699), K(VK_RETURN)}, "Results"},
         {"a key at 700 ms", {T, Wait(700), K(VK_RETURN)}, "MainMenu"},
         {"Esc at 700 ms", {T, Wait(700), K(VK_ESCAPE)}, "MainMenu"},
-        {"a click later", {T, Wait(300), T, Wait(3000), M(mbRight)}, "MainMenu"},
+        {"a click later", {T, Wait(300), T, Wait(3000), M(VK_MOUSE_RIGHT)}, "MainMenu"},
         {"ignored keys leave the clock alone", {T, K(VK_RETURN), Wait(350), K(VK_RETURN), Wait(350), K(VK_RETURN)}, "MainMenu"},
     };
     for (uint32_t start : {1000u, 0xFFFFFE00u}) {

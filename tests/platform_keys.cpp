@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL_keyboard.h>
+#include <SDL_mouse.h>
 
 #include <string>
 
@@ -62,6 +63,23 @@ TEST(KeyCodes, Table) {
         {"a key the game has no code for", SDL_SCANCODE_MUTE, SDLK_MUTE, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(VirtualKeyFromSdl(c.sc, c.key), c.vk) << c.name;
+}
+
+// Only the left and right buttons are keys; the middle one and the side
+// buttons must not leave the title or fire in a match.
+TEST(KeyCodes, MouseButtons) {
+    struct tcase {
+        const char* name;
+        int button;
+        uint16_t vk;
+    } cases[] = {
+        {"left", SDL_BUTTON_LEFT, VK_MOUSE_LEFT},
+        {"right", SDL_BUTTON_RIGHT, VK_MOUSE_RIGHT},
+        {"middle", SDL_BUTTON_MIDDLE, 0},
+        {"back side button", SDL_BUTTON_X1, 0},
+        {"forward side button", SDL_BUTTON_X2, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(VirtualKeyFromMouseButton(c.button), c.vk) << c.name;
 }
 
 TEST(CodePage, EveryDefinedByteSurvivesTheRoundTrip) {

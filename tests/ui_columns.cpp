@@ -12,7 +12,7 @@
 #include "platform/cp1250.h"
 #include "platform/paths.h"
 #include "tests/frame_fixture.h"
-#include "ui/UGrMenu.h"
+#include "ui/setup.h"
 #include "ui/UHiScore.h"
 #include "ui/results.h"
 #include "ui/status.h"

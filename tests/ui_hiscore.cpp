@@ -25,6 +25,7 @@
 namespace {
 struct HiScores : ::testing::Test {
     void SetUp() override {
+        InstallHighScoreHooks();
         ClearHighScores();
         InitRoster();
         GameMode = 3;

@@ -12,6 +12,7 @@
 #include "platform/errorbox.h"
 #include "platform/paths.h"
 #include "ui/UGrMenu.h"
+#include "ui/rooms.h"
 #include "ui/menupics.h"
 #include "world/match.h"
 

@@ -10,7 +10,7 @@
 #include "platform/gamepad.h"
 #include "platform/paths.h"
 #include "tests/frame_fixture.h"
-#include "ui/UGrMenu.h"
+#include "ui/setup.h"
 #include "ui/padname.h"
 #include "ui/status.h"
 #include "ui/text.h"

@@ -9,6 +9,7 @@
 #include "platform/keys.h"
 #include "sound/sound.h"
 #include "ui/UGrMenu.h"
+#include "ui/rooms.h"
 #include "world/match.h"
 
 namespace {

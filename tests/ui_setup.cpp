@@ -8,7 +8,7 @@
 #include "content/screens.h"
 #include "platform/cp1250.h"
 #include "platform/keys.h"
-#include "ui/UGrMenu.h"
+#include "ui/setup.h"
 #include "world/match.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/world_fixture.h"
+#include "world/rules.h"
 
 namespace {
 using FullLists = WorldTest;

@@ -6,6 +6,7 @@
 #include "tests/world_fixture.h"
 #include "platform/keys.h"
 #include "world/collide.h"
+#include "world/rules.h"
 
 namespace {
 using Match = WorldTest;

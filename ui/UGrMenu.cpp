@@ -1,3 +1,5 @@
+// UGrMenu, the menus' unit: the picture menus, their keys, and the
+// description of the chosen mode.
 #include "ui/UGrMenu.h"
 
 #include <cmath>
@@ -11,6 +13,7 @@
 #include "sound/sound.h"
 #include "content/modes.h"
 #include "ui/menupics.h"
+#include "ui/rooms.h"
 #include "ui/text.h"
 #include "world/match.h"
 

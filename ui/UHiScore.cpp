@@ -1,3 +1,5 @@
+// UHiScore, the high-score unit: the store of best results and top tens,
+// filing a finished match, and the scrambled hsc.tab file.
 #include "ui/UHiScore.h"
 
 #include <algorithm>
@@ -37,9 +39,6 @@ void FileMatchResult() {
         NewBest = false;
 }
 
-// The store files every finished match as soon as this unit is part of the program.
-const bool hookInstalled = (FileMatchResultHook = FileMatchResult, true);
-
 bool AllZero(const tresult& r) { return r.time == 0 && r.count == 0; }
 
 int32_t& TableWord(size_t i) {
@@ -67,7 +66,8 @@ void WordsToRecord(const int32_t* w, thiscore& s) {
         }
 }
 
-uint32_t Draw() { return uint32_t(Random(ScrambleBound)); }
+// The next word of the scrambling stream that hides the file's numbers.
+uint32_t ScrambleWord() { return uint32_t(Random(ScrambleBound)); }
 
 // Letter case of Windows-1250 text, folded for comparing keys.
 uint8_t FoldCase(uint8_t c) {
@@ -230,21 +230,21 @@ void ClearHighScores() {
 
 std::string HiScoreFileBytes() {
     Randomize();
-    uint32_t seed = Draw();
+    uint32_t seed = ScrambleWord();
     std::string out;
     PutLE32(out, seed);
     RandSeed = seed;
-    for (size_t i = 0; i < TableWords; ++i) PutLE32(out, uint32_t(TableWord(i)) ^ Draw());
+    for (size_t i = 0; i < TableWords; ++i) PutLE32(out, uint32_t(TableWord(i)) ^ ScrambleWord());
     std::string block;
     for (const tscoreentry& e : HiScoreNames) block += e.key + "\r\n";
     PutLE32(out, uint32_t(block.size()));
     size_t words = block.size() / 4;
-    for (size_t i = 0; i < words; ++i) PutLE32(out, GetLE32(block, 4 * i) ^ Draw());
+    for (size_t i = 0; i < words; ++i) PutLE32(out, GetLE32(block, 4 * i) ^ ScrambleWord());
     out.append(block, 4 * words, std::string::npos);
     int32_t w[RecordWords];
     for (const tscoreentry& e : HiScoreNames) {
         RecordToWords(e.score, w);
-        for (size_t i = 0; i < RecordWords; ++i) PutLE32(out, uint32_t(w[i]) ^ Draw());
+        for (size_t i = 0; i < RecordWords; ++i) PutLE32(out, uint32_t(w[i]) ^ ScrambleWord());
     }
     return out;
 }
@@ -259,10 +259,10 @@ std::string ParseHiScoreFile(const std::string& bytes, std::string* dropped) {
     size_t recordBytes = bytes.size() - recordsAt;
     RandSeed = GetLE32(bytes, 0);
     std::vector<int32_t> table(TableWords);
-    for (size_t i = 0; i < TableWords; ++i) table[i] = int32_t(GetLE32(bytes, 4 + 4 * i) ^ Draw());
+    for (size_t i = 0; i < TableWords; ++i) table[i] = int32_t(GetLE32(bytes, 4 + 4 * i) ^ ScrambleWord());
     std::string block = bytes.substr(HeaderBytes, length);
     for (size_t i = 0; i < length / 4; ++i) {
-        SetLE32(block, 4 * i, GetLE32(block, 4 * i) ^ Draw());
+        SetLE32(block, 4 * i, GetLE32(block, 4 * i) ^ ScrambleWord());
     }
     // Keys end with CR LF; a lone CR or LF belongs to the key.
     std::vector<std::string> keys;
@@ -278,7 +278,7 @@ std::string ParseHiScoreFile(const std::string& bytes, std::string* dropped) {
     int32_t w[RecordWords];
     for (size_t k = 0; k < keys.size(); ++k) {
         for (size_t i = 0; i < RecordWords; ++i)
-            w[i] = int32_t(GetLE32(bytes, recordsAt + k * RecordBytes + 4 * i) ^ Draw());
+            w[i] = int32_t(GetLE32(bytes, recordsAt + k * RecordBytes + 4 * i) ^ ScrambleWord());
         entries[k].key = std::move(keys[k]);
         WordsToRecord(w, entries[k].score);
     }
@@ -291,8 +291,9 @@ std::string ParseHiScoreFile(const std::string& bytes, std::string* dropped) {
     return {};
 }
 
+void InstallHighScoreHooks() { FileMatchResultHook = FileMatchResult; }
+
 void LoadHighScores(const std::string& path) {
-    FileMatchResultHook = FileMatchResult;
     ClearHighScores();
     damagedPath.clear();
     RemoveStaleTempFiles(path);

@@ -45,6 +45,8 @@ int CompareResults(const tresult& a, const tresult& b);
 void BuildPlayersKey(int32_t& players, std::string& key);
 // Empties the store.
 void ClearHighScores();
+// Has every finished match filed in the store (the world's FileMatchResultHook).
+void InstallHighScoreHooks();
 
 // hsc.tab grows by one short record per team; anything larger is not ours.
 constexpr size_t MaxHiScoreBytes = size_t(16) << 20;

@@ -1,3 +1,5 @@
+#include "ui/rooms.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -8,7 +10,6 @@
 #include "platform/cp1250.h"
 #include "platform/keys.h"
 #include "sound/sound.h"
-#include "ui/UGrMenu.h"
 #include "ui/menupics.h"
 #include "ui/text.h"
 #include "world/match.h"

@@ -1,4 +1,6 @@
 // The player set-up screen and the name box.
+#include "ui/setup.h"
+
 #include <string>
 
 #include "content/modes.h"
@@ -10,7 +12,6 @@
 #include "platform/cp1250.h"
 #include "platform/keys.h"
 #include "ui/text.h"
-#include "ui/UGrMenu.h"
 #include "ui/padname.h"
 #include "world/match.h"
 

@@ -81,7 +81,7 @@ void ScanAim(tchar& ch, double friendStart, double& friendMin, double& targetMin
                 double dx = double(trial.x) - o.centreX, dy = double(trial.y) - o.centreY;
                 if (dx * dx + dy * dy > reach) return;
                 if (!o.active || o.index == ch.index) return;
-                bool target = versus || (ch.player > 0) != (o.player > 0);
+                bool target = IsTarget(ch, o);
                 double& best = target ? targetMin : friendMin;
                 // Only a figure that may beat the best so far needs its exact ratio.
                 if (dx * dx + dy * dy > best * best * d0 * d0 * 1.000001 + 1) return;

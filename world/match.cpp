@@ -13,6 +13,7 @@
 #include "world/chars.h"
 #include "world/geom.h"
 #include "world/hooks.h"
+#include "world/rules.h"
 #include "world/things.h"
 #include "world/walls.h"
 

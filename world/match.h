@@ -47,7 +47,6 @@ void StartMatch(bool ContinueTour);
 void StepWorld();
 void AdvanceMatch();
 void EndMatch();
-void MatchKey(uint16_t Key);
 
 void SpawnForMode();
 void FindFreeSpot(int32_t& x, int32_t& y);
@@ -61,6 +60,3 @@ void SpawnReinforcement();
 enum tleftout { LeftOutBottles, LeftOutReinforcements };
 void NoteLeftOut(tleftout what);
 void RandomPointIn(const tarea& Area, int32_t& x, int32_t& y);
-
-// The mode's rules, once per timer event before the world steps.
-void ApplyModeRules();

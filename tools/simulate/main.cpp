@@ -23,6 +23,7 @@
 #include "world/bullets.h"
 #include "world/chars.h"
 #include "world/match.h"
+#include "world/rules.h"
 #include "world/things.h"
 #include "world/walls.h"
 
@@ -310,6 +311,7 @@ int main(int argc, char** argv) {
     UseFakeClock(1000);
     SetErrorHandler([](const std::string& text) { errorTexts.push_back(text); });
     SetPlaySoundHook([](const std::string& name, int) { ++soundCounts[name]; });
+    InstallHighScoreHooks();
     if (SimRunInstead) {
         int code = 0;
         if (SimRunInstead(code)) return code;

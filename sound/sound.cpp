@@ -1,9 +1,10 @@
+#include "sound/sound.h"
+
 #include <filesystem>
 #include <system_error>
 
 #include "platform/paths.h"
 #include "platform/random.h"
-#include "sound/sound.h"
 #include "sound/system.h"
 
 namespace {

@@ -1,0 +1,29 @@
+#pragma once
+// The player set-up screen, where the players join, name themselves and pick
+// their sides, and the name box shared with the single player's name entry.
+#include <cstdint>
+#include <string>
+
+#include "gfx/surface.h"
+
+inline int32_t SetupSlot = 0;  // the selected slot, 0 = none
+
+inline std::string NameText;     // being edited, at most MaxNameLength bytes (Windows-1250)
+inline std::string NamePrompt;
+inline TColor NameColour = 0;    // canvas colour of prompt and text
+inline int32_t NameSlot = 0;     // slot being named; 0 = the single player's SoloName
+inline int32_t NameCursor = 0;   // bytes before the cursor
+inline bool NameSkipChar = false;  // swallow the next typed character
+
+// Why the line-up cannot start yet (Windows-1250); empty when it can.
+std::string SetupProblem();
+void PlayerSetupKey(uint16_t Key);
+// Draws the set-up screen; the turning figures go straight into picture.
+void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture);
+
+void BeginSoloNameEntry();
+void NameEntryKey(uint16_t Key);
+void NameEntryChar(uint8_t ch);  // a Windows-1250 byte
+void DrawNameEntry(TCanvas& canvas);
+// The name as the box shows it at this tick, with its blinking cursor.
+std::string NameShown(uint32_t ticks);

@@ -1,21 +1,12 @@
 // Room colour tables: read one in place of the pub's own, through the same
 // loader a match uses, and draw the pub's layers with it, as a match frame does.
-#include <filesystem>
-
 #include "fuzz/fuzz_files.h"
 #include "gfx/room.h"
 #include "platform/errorbox.h"
 #include "platform/paths.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The table is read from a folder of our own holding links to the real
-    // pictures and lists, with the pub's list under the table's name.
-    namespace fs = std::filesystem;
-    const fs::path graphics = fs::path(FuzzDir()) / "Graphics";
-    fs::create_directories(graphics);
-    for (const auto& e : fs::directory_iterator(FuzzGameDir + "Graphics"))
-        fs::create_symlink(e.path(), graphics / e.path().filename());
-    fs::create_symlink(FuzzGameDir + "Graphics/hos.dat", graphics / "fuzz.dat");
+    MirrorRoomFolder("hos.dat");
     SetDataDir(FuzzDir());
     return 0;
 }

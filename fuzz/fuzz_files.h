@@ -57,6 +57,19 @@ auto FuzzLoad(const std::string& name, const uint8_t* data, size_t size, Load lo
     }
 }
 
+// The room fuzzers read the room "fuzz" from a folder of their own: links to
+// every generated picture, list and colour table, and the pub's own `partner`
+// file ("hos.act" or "hos.dat") under the fuzz room's name, so the fuzzed
+// file is read together with a real one.
+inline void MirrorRoomFolder(const std::string& partner) {
+    namespace fs = std::filesystem;
+    const fs::path graphics = fs::path(FuzzDir()) / "Graphics";
+    fs::create_directories(graphics);
+    for (const auto& e : fs::directory_iterator(FuzzGameDir + "Graphics"))
+        fs::create_symlink(e.path(), graphics / e.path().filename());
+    fs::create_symlink(FuzzGameDir + "Graphics/" + partner, graphics / ("fuzz" + fs::path(partner).extension().string()));
+}
+
 inline std::string FuzzRead(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());

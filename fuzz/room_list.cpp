@@ -1,22 +1,13 @@
 // Room picture lists: read a list (with the generated room pictures beside
 // it), build and sort the layers, and draw every layer as a match frame does.
 // Every picture taken must lie wholly on the 800 x 600 screen.
-#include <filesystem>
-
 #include "fuzz/fuzz_files.h"
 #include "gfx/room.h"
 #include "platform/errorbox.h"
 #include "platform/paths.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The list is read from a folder of our own holding links to the real
-    // pictures and colour tables, with the pub's table under the list's name.
-    namespace fs = std::filesystem;
-    const fs::path graphics = fs::path(FuzzDir()) / "Graphics";
-    fs::create_directories(graphics);
-    for (const auto& e : fs::directory_iterator(FuzzGameDir + "Graphics"))
-        fs::create_symlink(e.path(), graphics / e.path().filename());
-    fs::create_symlink(FuzzGameDir + "Graphics/hos.act", graphics / "fuzz.act");
+    MirrorRoomFolder("hos.act");
     SetDataDir(FuzzDir());
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/cp1250.h"
@@ -377,7 +378,11 @@ tmessagepainter messagePainter;
 void ShowDrawnMessage(const std::string& title, const std::string& text) {
     if (!messagePainter) return;
     const bool opened = !window;
-    if (opened && !OpenGameWindow(nullptr)) return;
+    std::string why;
+    if (opened && !OpenGameWindow(&why)) {
+        std::fprintf(stderr, "hlidka: no window to show the message in: %s\n", why.c_str());
+        return;
+    }
     std::vector<uint16_t> frame = messagePainter(title, text);
     SDL_Texture* box = nullptr;
     if (frame.size() == size_t(kScreenWidth) * kScreenHeight)
@@ -399,7 +404,10 @@ void ShowDrawnMessage(const std::string& title, const std::string& text) {
         bool closeRequested = false;
         for (bool done = false; !done;) {
             SDL_Event ev;
-            if (!SDL_WaitEvent(&ev)) break;
+            if (!SDL_WaitEvent(&ev)) {
+                std::fprintf(stderr, "hlidka: waiting for the message to be closed failed: %s\n", SDL_GetError());
+                break;
+            }
             const bool altF4 = ev.type == SDL_KEYDOWN && ev.key.keysym.scancode == SDL_SCANCODE_F4 &&
                                (ev.key.keysym.mod & KMOD_ALT);
             if (altF4) {

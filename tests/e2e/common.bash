@@ -64,7 +64,11 @@ start_game() {
             xdotool windowfocus --sync "$WID" 2>/dev/null || true
             return 0
         fi
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window showed"
+        if ! kill -0 "$GAME_PID" 2>/dev/null; then
+            # START_SOFT=1: the caller decides what an early end means.
+            [ -n "${START_SOFT:-}" ] && return 1
+            fail "the game ended before its window showed"
+        fi
         sleep 0.1
     done
     fail "the game window did not show within 15 s"

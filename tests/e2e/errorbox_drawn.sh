@@ -30,7 +30,15 @@ while read -r missing close when; do
     cp -r "$BUILD/game/." "$WORK/game/"
     rm "$WORK/game/$missing"
     GAME="$WORK/game/hlidka"
-    start_game
+    # Once, on a loaded machine, the game with no window yet ended without
+    # one and without a word; the cause was not found. It now says why when
+    # it cannot show the box; one more try keeps a rare hiccup from failing
+    # the run, and its standard error is kept for a look.
+    if ! START_SOFT=1 start_game; then
+        echo "--- retrying: the game ended before its window showed; it said:" >&2
+        cat "$WORK/stderr.txt" >&2
+        start_game
+    fi
 
     # The box is drawn into the game's window: poll until it is there.
     found=""

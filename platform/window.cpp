@@ -397,8 +397,7 @@ void ShowDrawnMessage(const std::string& title, const std::string& text) {
             SDL_RenderCopy(renderer, box, nullptr, &dst);
             SDL_RenderPresent(renderer);
         };
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+        DropWaitingInput();
         SDL_ShowCursor(SDL_ENABLE);  // a click closes it too
         show();
         bool closeRequested = false;

@@ -18,7 +18,7 @@ std::string ReadDataFile(const std::string& fileName) {
     const tReadStatus read = ReadFileLimited(fileName, bytes, MaxDataFileBytes);
     if (read == tReadStatus::notAFile || read == tReadStatus::tooLarge)
         ThrowDamagedFile(fileName, ReadProblem(read, MaxDataFileBytes));
-    if (read != tReadStatus::ok) throw DataFileError(fileName + ": cannot read the file");
+    if (read != tReadStatus::ok) throw DataFileError(fileName, fileName + ": cannot read the file");
     return bytes;
 }
 

@@ -174,7 +174,7 @@ void FormCreate(bool withTitle) {
         auto title = std::make_unique<TBitmap>();
         std::string error;
         if (!title->LoadFromFile(file, &error))
-            throw DataFileError(error.empty() ? file + ": cannot read the picture" : error);
+            throw DataFileError(file, error.empty() ? file + ": cannot read the picture" : error);
         TitlePicture = std::move(title);
         // The title lies in the frame until the first key replaces it; the
         // timer only shows it again (after the window was covered, say).

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/boxtexts.h"
 #include "app/startup.h"
 #include "platform/window.h"
 
@@ -101,7 +102,7 @@ int RunFromCommandLine(int argc, const char* const* argv, const char* version, c
         std::string text = NoDataMessage(data);
         std::fprintf(stderr, "hlidka: %s\n", text.c_str());
         std::fflush(stderr);
-        ShowMessageOverWindow("Vrávoravá hlídka", "Hru nelze spustit.\n\n" + text);
+        ShowMessageOverWindow("Vrávoravá hlídka", NoDataBoxText(data));
         return 1;
     }
     SetDataDir(data.dir);

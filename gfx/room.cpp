@@ -41,7 +41,7 @@ std::string ReadRoomFile(const std::string& fileName, size_t maxBytes) {
     const tReadStatus read = ReadFileLimited(fileName, bytes, maxBytes);
     if (read == tReadStatus::ok) return bytes;
     if (read == tReadStatus::missing || read == tReadStatus::failed)
-        throw DataFileError(fileName + ": cannot read the file");
+        throw DataFileError(fileName, fileName + ": cannot read the file");
     ThrowDamagedFile(fileName, ReadProblem(read, maxBytes));
 }
 
@@ -84,7 +84,7 @@ tpiclist ReadPictureList(const std::string& fileName, bool pub) {
         p.bmp = std::make_shared<TBitmap>();
         std::string error;
         if (!p.bmp->LoadFromFile(bmpName, &error))
-            throw DataFileError(error.empty() ? bmpName + ": cannot read the picture" : error);
+            throw DataFileError(bmpName, error.empty() ? bmpName + ": cannot read the picture" : error);
         if (p.bmp->PixelFormat() != pf8bit) ThrowDamagedFile(bmpName, "not an 8-bit indexed picture");
         p.width = p.bmp->Width();
         p.height = p.bmp->Height();

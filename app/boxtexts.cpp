@@ -23,7 +23,7 @@ std::string DataFileBoxText(const std::string& file, bool present) {
         t += "Soubor s daty hry je poškozený:\n" + Tidy(file);
     else
         t += "Chybí soubor s daty hry:\n" + Tidy(file);
-    return t + "\n\nHru je nejspíš potřeba nainstalovat znovu. " + SeeTerminal;
+    return t + "\n\nHru je nejspíš potřeba nainstalovat znovu.\n" + SeeTerminal;
 }
 
 std::string DataFileBoxText(const DataFileError& e) {

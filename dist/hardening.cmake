@@ -28,9 +28,12 @@ else()
   set(harden_cxxflags -fstack-protector-strong -Wformat -Werror=format-security)
   set(harden_ldflags -Wl,-z,relro -Wl,-z,now)
 endif()
-set(CMAKE_POSITION_INDEPENDENT_CODE ON)
-include(CheckPIESupported)
-check_pie_supported()
+# Debian's compilers make a PIE unasked; elsewhere it is asked for here. Not
+# through CMake's position-independent switch: that builds the libraries with
+# -fPIC, which keeps GCC from inlining their own functions into each other
+# (a tenth more work per frame), while all of them end up in programs.
+list(APPEND harden_cxxflags -fPIE)
+list(APPEND harden_ldflags -pie)
 add_compile_options(${harden_cppflags} ${harden_cxxflags})
 add_link_options(${harden_ldflags})
 list(JOIN harden_cppflags " " shown_cpp)

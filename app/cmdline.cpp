@@ -102,6 +102,7 @@ int RunFromCommandLine(int argc, const char* const* argv, const char* version, c
         std::string text = NoDataMessage(data);
         std::fprintf(stderr, "hlidka: %s\n", text.c_str());
         std::fflush(stderr);
+        InstallMessagePainter();
         ShowMessageOverWindow("Vrávoravá hlídka", NoDataBoxText(data));
         return 1;
     }

@@ -39,16 +39,20 @@ void SaveOwnFiles() {
 }
 }  // namespace
 
+void InstallMessagePainter() {
+    // For an error box when the system's cannot show: drawn over the game's
+    // own picture (black before there is one), with its own text drawing.
+    SetMessagePainter([](const std::string& title, const std::string& text) {
+        return MessageBoxFrame(BackBitmap, W(title), W(text));
+    });
+}
+
 int RunGame() {
     // The world reaches the screens and the high-score store only through
     // these, so they are in place before anything can start a match.
     InstallFlow();
     InstallHighScoreHooks();
-    // For an error box when the system's cannot show: drawn over the game's
-    // own picture, with its own text drawing.
-    SetMessagePainter([](const std::string& title, const std::string& text) {
-        return MessageBoxFrame(BackBitmap, W(title), W(text));
-    });
+    InstallMessagePainter();
     StartSoundSystem();
     int code = 0;
     try {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UPic, the sprite unit: sprite-set and palette files and the frame decoder.
 #include "Draw/UPic.h"
 

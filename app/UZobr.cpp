@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UZobr, the main window's unit: the screen flow on the 50 ms timer, the
 // routing of every press to the screen on show, the menu actions with their
 // fades, what follows a match, and the way out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the player reads in the message boxes when the game cannot start or
 // must end: Czech, like everything else on the screen. The precise English

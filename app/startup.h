@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program from start to end: modules up, own files read, window made,
 // the event loop, files written, modules down. Returns the exit code.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The hardening flags of the distribution the game is built on, as its own
 # packages get them, with bindnow switched on too. The build type keeps its
 # say over optimisation and debugging information.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installing and packaging: the program and its data where a distribution
 # puts them, the launcher entry, icons drawn from the game's own figure, the
 # AppStream description and the manual page; CPack wraps it all in a .deb.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The version and its date live only in the newest entry of CHANGELOG, in the
 # form Debian reads it: a release is one new entry there, and the program,
 # the package, the manual page and the AppStream description all follow.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every fuzzer needs: a folder of its own for the files it hands to the
 // loaders (they read files, as the game does), the generated data to lean

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // hsc.tab: read the store, show the top-ten lists it fills, file a new
 // result, then save and read it back: the second reading must be sound and
 // give the same store. An input with an odd first byte holds plain words and

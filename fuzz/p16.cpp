@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Palettes: read one and draw every frame of a generated figure set with it,
 // tinted for a player as the set-up screen does.
 #include "Draw/UPic.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The modal error box. Tests and the headless runner install a recorder
 // instead, so nothing ever blocks on a box nobody can see.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian 12 package the build, the game and the tests need.
 set -e
 PKGS="build-essential cmake pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev \

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The boxes a player may see when the game cannot start or must end: Czech
 // throughout, naming the file or folders concerned, and never the English
 // reason meant for standard error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Room pictures: the list file, the colour table, layers and drawing them.
 #include <gtest/gtest.h>
 

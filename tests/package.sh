@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The .deb as a player gets it: Debian's package checker finds no fault in
 # it, it is unpacked into a scratch root (dpkg -x), its files are where a
 # distribution puts them, its licence, changelog, launcher entry,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UGrMenu, the menus' unit: the picture menus, their keys, and the
 // description of the chosen mode.
 #include "ui/UGrMenu.h"

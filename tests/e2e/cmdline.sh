@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The command line as a player meets it: --version and --help answer and
 # leave; a mistyped option is named, exits 2 and opens nothing; a program
 # without its data names every place it looked; --data finds data anywhere,

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The system's error box cannot be shown: this Xvfb has only its built-in
 # fonts (-fp built-ins), as a machine without xfonts-base does, and SDL's X11
 # box needs the X core fonts. The game must then draw the message in its own

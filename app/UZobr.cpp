@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/refresh.h"
 #include "content/modes.h"
 #include "content/roster.h"
 #include "content/screens.h"
@@ -71,6 +72,11 @@ uint32_t resultsShownAt = 0;
 // before the freeze starts.
 void AnnounceDecision(bool victory) {
     if (!BackCanvas) return;
+    if (DrawnEveryRefresh()) {
+        // The frame last shown lies between two steps; the banner goes over the last step.
+        FlowCalls.drawScene();
+        FlowCalls.drawStatus();
+    }
     FlowCalls.drawDecisionBanner(*BackCanvas, victory);
     Present();
 }
@@ -90,8 +96,10 @@ double FadeFactor() { return double(TickDiff(FadeDeadline, TickCount())) / FadeM
 void TimerFadeOut() {
     double z = FadeFactor();
     if (z > 0) {
-        FlowCalls.drawMainMenu(*BackCanvas, z);
-        Present();
+        if (!DrawnEveryRefresh()) {
+            FlowCalls.drawMainMenu(*BackCanvas, z);
+            Present();
+        }
         return;
     }
     CurrentMenu = NextMenu;
@@ -114,6 +122,8 @@ void TimerFadeIn() {
         z = 0;
         ScrFadeIn = false;
         ScrMainMenu = true;
+    } else if (DrawnEveryRefresh()) {
+        return;
     }
     FlowCalls.drawMainMenu(*BackCanvas, 1 - z);
     Present();
@@ -206,8 +216,10 @@ void GameTimerTimer() {
         Present();
     } else if (ScrRoomChoice) {
         FlowCalls.stepRoomCarousel();
-        FlowCalls.drawRoomChoice(*BackCanvas);
-        Present();
+        if (!DrawnEveryRefresh()) {
+            FlowCalls.drawRoomChoice(*BackCanvas);
+            Present();
+        }
     } else if (ScrNameEntry) {
         FlowCalls.drawNameEntry(*BackCanvas);
         Present();
@@ -224,9 +236,11 @@ void GameTimerTimer() {
     } else if (ScrMatch) {
         FlowCalls.advanceMatch();
         // The last frame of a match is shown even when the match just ended.
-        FlowCalls.drawScene();
-        FlowCalls.drawStatus();
-        Present();
+        if (!DrawnEveryRefresh() || !ScrMatch) {
+            FlowCalls.drawScene();
+            FlowCalls.drawStatus();
+            Present();
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "Draw/UPic.h"
 #include "app/UZobr.h"
+#include "app/refresh.h"
 #include "content/roster.h"
 #include "platform/cp1250.h"
 #include "platform/errorbox.h"
@@ -68,6 +69,7 @@ int RunGame() {
             FormCreate();
             EventHandlers handlers;
             handlers.onTimer = GameTimerTimer;
+            handlers.onFrame = GameRefresh;
             handlers.onKeyDown = FormKeyDown;
             handlers.onChar = FormKeyPress;
             handlers.onCloseRequest = FormCloseRequest;

@@ -18,6 +18,8 @@
 #    (user + system from /proc; the load average is printed beside it,
 #    since other work on the machine slows the game's drawing too).
 # Frame counts and latency are real-time figures: read them with the load.
+# On a machine busy with other work, MOTION_NICE=-10 (as root) runs Xvfb, the
+# game and the measurer ahead of it, so the figures are the game's own.
 set -u
 game_build=$(cd "${1:?usage: motion.sh GAME_BUILD MOTION_BUILD [SECONDS] [PRESSES] [-- OPTIONS]}" && pwd)
 motion_build=$(cd "${2:?usage: motion.sh GAME_BUILD MOTION_BUILD [SECONDS] [PRESSES] [-- OPTIONS]}" && pwd)
@@ -60,16 +62,21 @@ sleep 2
 shot match
 differ rooms match "Enter should start the match"
 
+nice_run=()
+if [ -n "${MOTION_NICE:-}" ]; then
+    renice -n "$MOTION_NICE" -p "$XVFB_PID" "$GAME_PID" >/dev/null
+    nice_run=(nice -n "$MOTION_NICE")
+fi
 ticks=$(getconf CLK_TCK)
 cpu() { awk '{ print $14 + $15 }' "/proc/$GAME_PID/stat"; }
 c0=$(cpu)
 t0=$(date +%s.%N)
-watch=$("$MOTION" watch "$seconds")
+watch=$("${nice_run[@]}" "$MOTION" watch "$seconds")
 c1=$(cpu)
 t1=$(date +%s.%N)
 load=$(cut -d' ' -f1-3 /proc/loadavg)
 share=$(awk -v a="$c0" -v b="$c1" -v s="$t0" -v e="$t1" -v hz="$ticks" 'BEGIN { printf "%.1f", (b - a) / hz / (e - s) * 100 }')
-press=$("$MOTION" press "$presses")
+press=$("${nice_run[@]}" "$MOTION" press "$presses")
 echo "{\"game\":\"$GAME\",\"options\":\"$*\",\"watch\":$watch,\"cpuPercentOfOneCore\":$share,\"loadAverage\":\"$load\",\"press\":$press}"
 shot end
 key Escape

@@ -7,6 +7,8 @@
 //
 //   motion watch SECONDS [HZ]    distinct pictures a second; evenness of slot 1's figure
 //   motion press COUNT [HZ]      key-down (F1) to slot 1's ammunition changing
+//   motion shots DIR COUNT       the next COUNT different pictures as DIR/shot-NNN.ppm,
+//                                each named with the ms it was first seen at, to look at
 //
 // HZ is the refresh the numbers are counted against (default 60). Output: one
 // line of JSON.
@@ -236,11 +238,41 @@ int Press(int count, double hz) {
 }
 }  // namespace
 
+int Shots(const std::string& dir, int count) {
+    tgrabber g;
+    std::vector<uint32_t> last(size_t(g.Stride()) * H);
+    const auto start = tclock::now();
+    for (int n = 0; n < count && Ms(start, tclock::now()) < 10000;) {
+        const uint32_t* px = g.Grab();
+        if (n > 0 && std::memcmp(px, last.data(), last.size() * 4) == 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(1000));
+            continue;
+        }
+        std::memcpy(last.data(), px, last.size() * 4);
+        char name[64];
+        std::snprintf(name, sizeof name, "/shot-%03d-%05.0fms.ppm", n++, Ms(start, tclock::now()));
+        FILE* f = std::fopen((dir + name).c_str(), "wb");
+        if (!f) Fail(dir + name + ": cannot write");
+        std::fprintf(f, "P6\n%d %d\n255\n", W, H);
+        std::vector<uint8_t> rgb;
+        rgb.reserve(size_t(W) * H * 3);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const uint32_t p = last[size_t(y) * size_t(g.Stride()) + size_t(x)];
+                rgb.push_back(uint8_t(p >> 16)), rgb.push_back(uint8_t(p >> 8)), rgb.push_back(uint8_t(p));
+            }
+        std::fwrite(rgb.data(), 1, rgb.size(), f);
+        std::fclose(f);
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
     const double hz = argc > 3 ? std::atof(argv[3]) : 60;
     if (what == "watch" && argc > 2) return Watch(std::atof(argv[2]), hz);
     if (what == "press" && argc > 2) return Press(std::atoi(argv[2]), hz);
-    std::fprintf(stderr, "usage: motion watch SECONDS [HZ] | motion press COUNT [HZ]\n");
+    if (what == "shots" && argc > 3) return Shots(argv[2], std::atoi(argv[3]));
+    std::fprintf(stderr, "usage: motion watch SECONDS [HZ] | motion press COUNT [HZ] | motion shots DIR COUNT\n");
     return 2;
 }

@@ -153,7 +153,7 @@ int Watch(double seconds, double hz) {
             shown.push_back({Ms(start, now), FindCyan(px, g.Stride())});
             first = false;
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(1500));
+        std::this_thread::sleep_for(std::chrono::microseconds(3000));
     }
     // What each refresh of an hz display showed: the last picture seen before it.
     const double period = 1000 / hz;

@@ -216,7 +216,7 @@ void GameTimerTimer() {
         Present();
     } else if (ScrRoomChoice) {
         FlowCalls.stepRoomCarousel();
-        if (!DrawnEveryRefresh()) {
+        if (!DrawnEveryRefresh() || CarouselPhase == 0) {
             FlowCalls.drawRoomChoice(*BackCanvas);
             Present();
         }

@@ -18,7 +18,8 @@ void GameRefresh() {
     if (ScrMatch) {
         DrawSceneBetween(StepFraction(now));
         DrawStatus();
-    } else if (ScrRoomChoice) {
+    } else if (ScrRoomChoice && CarouselPhase != 0) {
+        // A carousel standing still is drawn by the timer, as before.
         const double f = double(TickDiff(now, LastTimerEventAt())) / kTimerIntervalMs;
         DrawRoomChoiceAt(*BackCanvas, CarouselPhaseBetween(f));
     } else if (ScrFadeOut || ScrFadeIn) {

@@ -100,10 +100,17 @@ SDL_Rect PictureRect() {
 
 void ShowFrame() {
     SDL_SetRenderTarget(renderer, nullptr);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    const SDL_Rect dst = PictureRect();
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    // The bars need clearing; a picture that fills the window (a window at
+    // a whole factor, a 4:3 screen) covers everything anyway, and at every
+    // refresh a software driver would fill the screen twice.
+    if (frameIsBlack || dst.x != 0 || dst.y != 0 || dst.w != outW || dst.h != outH) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
     if (!frameIsBlack) {
-        SDL_Rect dst = PictureRect();
         if (upscaled && SDL_SetRenderTarget(renderer, upscaled) == 0) {
             SDL_RenderCopy(renderer, frameTexture, nullptr, nullptr);
             SDL_SetRenderTarget(renderer, nullptr);

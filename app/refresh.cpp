@@ -15,17 +15,17 @@ bool DrawnEveryRefresh() { return FrameRate() > 0; }
 void GameRefresh() {
     if (!BackCanvas) return;
     const uint32_t now = TickCount();
-    if (ScrMatch) {
+    if (Screen == ScrMatch) {
         DrawSceneBetween(StepFraction(now));
         DrawStatus();
-    } else if (ScrRoomChoice && CarouselPhase != 0) {
+    } else if (Screen == ScrRoomChoice && CarouselPhase != 0) {
         // A carousel standing still is drawn by the timer, as before.
         const double f = double(TickDiff(now, LastTimerEventAt())) / kTimerIntervalMs;
         DrawRoomChoiceAt(*BackCanvas, CarouselPhaseBetween(f));
-    } else if (ScrFadeOut || ScrFadeIn) {
+    } else if (Screen == ScrFadeOut || Screen == ScrFadeIn) {
         // The timer ends the fade; until then its factor is simply the time left.
         const double z = std::clamp(double(TickDiff(FadeDeadline, now)) / FadeMs, 0.0, 1.0);
-        FlowCalls.drawMainMenu(*BackCanvas, ScrFadeOut ? z : 1 - z);
+        FlowCalls.drawMainMenu(*BackCanvas, Screen == ScrFadeOut ? z : 1 - z);
     } else {
         return;
     }

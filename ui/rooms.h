@@ -5,6 +5,7 @@
 
 #include "content/modes.h"
 #include "gfx/surface.h"
+#include "platform/input.h"
 #include "platform/onebased.h"
 
 inline OneBased<OneBased<int32_t, RoomAnswerCount>, ModeCount> RoomList;  // room choices per mode: 1 gym, 2 pub, 3 tour
@@ -21,4 +22,4 @@ void DrawRoomChoice(TCanvas& canvas);
 double CarouselPhaseBetween(double f);
 void DrawRoomChoiceAt(TCanvas& canvas, double phase);
 // Leaves MenuResult 1 with RoomNo set to the choice, -1 to cancel, or 0.
-void RoomChoiceKey(uint16_t Key);
+void RoomChoiceKey(const tinput& in);

@@ -1,14 +1,13 @@
 // hsc.tab: read the store, show the top-ten lists it fills, file a new
-// result, then save and read it back: the second reading must be sound and
-// give the same store. An input with an odd first byte holds plain words and
-// is scrambled into a file first; one with an even first byte is the file.
+// result, then save it and read the saved bytes back: the second reading must
+// be sound, drop nothing and give the same store. An input with an odd first
+// byte holds plain words and is scrambled into a file first; one with an even
+// first byte is the file.
 #include <cstring>
-#include <filesystem>
 
 #include "content/roster.h"
 #include "fuzz/fuzz_files.h"
 #include "fuzz/hsc_scramble.h"
-#include "platform/paths.h"
 #include "ui/UHiScore.h"
 #include "ui/results.h"
 #include "world/match.h"
@@ -31,16 +30,12 @@ bool SameStore(const std::vector<tscoreentry>& names, const decltype(HiScoreTabl
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TBitmap picture(800, 600, pf16bit);
-    const std::string path = FuzzDir() + "hsc.tab";
-    // Damaged stores are kept aside at every save; start each input clean.
-    for (const auto& e : std::filesystem::directory_iterator(FuzzDir())) std::filesystem::remove(e.path());
-    if (size > 0 && (data[0] & 1)) {
-        const std::string file = HscScramble(std::string(reinterpret_cast<const char*>(data), size));
-        FuzzWrite(path, reinterpret_cast<const uint8_t*>(file.data()), file.size());
-    } else {
-        FuzzWrite(path, data, size);
-    }
-    LoadHighScores(path);
+    if (size > MaxHiScoreBytes) return 0;  // the game refuses such a file unread
+    std::string file = FuzzBytes(data, size);
+    if (size > 0 && (data[0] & 1)) file = HscScramble(file);
+    std::string dropped;
+    if (!ParseHiScoreFile(file, &dropped).empty())
+        FUZZ_CHECK(HiScoreNames.empty() && dropped.empty());
 
     // Every place shown names an entry of its own team size with no result below zero.
     int shown = 0;
@@ -69,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const auto names = HiScoreNames;
     const auto table = HiScoreTable;
-    FUZZ_CHECK(SaveHighScores(path));
-    LoadHighScores(path);
+    FUZZ_CHECK(ParseHiScoreFile(HiScoreFileBytes(), &dropped).empty());
+    FUZZ_CHECK(dropped.empty());
     FUZZ_CHECK(SameStore(names, table));
     return 0;
 }

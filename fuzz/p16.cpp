@@ -1,12 +1,13 @@
 // Palettes: read one and draw every seventh frame of a generated figure set
-// with it, tinted for a player as the set-up screen does.
+// (the fallen policeman's, the smallest) with it, tinted for a player as the
+// set-up screen does.
 #include "Draw/UPic.h"
 #include "fuzz/fuzz_files.h"
 #include "gfx/colours.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TBitmap picture(800, 600, pf16bit);
-    static const std::unique_ptr<tgmx> set = LoadGmx(FuzzGameDir + "Gmx/polda.gmx");
+    static const std::unique_ptr<tgmx> set = LoadGmx(FuzzGameDir + "Gmx/poldapad.gmx");
     const std::unique_ptr<tpal16> pal = FuzzParse([&] { return ParsePal16(FuzzBytes(data, size), "figure.p16"); });
     if (!pal) return 0;
     TintPalette(pal.get(), 1, 24, 1.0, 0x4040FF);

@@ -14,14 +14,24 @@
 
 namespace {
 TBitmap picture(800, 600, pf16bit);
+
+void DrawSetupScreen() {
+    GameMode = 7;
+    SetupSlot = 0;
+    DrawPlayerSetup(picture.Canvas(), picture);
+    // The screen colours the figures with palettes of its own, new for every
+    // drawing; the frames coloured with them go with them. Memory an input
+    // leaves behind makes libFuzzer search the whole heap for a leak.
+    CopSet->coloured = {};
+    CrookSet->coloured = {};
 }
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SetDataDir(FuzzGameDir);
     LoadFigureSets();
     // Every character a name may hold, drawn once: the glyphs are kept from
-    // then on. Memory an input leaves behind makes libFuzzer search the whole
-    // heap for a leak, and a new glyph would look like one.
+    // then on, and a new one would look like a leak.
     std::string all;
     for (int c = 32; c < 256; ++c)
         if (c != '+' && c != 127) all += char(c);
@@ -32,9 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
             PlayerDefs[i].name = all.substr(std::min(all.size(), at + size_t(i - 1) * MaxNameLength), MaxNameLength);
             if (PlayerDefs[i].name.empty()) PlayerDefs[i].name = "x";
         }
-        GameMode = 7;
-        SetupSlot = 0;
-        DrawPlayerSetup(picture.Canvas(), picture);
+        DrawSetupScreen();
     }
     return 0;
 }
@@ -53,11 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Drawing the whole screen costs a hundred readings. Every name the game
     // can show can come in a sound file, so drawing only the sound ones still
     // shows every kind of name.
-    if (sound) {
-        GameMode = 7;
-        SetupSlot = 0;
-        DrawPlayerSetup(picture.Canvas(), picture);
-    }
+    if (sound) DrawSetupScreen();
     int32_t players = 0;
     std::string key;
     BuildPlayersKey(players, key);

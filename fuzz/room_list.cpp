@@ -32,5 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (k > 1) FUZZ_CHECK(Layers[k - 1].depth <= Layers[k].depth);
         DrawLayer(frame, k);
     }
+    // The pictures go with the input: memory an input leaves behind makes
+    // libFuzzer search the whole heap for a leak.
+    UseRoomGraphics({}, pubColours, pub);
+    ForgetRoomGraphics();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <type_traits>
 #include <vector>
 
 #include "content/modes.h"
@@ -44,7 +45,7 @@ bool AllZero(const tresult& r) { return r.time == 0 && r.count == 0; }
 // The file holds the table mode by mode, room by room, team size by team
 // size, place by place: the order of the nested arrays in memory, so the
 // table is copied whole.
-static_assert(sizeof(HiScoreTable) == TableBytes);
+static_assert(sizeof(HiScoreTable) == TableBytes && std::is_trivially_copyable_v<decltype(HiScoreTable)>);
 
 // The 79 words of a record, in file order: players, then mode-major pairs.
 void RecordToWords(const thiscore& s, int32_t* w) {
@@ -289,7 +290,7 @@ std::string ParseHiScoreFile(const std::string& bytes, std::string* dropped) {
     const std::string drops = DropImpossible(entries, table);
     if (dropped) *dropped = drops;
     HiScoreNames = std::move(entries);
-    std::memcpy(&HiScoreTable, table.data(), TableBytes);
+    std::memcpy(static_cast<void*>(&HiScoreTable), table.data(), TableBytes);
     return {};
 }
 

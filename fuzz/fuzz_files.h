@@ -67,7 +67,8 @@ inline std::string FuzzRead(const std::string& path) {
 // cut to a corner of at most 16 x 12 pixels (a background as wide as the
 // screen keeps its width in one row), so that reading and drawing the
 // pictures of a list costs little. A list that fits the screen with the real
-// pictures fits with these, and its positions reach the same edges.
+// pictures fits with these, and its positions reach the same edges. Beside
+// them lies "colour", a picture without a colour table.
 inline void MirrorRoomFolder() {
     namespace fs = std::filesystem;
     const fs::path graphics = fs::path(FuzzDir()) / "Graphics";
@@ -88,6 +89,9 @@ inline void MirrorRoomFolder() {
             for (int x = 0; x < w; ++x) corner.ScanLine(y)[x] = real.ScanLine(y)[x];
         if (!corner.SaveToFile((graphics / e.path().filename()).string())) std::abort();
     }
+    // A picture of colours, not indices, which a room must refuse.
+    TBitmap colour(4, 3, pf16bit);
+    if (!colour.SaveToFile((graphics / "colour.bmp").string())) std::abort();
 }
 
 // A broken promise is a finding: libFuzzer keeps the input that caused it.

@@ -9,8 +9,8 @@
 # build-fuzz/fuzz-logs/<fuzzer>.log, and the script fails.
 # --coverage then replays each grown corpus through a build with clang's
 # source-based coverage (build-fuzz-cov) and prints the line and branch
-# coverage of the reader's own functions; the full report of each is left in
-# build-fuzz-cov/coverage/<fuzzer>.txt.
+# coverage of the reader's own functions; the functions with their counts
+# are left in build-fuzz-cov/coverage/<fuzzer>.txt.
 set -e
 cd "$(dirname "$0")/.."
 coverage=0
@@ -79,19 +79,19 @@ for p in $pids; do wait "$p" || failed=1; done
 echo "fuzzing: every fuzzer ran ${seconds} s with no finding"
 [ $coverage -eq 1 ] || exit 0
 
-# The reader's own functions of each fuzzer (an extended regular expression
-# over the lines of the demangled names llvm-cov prints).
+# The reader's own functions of each fuzzer: a regular expression over their
+# (mangled) names.
 readers() {
   case $1 in
-    act) echo '^ParseRoomPalette' ;;
-    bmp) echo '^TBitmap::LoadFromBytes|tchannel::' ;;
-    gmx) echo '^ParseGmx|StreamCoversFrame|BuildSpans|treader::' ;;
-    hsc_tab) echo '^ParseHiScoreFile|DropImpossible|PossibleEntry|WordsToRecord|TableWord' ;;
-    p16) echo '^ParsePal16' ;;
-    players_cfg) echo '^ParseRoster|FitName|PlainName|^SplitLines' ;;
-    room_list) echo '^ParsePictureList|TwoInts|PlainFileName|^SplitLines' ;;
-    wave) echo 'TSfxThread::StartChannel|TSfxThread::ServiceChannel|TSfxThread::RefillHalf' ;;
-    *) echo "^LLVMFuzzerTestOneInput" ;;
+    act) echo 'ParseRoomPalette' ;;
+    bmp) echo 'LoadFromBytes|tchannel' ;;
+    gmx) echo 'ParseGmx|StreamCoversFrame|BuildSpans|treader' ;;
+    hsc_tab) echo 'ParseHiScoreFile|DropImpossible|PossibleEntry|WordsToRecord' ;;
+    p16) echo 'ParsePal16' ;;
+    players_cfg) echo 'ParseRoster|FitName|PlainName|SplitLines' ;;
+    room_list) echo 'ParsePictureList|TwoInts|PlainFileName|SplitLines' ;;
+    wave) echo '12StartChannelESt10unique_ptr|ServiceChannel|RefillHalf' ;;
+    *) echo 'LLVMFuzzerTestOneInput' ;;
   esac
 }
 
@@ -102,20 +102,25 @@ CC=clang CXX=clang++ cmake -S . -B $cov -DCMAKE_BUILD_TYPE=Debug \
   -DSANITIZE=OFF -DFUZZ=ON -DBUILD_TESTS=OFF -DBUILD_BENCH=OFF $launcher >/dev/null
 LLVM_PROFILE_FILE=/dev/null cmake --build $cov -j"$(nproc)" --target fuzz_all
 mkdir -p $cov/coverage
-sources="$PWD/gfx $PWD/Draw $PWD/content $PWD/ui $PWD/sound $PWD/platform"
 for name in $names; do
   rm -f $cov/coverage/$name.profraw
   LLVM_PROFILE_FILE=$cov/coverage/$name.profraw $cov/fuzz/fuzz_$name -runs=0 -close_fd_mask=3 \
     $build/corpus/$name $build/fuzz-seeds/$name >/dev/null 2>&1
   llvm-profdata merge -sparse -o $cov/coverage/$name.profdata $cov/coverage/$name.profraw
-  llvm-cov report -show-functions -instr-profile=$cov/coverage/$name.profdata $cov/fuzz/fuzz_$name $sources \
-    >$cov/coverage/$name.txt 2>/dev/null
-  # Columns: name, regions, missed, cover, lines, missed, cover, branches, missed, cover.
-  awk -v re="$(readers "$name")" -v name="$name" '
-    NF >= 10 && $0 ~ re { l += $(NF-5); lm += $(NF-4); b += $(NF-2); bm += $(NF-1); f++ }
+  # Read from the build folder: the sources may be named relative to it.
+  (cd $cov && llvm-cov show fuzz/fuzz_$name -instr-profile=coverage/$name.profdata \
+    -name-regex="$(readers "$name")" -show-branches=count) >$cov/coverage/$name.txt
+  # "line| count|source" for every line with code; a branch line gives the
+  # times each way was taken.
+  awk -v name="$name" '
+    /^_Z|^[A-Za-z_].*:$/ { f++ }
+    /^ *[0-9]+\| *[0-9.]+[kMG]?\|/ { split($0, c, "|"); gsub(/ /, "", c[2]); l++; if (c[2] != "0") lh++ }
+    /Branch \(/ { match($0, /True: [^,]*/); t = substr($0, RSTART + 6, RLENGTH - 6)
+                   match($0, /False: [^]]*/); e = substr($0, RSTART + 7, RLENGTH - 7)
+                   b += 2; bh += (t != "0") + (e != "0") }
     END {
       if (!f) { printf "fuzz_%s: no reader functions found\n", name; exit }
       printf "fuzz_%s: %d reader functions, lines %.1f %% (%d of %d), branches %.1f %% (%d of %d)\n",
-        name, f, l ? 100 * (l - lm) / l : 100, l - lm, l, b ? 100 * (b - bm) / b : 100, b - bm, b
+        name, f, l ? 100 * lh / l : 100, lh, l, b ? 100 * bh / b : 100, bh, b
     }' $cov/coverage/$name.txt
 done

@@ -11,7 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     constexpr int W = 80, H = 60;
     static TBitmap screen(W, H, pf16bit);
     TBitmap pic;
-    if (!pic.LoadFromBytes(FuzzBytes(data, size), "picture.bmp")) return 0;
+    std::string error;
+    if (!pic.LoadFromBytes(FuzzBytes(data, size), "picture.bmp", &error)) {
+        FUZZ_CHECK(!error.empty());
+        return 0;
+    }
     FUZZ_CHECK(pic.Width() > 0 && pic.Height() > 0);
     TCanvas& canvas = screen.Canvas();
     canvas.Draw(0, 0, pic);
@@ -21,7 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     canvas.StretchDraw({W / 8, H / 6, 3 * W / 8, 5 * H / 12}, pic);
     (void)pic.EffectiveTransparentColor();
 
-    std::string error;
     TBitmap copy;
     FUZZ_CHECK(copy.LoadFromBytes(pic.FileBytes(), "copy.bmp", &error));
     FUZZ_CHECK(copy.Width() == pic.Width() && copy.Height() == pic.Height());

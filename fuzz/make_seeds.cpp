@@ -140,6 +140,9 @@ void Pictures() {
     Put("bmp", "core8.bmp", bmp(12, 6, 2, 8, 0, 16, pixels.substr(0, 16)));
     Put("bmp", "colours8.bmp", bmp(40, 3, 3, 8, 0, 5, pixels.substr(0, 12)));
     Put("bmp", "bits24-topdown.bmp", bmp(40, 3, -2, 24, 0, 0, pixels.substr(0, 24)));
+    // Run-length coded pictures are refused.
+    Put("bmp", "rle8.bmp", bmp(40, 4, 2, 8, 1, 4, pixels.substr(0, 8)));
+    Put("bmp", "rle24.bmp", bmp(40, 2, 2, 24, 1, 0, pixels.substr(0, 16)));
 }
 
 void Sets() {
@@ -199,6 +202,11 @@ void Waves() {
     std::string streamed = wave(2, 8, 3000);
     SetLE32(streamed, 40, 400000);
     Put("wave", "streamed.wav", streamed);
+    // A stream with more than half a buffer of data, so its file is read
+    // again after the first refill.
+    std::string longer = wave(2, 16, 170000);
+    SetLE32(longer, 40, 400000);
+    Put("wave", "streamed-long.wav", longer);
 }
 }  // namespace
 

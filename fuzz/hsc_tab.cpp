@@ -28,6 +28,13 @@ bool SameStore(const std::vector<tscoreentry>& names, const decltype(HiScoreTabl
 }
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The team of the match filed for every input: nothing changes it.
+    InitRoster();
+    PlayerDefs[1].active = PlayerDefs[2].active = true;
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TBitmap picture(800, 600, pf16bit);
     if (size > MaxHiScoreBytes) return 0;  // the game refuses such a file unread
@@ -67,10 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // A match as the game files it: the store grows and stays sound.
-    InitRoster();
     GameMode = 1 + int32_t(size % 13);
     RoomNo = 1 + int32_t(size % 3);
-    PlayerDefs[1].active = PlayerDefs[2].active = true;
     MatchResult = {int32_t(size % 5000), int32_t(size % 7)};
     StoreHighScore();
 

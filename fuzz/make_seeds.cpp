@@ -45,6 +45,8 @@ void Rosters() {
     PlayerDefs[4].name = W("Čestmír Dlouhý");
     Put("players_cfg", "team.cfg", RosterText());
     Put("players_cfg", "short.cfg", "Jan\n\nA Eva\nN Petr\n");
+    // A room list whose picture lies off the screen.
+    Put("room_list", "outside.dat", "hos2\n7499 -1\n900 700\n-\nEND\n");
 }
 
 // A store both ways: as a file (even seed) and as plain words (odd seed).
@@ -143,6 +145,10 @@ void Pictures() {
     // Run-length coded pictures are refused.
     Put("bmp", "rle8.bmp", bmp(40, 4, 2, 8, 1, 4, pixels.substr(0, 8)));
     Put("bmp", "rle24.bmp", bmp(40, 2, 2, 24, 1, 0, pixels.substr(0, 16)));
+    // A header of a length no writer uses.
+    std::string odd = bmp(40, 2, 2, 24, 0, 0, pixels.substr(0, 16));
+    SetLE32(odd, 14, 20);
+    Put("bmp", "header20.bmp", odd);
 }
 
 void Sets() {
@@ -202,11 +208,8 @@ void Waves() {
     std::string streamed = wave(2, 8, 3000);
     SetLE32(streamed, 40, 400000);
     Put("wave", "streamed.wav", streamed);
-    // A stream with more than half a buffer of data, so its file is read
-    // again after the first refill.
-    std::string longer = wave(2, 16, 170000);
-    SetLE32(longer, 40, 400000);
-    Put("wave", "streamed-long.wav", longer);
+    // A data chunk of no bytes plays nothing.
+    Put("wave", "empty.wav", wave(1, 8, 0));
 }
 }  // namespace
 

@@ -52,7 +52,7 @@ run_one() {
       >$build/fuzz-logs/$name.log 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' $build/fuzz-logs/$name.log)
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' $build/fuzz-logs/$name.log)
-    cpu=$(awk -v r="$runs" '{ c = $1 + $2; printf "%d", c > 0 ? r / c : 0 }' $build/fuzz-logs/$name.cpu)
+    cpu=$(awk -v r="$runs" '{ c = $1 + $2; printf "%d", (c > 0 ? r / c : 0) }' $build/fuzz-logs/$name.cpu)
     echo "fuzz_$name: ${seconds} s, $runs runs, $rate a second, $cpu per CPU second (load $load), no finding"
   else
     echo "fuzz_$name: FINDING, see $build/fuzz-logs/$name.log"

@@ -45,8 +45,6 @@ void Rosters() {
     PlayerDefs[4].name = W("Čestmír Dlouhý");
     Put("players_cfg", "team.cfg", RosterText());
     Put("players_cfg", "short.cfg", "Jan\n\nA Eva\nN Petr\n");
-    // A room list whose picture lies off the screen.
-    Put("room_list", "outside.dat", "hos2\n7499 -1\n900 700\n-\nEND\n");
 }
 
 // A store both ways: as a file (even seed) and as plain words (odd seed).
@@ -231,6 +229,8 @@ int main(int argc, char** argv) {
     Take(game, "Menu", ".bmp", "bmp", 8 << 10);
     Take(game, "Graphics", ".bmp", "bmp", 8 << 10);
     Take(game, "Graphics", ".dat", "room_list", 64 << 10);
+    // A room list whose picture lies off the screen.
+    Put("room_list", "outside.dat", "hos2\n7499 -1\n900 700\n-\nEND\n");
     Take(game, "Graphics", ".act", "act", 64 << 10);
     Take(game, "Sounds", ".wav", "wave", 12 << 10);
     return 0;

@@ -8,6 +8,7 @@
 #include "Draw/UPic.h"
 #include "app/UZobr.h"
 #include "app/boxtexts.h"
+#include "app/refresh.h"
 #include "content/controls.h"
 #include "content/roster.h"
 #include "platform/cp1250.h"
@@ -76,6 +77,7 @@ int RunGame() {
             FormCreate();
             EventHandlers handlers;
             handlers.onTimer = GameTimerTimer;
+            handlers.onFrame = GameRefresh;
             handlers.onInput = FormInput;
             handlers.onCloseRequest = FormCloseRequest;
             // The sources of presses the window reads: the keyboard and the

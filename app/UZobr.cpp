@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/saving.h"
 #include "content/modes.h"
 #include "content/roster.h"
 #include "content/screens.h"
@@ -58,6 +59,7 @@ void ResetFlowCalls() {
     FlowCalls.matchKey = MatchKey;
     FlowCalls.drawScene = DrawScene;
     FlowCalls.drawStatus = DrawStatus;
+    FlowCalls.rosterLeft = SaveRosterSoon;
 }
 
 namespace {
@@ -185,6 +187,8 @@ void FormCreate(bool withTitle) {
 }
 
 void GameTimerTimer() {
+    // A failed save is told between screens, never over a match or a fade.
+    if (!ScrMatch && !ScrFadeOut && !ScrFadeIn) ShowSaveTroubles();
     if (ScrLoading) {
         // Nothing is drawn: the frame still holds the title.
         Present();
@@ -231,6 +235,7 @@ void GameTimerTimer() {
 }
 
 void FormKeyDown(uint16_t Key) {
+    const bool naming = ScrNameEntry || ScrPlayerSetup;
     if (ScrLoading) {
         ScrLoading = false;
         ScrMainMenu = true;
@@ -283,6 +288,7 @@ void FormKeyDown(uint16_t Key) {
         FlowCalls.matchKey(Key);
     }
     // During a fade every key is dropped.
+    if (naming && !ScrNameEntry && !ScrPlayerSetup) FlowCalls.rosterLeft();
 }
 
 void FormKeyPress(uint8_t Ch) {

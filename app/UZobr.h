@@ -67,6 +67,7 @@ struct tflowcalls {
     std::function<void(uint16_t)> matchKey;
     std::function<void()> drawScene;
     std::function<void()> drawStatus;
+    std::function<void()> rosterLeft;  // the set-up or the name entry was left: save the line-up
 };
 extern tflowcalls FlowCalls;
 void ResetFlowCalls();

@@ -6,10 +6,13 @@
 
 #include "Draw/UPic.h"
 #include "app/UZobr.h"
+#include "app/saving.h"
 #include "content/roster.h"
 #include "platform/cp1250.h"
 #include "platform/errorbox.h"
+#include "platform/filejobs.h"
 #include "platform/paths.h"
+#include "platform/quitsignal.h"
 #include "platform/random.h"
 #include "platform/window.h"
 #include "sound/sound.h"
@@ -26,22 +29,16 @@ int Failed(const char* heading, const std::string& what) {
     return 1;
 }
 int StartFailed(const std::string& what) { return Failed("Hru nelze spustit.", what); }
-
-void SaveOwnFiles() {
-    std::string error;
-    if (!MakeOwnFilesFolder(&error))
-        std::fprintf(stderr, "hlidka: cannot make the folder for players.cfg and hsc.tab: %s\n", error.c_str());
-    // The high scores first: they are the harder ones to win back.
-    SaveHighScores(OwnFilePath("hsc.tab"));
-    SaveRoster(OwnFilePath("players.cfg"));
-}
 }  // namespace
 
 int RunGame() {
+    // First of all, so that no signal finds the game without its way out.
+    CatchQuitSignals();
     // The world reaches the screens and the high-score store only through
     // these, so they are in place before anything can start a match.
     InstallFlow();
     InstallHighScoreHooks();
+    HighScoresChangedHook = SaveScoresSoon;
     // For an error box when the system's cannot show: drawn over the game's
     // own picture, with its own text drawing.
     SetMessagePainter([](const std::string& title, const std::string& text) {
@@ -75,7 +72,7 @@ int RunGame() {
             handlers.padsArePlayerKeys = PadsArePlayerKeys;
             RunEventLoop(handlers);
             CloseGameWindow();
-            SaveOwnFiles();
+            SaveOwnFilesNow();
         }
     } catch (const DataFileError& e) {
         code = StartFailed(e.what());
@@ -85,6 +82,11 @@ int RunGame() {
         code = Failed("Hra musela skončit.", std::string("unexpected failure: ") + e.what());
     }
     CloseGameWindow();
+    // Saves handed over before a failure are finished, not cut short.
+    FinishFileJobs();
     StopSoundSystem();
+    // Quit by a signal: saved and closed as always, and the one who sent it
+    // can tell from the code.
+    if (code == 0 && QuitSignal() != 0) code = 128 + QuitSignal();
     return code;
 }

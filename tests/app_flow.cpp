@@ -18,6 +18,7 @@
 // asked to do, and reports results the way the real screens do.
 namespace {
 std::vector<std::string> calls;
+int rosterSaves = 0;
 std::vector<double> zooms;
 
 constexpr uint16_t kLetterA = 'A';
@@ -129,6 +130,8 @@ protected:
         };
         FlowCalls.drawScene = [] { calls.push_back("scene"); };
         FlowCalls.drawStatus = [] { calls.push_back("status"); };
+        rosterSaves = 0;
+        FlowCalls.rosterLeft = [] { ++rosterSaves; };
     }
     void TearDown() override {
         ResetFlowCalls();

@@ -2,6 +2,7 @@
 // team key, then save and read it back: the second reading must be sound and
 // give the same roster.
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "Draw/UPic.h"
@@ -21,6 +22,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TBitmap picture(800, 600, pf16bit);
     const std::string path = FuzzDir() + "players.cfg";
+    // A damaged file is kept aside at every save; start each input clean.
+    for (const auto& e : std::filesystem::directory_iterator(FuzzDir())) std::filesystem::remove_all(e.path());
     FuzzWrite(path, data, size);
     InitRoster();
     LoadRoster(path);

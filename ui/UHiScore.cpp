@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <unordered_map>
 #include <vector>
 
 #include "content/modes.h"
@@ -195,11 +195,11 @@ int FindOrAddEntry(std::vector<tscoreentry>& names, const std::string& key, int3
 }
 }  // namespace
 
-bool FileResultInto(tscorestore& store, const std::string& key, int32_t p, int32_t m, int32_t r,
-                    const tresult& result, int32_t& index) {
-    const int found = FindOrAddEntry(store.names, key, p);
-    index = found;
-    tresult& own = store.names[size_t(found)].score.results[m][r];
+namespace {
+// Files a result for the entry at index, as a finished match is filed.
+bool FileResultAt(tscorestore& store, int32_t index, int32_t m, int32_t r, const tresult& result) {
+    const int32_t p = store.names[size_t(index)].score.players;
+    tresult& own = store.names[size_t(index)].score.results[m][r];
     if (CompareResults(result, own) <= 0) return false;
     own = result;
     if (p < 1 || p > SlotCount) return true;
@@ -221,6 +221,20 @@ bool FileResultInto(tscorestore& store, const std::string& key, int32_t p, int32
     for (int k = TopPlaces; k > rank; --k) list[k] = list[k - 1];
     list[rank] = index + 1;
     return true;
+}
+
+// A key as entries are matched: team size and letters without their case.
+std::string MatchingKey(const tscoreentry& e) {
+    std::string k = std::to_string(e.score.players) + '/';
+    for (char c : e.key) k += char(FoldCase(uint8_t(c)));
+    return k;
+}
+}  // namespace
+
+bool FileResultInto(tscorestore& store, const std::string& key, int32_t p, int32_t m, int32_t r,
+                    const tresult& result, int32_t& index) {
+    index = FindOrAddEntry(store.names, key, p);
+    return FileResultAt(store, index, m, r, result);
 }
 
 void StoreHighScore() {
@@ -331,11 +345,29 @@ std::string ParseHiScoreFile(const std::string& bytes, std::string* dropped) {
 }
 
 void MergeStores(tscorestore& base, const tscorestore& ours) {
-    for (const tscoreentry& e : ours.names) FindOrAddEntry(base.names, e.key, e.score.players);
-    int32_t index = 0;
-    auto file = [&](const tscoreentry& e, int m, int r) {
-        const tresult& result = e.score.results[m][r];
-        if (!AllZero(result)) FileResultInto(base, e.key, e.score.players, m, r, result, index);
+    // Our entries find theirs by key and team size; a file that holds a key
+    // twice pairs its first with our first, its second with our second.
+    std::unordered_map<std::string, std::vector<int32_t>> theirs;
+    for (size_t i = 0; i < base.names.size(); ++i) theirs[MatchingKey(base.names[i])].push_back(int32_t(i));
+    std::unordered_map<std::string, size_t> seen;
+    std::vector<int32_t> at(ours.names.size());
+    for (size_t i = 0; i < ours.names.size(); ++i) {
+        const std::string k = MatchingKey(ours.names[i]);
+        const size_t n = seen[k]++;
+        const auto found = theirs.find(k);
+        if (found != theirs.end() && n < found->second.size()) {
+            at[i] = found->second[n];
+            continue;
+        }
+        tscoreentry e;
+        e.key = ours.names[i].key;
+        e.score.players = ours.names[i].score.players;
+        base.names.push_back(e);
+        at[i] = int32_t(base.names.size()) - 1;
+    }
+    auto file = [&](size_t i, int m, int r) {
+        const tresult& result = ours.names[i].score.results[m][r];
+        if (!AllZero(result)) FileResultAt(base, at[i], m, r, result);
     };
     // Our places in the order of our lists, so that equal results of ours
     // keep the order they have here; a result filed again is no better than
@@ -345,10 +377,10 @@ void MergeStores(tscorestore& base, const tscorestore& ours) {
             for (int p = 1; p <= SlotCount; ++p)
                 for (int k = 1; k <= TopPlaces; ++k)
                     if (const int32_t w = ours.table[m][r][p][k]; w > 0 && size_t(w) <= ours.names.size())
-                        file(ours.names[size_t(w) - 1], m, r);
-    for (const tscoreentry& e : ours.names)
+                        file(size_t(w) - 1, m, r);
+    for (size_t i = 0; i < ours.names.size(); ++i)
         for (int m = 1; m <= ModeCount; ++m)
-            for (int r = 1; r <= RoomAnswerCount; ++r) file(e, m, r);
+            for (int r = 1; r <= RoomAnswerCount; ++r) file(i, m, r);
 }
 
 void InstallHighScoreHooks() { FileMatchResultHook = FileMatchResult; }

@@ -187,8 +187,6 @@ void FormCreate(bool withTitle) {
 }
 
 void GameTimerTimer() {
-    // A failed save is told between screens, never over a match or a fade.
-    if (!ScrMatch && !ScrFadeOut && !ScrFadeIn) ShowSaveTroubles();
     if (ScrLoading) {
         // Nothing is drawn: the frame still holds the title.
         Present();
@@ -232,6 +230,8 @@ void GameTimerTimer() {
         FlowCalls.drawStatus();
         Present();
     }
+    // A failed save is told over the screen just shown, never over a match or a fade.
+    if (!ScrMatch && !ScrFadeOut && !ScrFadeIn) ShowSaveTroubles();
 }
 
 void FormKeyDown(uint16_t Key) {

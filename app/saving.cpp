@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <utility>
 
@@ -94,7 +95,11 @@ std::string SaveTroubleText(townfile file, tFileTrouble trouble, const std::stri
     const char* cause = SaveTroubleTexts[std::size(SaveTroubleTexts) - 1].text;
     for (const tsavetext& t : SaveTroubleTexts)
         if (t.trouble == trouble) cause = t.text;
-    return W(NotSavedTexts[file == townfile::scores ? 0 : 1]) + "\n\n" + W(cause) + "\n" + W(path) + "\n\n" +
+    // The whole path: "players.cfg" alone does not say where to look.
+    std::error_code ec;
+    std::string where = std::filesystem::absolute(path, ec).lexically_normal().string();
+    if (ec) where = path;
+    return W(NotSavedTexts[file == townfile::scores ? 0 : 1]) + "\n\n" + W(cause) + "\n" + W(where) + "\n\n" +
            W(GameGoesOnText);
 }
 

@@ -118,7 +118,9 @@ bool LoadRoster(const std::string& path) {
     std::string complaints;
     const tReadStatus read = ReadFileLimited(path, text, MaxRosterBytes);
     if (read == tReadStatus::missing) return true;  // first run: the defaults stand
-    if (read != tReadStatus::ok)
+    if (read == tReadStatus::notAFolder)
+        complaints = PathProblem(path);
+    else if (read != tReadStatus::ok)
         complaints = ReadProblem(read, MaxRosterBytes);
     else
         complaints = ParseRoster(text);

@@ -418,22 +418,29 @@ TEST_F(HiScoreFile, AFailedSaveSaysSoAndLeavesTheOldFileAndNoTemporaryOne) {
 }
 
 // Only a regular file of a sane size is read as the store; anything else is
-// a damaged store and the game goes on with an empty one.
+// a damaged store and the game goes on with an empty one. A folder path that
+// runs through a file is no damage: the message says which part is wrong.
 TEST_F(HiScoreFile, WhatIsNotAStoreFileGivesAnEmptyStore) {
     const struct {
         const char* what;
         std::function<void(const std::string&)> make;
+        const char* read;  // what is read, after the store's path
         const char* says;
     } cases[] = {
-        {"a link to /dev/zero", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
-         "not a regular file"},
-        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }, "not a regular file"},
+        {"a link to /dev/zero", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }, "",
+         "is damaged (not a regular file)"},
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }, "",
+         "is damaged (not a regular file)"},
+        {"a link to itself", [](const std::string& p) { std::filesystem::create_symlink(p, p); }, "",
+         "is damaged (a loop of symbolic links)"},
         {"larger than the limit",
          [](const std::string& p) {
              std::ofstream(p, std::ios::binary) << "x";
              std::filesystem::resize_file(p, MaxHiScoreBytes + 1);
          },
-         "larger than"},
+         "", "is damaged (larger than"},
+        {"in a folder that is a file", [](const std::string& p) { std::ofstream(p) << ""; }, "/hlidka/hsc.tab",
+         ".tab: not a folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -441,7 +448,7 @@ TEST_F(HiScoreFile, WhatIsNotAStoreFileGivesAnEmptyStore) {
         c.make(path);
         Fill();
         testing::internal::CaptureStderr();
-        LoadHighScores(path);
+        LoadHighScores(path + c.read);
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;

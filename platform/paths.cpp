@@ -417,15 +417,23 @@ bool MoveAside(const std::string& path, std::string& aside, std::string* error, 
 namespace {
 // Holds the folder locked for one save, so that reading, merging and
 // replacing the file is one step to the other copies of the game. Locking
-// is a courtesy between copies: a folder that cannot be locked is saved
-// into all the same.
+// is a courtesy between copies: a folder that cannot be locked, or a copy
+// that holds the lock far longer than any save takes (stopped, hung), is
+// saved into all the same, so the game's end never waits on another copy.
+constexpr int LockPatienceMs = 5000;
+
 struct tfolderlock {
     int fd = -1;
     explicit tfolderlock(const std::string& folder) {
         fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return;
-        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        for (int waited = 0; waited < LockPatienceMs; waited += 10) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return;
+            if (errno != EWOULDBLOCK && errno != EINTR) return;
+            ::usleep(10 * 1000);
         }
+        std::fprintf(stderr, "hlidka: %s stayed locked by another copy of the game; saving all the same\n",
+                     folder.c_str());
     }
     ~tfolderlock() {
         if (fd >= 0) ::close(fd);

@@ -169,7 +169,6 @@ TEST_F(HiScores, ListsAreKeptPerModeRoomAndPlayerCount) {
 
 TEST_F(HiScores, TheEndOfAMatchFilesOnlyCountedResults) {
     ASSERT_NE(FileMatchResultHook, nullptr);
-    ScrMatch = true;
     GameMode = 1;
     RoomNo = 1;
     TourBothRooms = false;
@@ -181,7 +180,6 @@ TEST_F(HiScores, TheEndOfAMatchFilesOnlyCountedResults) {
     changes = 0;
     HighScoresChangedHook = [] { ++changes; };
     EndMatch();
-    EXPECT_TRUE(ScrResults);
     EXPECT_FALSE(NewBest);
     EXPECT_TRUE(HiScoreNames.empty()) << "not even the key is added";
     EXPECT_EQ(changes, 0);

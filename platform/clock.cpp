@@ -1,8 +1,6 @@
 #include "platform/clock.h"
 
-#include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "platform/quitsignal.h"
 
@@ -26,12 +24,7 @@ void SleepMs(uint32_t ms) {
     }
     // The long pauses (after a decided match, before quitting) end early
     // when a quit signal comes, so the game is gone within a second.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (QuitSignal() == 0) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= until) return;
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now, std::chrono::milliseconds(20)));
-    }
+    SleepUnlessQuit(ms);
 }
 
 void UseFakeClock(uint32_t start) {

@@ -10,5 +10,8 @@
 void CatchQuitSignals();
 // The signal that asked the game to quit; 0 while none has.
 int QuitSignal();
+// Sleeps up to ms, waking at once when a quit signal comes (or has come):
+// one sleep, not a series of short ones.
+void SleepUnlessQuit(uint32_t ms);
 // Tests: forget a signal seen.
 void ForgetQuitSignal();

@@ -384,12 +384,12 @@ TEST_F(Flow, LeavingTheNameBoxOrTheSetUpSavesTheLineUp) {
         std::vector<Step> steps;
         int saves;
     } cases[] = {
-        {"typing in the name box", {K(0), K(Pick(10)), K(kLetterA), K('B')}, 0},
-        {"the name box left for the rooms", {K(0), K(Pick(10)), K(kLetterA), K(VK_RETURN), K(VK_ESCAPE)}, 1},
-        {"keys on the set-up", {K(0), K(Pick(16)), K(VK_RETURN), K('J'), K(VK_SPACE)}, 0},
-        {"the set-up left back to the menu", {K(0), K(Pick(16)), K(VK_RETURN), K(VK_ESCAPE)}, 1},
-        {"the set-up left for the rooms", {K(0), K(Pick(19)), K(VK_RETURN), K(VK_RETURN)}, 1},
-        {"the set-up left for the beer tap's match", {K(0), K(Pick(18)), K(VK_RETURN), K(VK_RETURN)}, 1},
+        {"typing in the name box", {K(0), Pick(10), K(kLetterA), K('B')}, 0},
+        {"the name box left for the rooms", {K(0), Pick(10), K(kLetterA), K(VK_RETURN), K(VK_ESCAPE)}, 1},
+        {"keys on the set-up", {K(0), Pick(16), K(VK_RETURN), K('J'), K(VK_SPACE)}, 0},
+        {"the set-up left back to the menu", {K(0), Pick(16), K(VK_RETURN), K(VK_ESCAPE)}, 1},
+        {"the set-up left for the rooms", {K(0), Pick(19), K(VK_RETURN), K(VK_RETURN)}, 1},
+        {"the set-up left for the beer tap's match", {K(0), Pick(18), K(VK_RETURN), K(VK_RETURN)}, 1},
     };
     for (const auto& c : cases) {
         Start(1000);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -39,12 +41,10 @@ void FileMatchResult() {
 
 bool AllZero(const tresult& r) { return r.time == 0 && r.count == 0; }
 
-template <class Table>
-auto& TableWord(Table& table, size_t i) {
-    size_t k = i % TopPlaces, p = i / TopPlaces % SlotCount, r = i / (TopPlaces * SlotCount) % RoomAnswerCount,
-           m = i / (TopPlaces * SlotCount * RoomAnswerCount);
-    return table[int(m) + 1][int(r) + 1][int(p) + 1][int(k) + 1];
-}
+// The file holds the table mode by mode, room by room, team size by team
+// size, place by place: the order of the nested arrays in memory, so the
+// table is copied whole.
+static_assert(sizeof(thiscoretable) == TableBytes && std::is_trivially_copyable_v<thiscoretable>);
 
 // The 79 words of a record, in file order: players, then mode-major pairs.
 void RecordToWords(const thiscore& s, int32_t* w) {
@@ -261,7 +261,10 @@ std::string StoreFileBytes(const tscorestore& store, uint32_t seed) {
     trandom gen{seed};
     std::string out;
     PutLE32(out, seed);
-    for (size_t i = 0; i < TableWords; ++i) PutLE32(out, uint32_t(TableWord(store.table, i)) ^ ScrambleWord(gen));
+    std::vector<int32_t> table(TableWords);
+    std::memcpy(table.data(), &store.table, TableBytes);
+    out.resize(4 + TableBytes);
+    for (size_t i = 0; i < TableWords; ++i) SetLE32(out, 4 + 4 * i, uint32_t(table[i]) ^ ScrambleWord(gen));
     std::string block;
     for (const tscoreentry& e : store.names) block += e.key + "\r\n";
     PutLE32(out, uint32_t(block.size()));
@@ -328,7 +331,7 @@ std::string ParseStoreFile(const std::string& bytes, tscorestore& store, std::st
     const std::string drops = DropImpossible(entries, table);
     if (dropped) *dropped = drops;
     store.names = std::move(entries);
-    for (size_t i = 0; i < TableWords; ++i) TableWord(store.table, i) = table[i];
+    std::memcpy(static_cast<void*>(&store.table), table.data(), TableBytes);
     return {};
 }
 

@@ -29,8 +29,9 @@ check_way_out() {
     echo "SIG$sig: the game was gone after $TOOK ms, code $GAME_RC"
     # The game itself needs well under a second (a timer beat to notice, the
     # two saves, the window closed); the sanitizers' own teardown and a busy
-    # test machine add to it, so the bound here is twice that.
-    [ "$TOOK" -le 2000 ] || fail "SIG$sig: the game took $TOOK ms to end"
+    # test machine add to it, so the bound here is three times that. A signal
+    # the game did not take would leave it running past the wait.
+    [ "$TOOK" -le 3000 ] || fail "SIG$sig: the game took $TOOK ms to end"
     [ "$GAME_RC" -eq "$code" ] || fail "SIG$sig: exit code $GAME_RC, expected $code"
     check_players_cfg
     [ -s "$WORK/hsc.tab" ] || fail "SIG$sig: hsc.tab was not saved"

@@ -15,7 +15,12 @@ constexpr int ModeCount = 13;
 constexpr int RoomAnswerCount = 3;  // gym, pub, both in one match
 constexpr int HelpPageCount = 7;
 
-// A match is counted in world steps, eighteen to the second.
+// A match is counted in world steps. Its clocks (the time shown and filed,
+// the time limits, the once-a-second tests) count eighteen steps as a second,
+// as a 55 ms step would make; but the world takes one step per 50 ms timer
+// event when the events come on time (world/tuning.h), twenty to the real
+// second, so a shown second passes in 0.9 s and "ten minutes" in nine. Only
+// late events (a loaded machine) slow the steps towards eighteen.
 constexpr int32_t TicksPerSecond = 18;
 constexpr int32_t TenMinutes = 10 * 60 * TicksPerSecond;
 

@@ -14,6 +14,7 @@
 #include "world/hooks.h"
 #include "world/rules.h"
 #include "world/things.h"
+#include "world/tuning.h"
 #include "world/walls.h"
 
 namespace {
@@ -190,12 +191,13 @@ void AdvanceMatch() {
     if (MatchOver || advancing) return;
     advancing = true;
     ApplyModeRules();
-    if (LastStepTime == 0) LastStepTime = TickCount() - 50;
+    // The first event of a match takes one step, as if the last had come on time.
+    if (LastStepTime == 0) LastStepTime = TickCount() - TimerEventMs;
     // No backlog is carried over: a late event catches up, then the
     // reference is set to the present.
-    while (TickDiff(TickCount(), LastStepTime) > 40 && !MatchOver) {
+    while (TickDiff(TickCount(), LastStepTime) > StepLagMs && !MatchOver) {
         StepWorld();
-        LastStepTime += 55;
+        LastStepTime += StepMs;
     }
     LastStepTime = TickCount();
     advancing = false;

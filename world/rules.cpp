@@ -13,6 +13,7 @@
 #include "world/hooks.h"
 #include "world/things.h"
 #include "world/walls.h"
+#include "world/tuning.h"
 
 namespace {
 constexpr int32_t TestPeriod = TicksPerSecond;
@@ -100,13 +101,13 @@ void ApplyModeRules() {
         Decide("Loss");
         return;
     }
-    if (Random(18000) < BottleRate) DropBottle();
+    if (Random(BottleChanceIn) < BottleRate) DropBottle();
     if (rule.reinforceTicks > 0) {
         if (--ReinforceCountdown == 0) {
-            ReinforceInterval = Nearest(ReinforceInterval * 0.9);
+            ReinforceInterval = Nearest(ReinforceInterval * ReinforceSooner);
             ReinforceCountdown = ReinforceInterval;
             SpawnReinforcement();
-            AiFireChance += 3;
+            AiFireChance += ReinforceFireChanceUp;
         }
     }
     if (rule.winWhenCleared && !ComputerStanding()) {

@@ -8,6 +8,7 @@
 #include "app/UZobr.h"
 #include "content/controls.h"
 #include "content/roster.h"
+#include "gfx/scene.h"
 #include "platform/cp1250.h"
 #include "platform/errorbox.h"
 #include "platform/paths.h"

@@ -10,7 +10,8 @@
 #include <memory>
 
 #include "Draw/UPic.h"
-#include "bench/gfx_heavyscene.h"
+#include "world/heavyscene.h"
+#include "gfx/figures.h"
 #include "gfx/scene.h"
 #include "gfx/surface.h"
 #include "platform/errorbox.h"

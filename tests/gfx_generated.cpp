@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Draw/UPic.h"
+#include "gfx/figures.h"
 #include "gfx/projection.h"
 #include "gfx/room.h"
 #include "gfx/surface.h"

@@ -1,4 +1,5 @@
 // The player set-up screen and the name box.
+#include "gfx/figures.h"
 #include "ui/setup.h"
 
 #include <string>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Draw/UPic.h"
-#include "bench/gfx_heavyscene.h"
+#include "world/heavyscene.h"
 #include "gfx/scene.h"
 #include "gfx/surface.h"
 #include "platform/errorbox.h"

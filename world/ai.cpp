@@ -13,7 +13,7 @@
 #include "content/modes.h"
 #include "platform/random.h"
 #include "world/collide.h"
-#include "world/match.h"
+#include "world/state.h"
 #include "world/tuning.h"
 
 void AiDecide(tchar& ch) {

@@ -15,7 +15,7 @@
 #include "world/collide.h"
 #include "world/geom.h"
 #include "world/hooks.h"
-#include "world/match.h"
+#include "world/state.h"
 #include "world/things.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "sound/sound.h"
 #include "world/bullets.h"
 #include "world/chars.h"
-#include "world/match.h"
+#include "world/state.h"
 #include "world/geom.h"
 #include "world/hooks.h"
 #include "world/things.h"
@@ -18,13 +18,12 @@
 namespace {
 constexpr int32_t TestPeriod = TicksPerSecond;
 
-// The match is decided: no more steps, the sound, the flow holds the last
-// frame with the outcome over it, and the match ends.
+// The match is decided: no more steps, the sound, and the flow holds the
+// last frame with the outcome over it; the loop then ends the match.
 void Decide(const char* sound) {
     MatchOver = true;
     PlaySound(sound, 0);
     if (MatchDecidedHook) MatchDecidedHook(std::string_view(sound) == "Victory");
-    EndMatch();
 }
 
 int StandingPlayers() {
@@ -132,7 +131,3 @@ void PlayerFires(int32_t slot) {
         if (chars[i].active && chars[i].player == slot) Fire(chars[i]);
 }
 
-void AbortMatch() {
-    MatchAborted = true;
-    EndMatch();
-}

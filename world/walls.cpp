@@ -3,7 +3,7 @@
 #include "content/modes.h"
 #include "platform/errorbox.h"
 #include "world/hooks.h"
-#include "world/match.h"
+#include "world/state.h"
 
 namespace {
 const char* const TooManyWalls = "too many walls";

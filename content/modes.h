@@ -1,7 +1,8 @@
 #pragma once
 // The modes: ModeRules, one row per mode holding every rule in which one mode
-// differs from another (the world, the screens and the store all read it), and
-// the game's fixed vocabulary: mode and room names and the long texts of the
+// differs from another and where the menus offer it (the world, the screens,
+// the store and the data generator all read it), and the game's fixed
+// vocabulary: mode and room names and the long texts of the
 // mode descriptions, the room selection and the help pages. All strings are
 // Windows-1250. Paragraphs are separated by two CRs, a single CR breaks a line.
 #include <cstdint>

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "Draw/pal16.h"
-#include "gfx/surface.h"
 
 struct tgmxframe {
     uint16_t width = 0, height = 0;
@@ -78,14 +77,6 @@ struct tpixels16 {
 // picture, a frame number outside 1..count, or a set not in format 'X'.
 void DrawGmxFrame(const tpixels16& picture, int32_t x, int32_t y, const tpal16* pal, int32_t frame, const tgmx* set);
 
-// The same into a 16-bit picture; an 8-bit or missing picture gets nothing.
-// (Inline, so the decoder itself needs nothing but the rows.)
-inline void DrawGmxFrame(TBitmap* picture, int32_t x, int32_t y, const tpal16* pal, int32_t frame, const tgmx* set) {
-    if (!picture || picture->PixelFormat() != pf16bit || picture->Width() <= 0 || picture->Height() <= 0) return;
-    DrawGmxFrame(tpixels16{picture->ScanLine(0), picture->RowStep(), picture->Width(), picture->Height()}, x, y, pal,
-                 frame, set);
-}
-
 // The figures' sets and palettes, loaded once at start-up.
 inline std::unique_ptr<tgmx> CopSet, CopShadowSet, CopFallSet, CopFallShadowSet;
 inline std::unique_ptr<tgmx> CrookSet, CrookShadowSet, CrookFallSet, CrookFallShadowSet;
@@ -96,9 +87,3 @@ inline std::unique_ptr<tpal16> ShadowPal;
 // Reads the twelve figure files of the Gmx folder into the globals above.
 // Throws DataFileError naming the file that is missing or damaged.
 void LoadFigureSets();
-
-// The whole start-up loading: the figure files, the shadow palette, the
-// thing pictures, the rooms and the projection, and the world's graphics
-// hooks. Throws DataFileError naming the file that is missing or damaged.
-// (Lives with the scene, which owns the pictures it needs.)
-void LoadSprites();

@@ -348,19 +348,12 @@ void MenuAction(int32_t Action) {
         HelpPage = 1;
         return;
     case 5: FadeTo(0); return;
-    case 20: FadeTo(1); return;
-    case 10: GameMode = 1; break;
-    case 11: GameMode = 2; break;
-    case 12: GameMode = CurrentMenu == 3 ? 11 : 3; break;
-    case 13: GameMode = CurrentMenu == 3 ? 12 : 4; break;
-    case 14: GameMode = CurrentMenu == 3 ? 13 : 5; break;
-    case 15: GameMode = 6; break;
-    case 16: GameMode = 7; break;
-    case 17: GameMode = 8; break;
-    case 18: GameMode = 9; break;
-    case 19: GameMode = 10; break;
-    default: return;
+    case MenuBack: FadeTo(1); return;
+    default: break;
     }
+    const int32_t mode = Action >= FirstModeItem ? ModeOfMenuItem(CurrentMenu, Action) : 0;
+    if (mode == 0) return;
+    GameMode = mode;
     PlaySound("MenuStart", 0);
     Screen = ScrModeIntro;
 }

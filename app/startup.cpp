@@ -12,6 +12,7 @@
 #include "app/saving.h"
 #include "content/controls.h"
 #include "content/roster.h"
+#include "gfx/scene.h"
 #include "platform/cp1250.h"
 #include "platform/errorbox.h"
 #include "platform/filejobs.h"

@@ -11,13 +11,14 @@
 #include <memory>
 
 #include "Draw/UPic.h"
-#include "bench/gfx_heavyscene.h"
 #include "gfx/between.h"
+#include "gfx/figures.h"
 #include "gfx/scene.h"
 #include "gfx/surface.h"
 #include "platform/errorbox.h"
 #include "platform/paths.h"
 #include "ui/status.h"
+#include "world/heavyscene.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "content/roster.h"
 #include "platform/errorbox.h"
 #include "sound/sound.h"
-#include "tools/simulate/heavyload.h"
+#include "world/heavyload.h"
 
 namespace {
 void Quiet() {

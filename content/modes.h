@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The modes: ModeRules, one row per mode holding every rule in which one mode
-// differs from another (the world, the screens and the store all read it), and
-// the game's fixed vocabulary: mode and room names and the long texts of the
+// differs from another and where the menus offer it (the world, the screens,
+// the store and the data generator all read it), and the game's fixed
+// vocabulary: mode and room names and the long texts of the
 // mode descriptions, the room selection and the help pages. All strings are
 // Windows-1250. Paragraphs are separated by two CRs, a single CR breaks a line.
 #include <cstdint>
@@ -16,7 +17,12 @@ constexpr int ModeCount = 13;
 constexpr int RoomAnswerCount = 3;  // gym, pub, both in one match
 constexpr int HelpPageCount = 7;
 
-// A match is counted in world steps, eighteen to the second.
+// A match is counted in world steps. Its clocks (the time shown and filed,
+// the time limits, the once-a-second tests) count eighteen steps as a second,
+// as a 55 ms step would make; but the world takes one step per 50 ms timer
+// event when the events come on time (world/tuning.h), twenty to the real
+// second, so a shown second passes in 0.9 s and "ten minutes" in nine. Only
+// late events (a loaded machine) slow the steps towards eighteen.
 constexpr int32_t TicksPerSecond = 18;
 constexpr int32_t TenMinutes = 10 * 60 * TicksPerSecond;
 
@@ -62,26 +68,52 @@ struct tmoderule {
     tstatuslines status;
     tpanel panel;
     toutcome outcome;
+    int32_t menu;           // the sub-menu it is offered in (2 training, 3 co-operation, 4 versus); 0: none
+    int32_t menuItem;       // its item there: the action number, and the item pictures n<item>/m<item>.bmp
 };
 
 // clang-format off
 constexpr OneBased<tmoderule, ModeCount> ModeRules{{{
-//  solo   versus coop   course side base owner fire reinf bottle hitP downP scores lives  back   tap    cleared limit       time   +pen   counted        status                panel       outcome
-    {true,  false, false, true,  0,   0,   0,   0,   0,    0,     0,   0,    false, false, false, false, false,  0,          true,  false, CountsBottles, StatusBottles,        PanelNone,  OutcomeNone},          // 1
-    {true,  false, false, true,  0,   100, -1,  0,   0,    0,     90,  360,  false, false, false, false, false,  0,          true,  true,  CountsBottles, StatusBottlesPenalty, PanelNone,  OutcomeNone},          // 2
-    {true,  false, false, false, 0,   80,  -2,  0,   0,    0,     0,   0,    false, false, false, false, true,   0,          true,  false, CountsDowned,  StatusDowned,         PanelNone,  OutcomeNone},          // 3
-    {true,  false, false, false, 0,   60,  -2,  20,  0,    25,    0,   0,    false, false, false, false, true,   0,          true,  false, CountsDowned,  StatusDowned,         PanelNone,  OutcomeNone},          // 4
-    {true,  false, false, false, 2,   40,  -1,  20,  720,  25,    0,   0,    false, false, false, false, false,  0,          false, false, CountsDowned,  StatusDealtWith,      PanelNone,  OutcomeNone},          // 5
-    {false, true,  false, false, 0,   0,   0,   0,   0,    25,    0,   0,    false, true,  false, false, false,  0,          false, false, CountsNothing, StatusNone,           PanelLives, OutcomeSides},         // 6
-    {false, true,  false, false, 0,   0,   0,   0,   0,    25,    0,   0,    true,  false, true,  false, false,  TenMinutes, false, false, CountsNothing, StatusCountdown,      PanelScore, OutcomeScores},        // 7
-    {false, true,  false, false, 0,   0,   0,   0,   0,    25,    0,   0,    true,  false, true,  false, false,  0,          false, false, CountsNothing, StatusNone,           PanelScore, OutcomeNone},          // 8: never finished
-    {false, true,  false, false, 0,   0,   0,   0,   0,    25,    0,   0,    false, false, true,  true,  false,  TenMinutes, false, false, CountsNothing, StatusCountdown,      PanelScore, OutcomeScores},        // 9
-    {false, true,  false, false, 0,   0,   0,   0,   0,    25,    0,   0,    false, false, false, false, false,  0,          false, false, CountsNothing, StatusNone,           PanelPlain, OutcomeLastStanding},  // 10
-    {false, false, true,  false, 1,   80,  -2,  0,   0,    0,     0,   0,    false, false, false, false, true,   0,          true,  false, CountsDowned,  StatusDowned,         PanelPlain, OutcomeNone},          // 11
-    {false, false, true,  false, 1,   60,  -2,  20,  0,    25,    0,   0,    false, false, false, false, true,   0,          true,  false, CountsDowned,  StatusDowned,         PanelPlain, OutcomeNone},          // 12
-    {false, false, true,  false, 2,   40,  -1,  20,  720,  25,    0,   0,    false, false, false, false, false,  0,          false, false, CountsDowned,  StatusDealtWith,      PanelPlain, OutcomeNone},          // 13
+//  solo   versus coop   course side base owner fire reinf bottle hitP downP scores lives  back   tap    cleared limit       time   +pen   counted        status                panel       outcome              menu  item
+    {true,  false, false, true,  0,   0,   0,   0,   0,    0,     0,   0,    false, false, false, false, false,  0,          true,  false, CountsBottles, StatusBottles,        PanelNone,  OutcomeNone,         2,    10},  // 1
+    {true,  false, false, true,  0,   100, -1,  0,   0,    0,     90,  360,  false, false, false, false, false,  0,          true,  true,  CountsBottles, StatusBottlesPenalty, PanelNone,  OutcomeNone,         2,    11},  // 2
+    {true,  false, false, false, 0,   80,  -2,  0,   0,    0,     0,   0,    false, false, false, false, true,   0,          true,  false, CountsDowned,  StatusDowned,         PanelNone,  OutcomeNone,         2,    12},  // 3
+    {true,  false, false, false, 0,   60,  -2,  20,  0,    25,    0,   0,    false, false, false, false, true,   0,          true,  false, CountsDowned,  StatusDowned,         PanelNone,  OutcomeNone,         2,    13},  // 4
+    {true,  false, false, false, 2,   40,  -1,  20,  720,  25,    0,   0,    false, false, false, false, false,  0,          false, false, CountsDowned,  StatusDealtWith,      PanelNone,  OutcomeNone,         2,    14},  // 5
+    {false, true,  false, false, 0,   0,   0,   0,   0,    25,    0,   0,    false, true,  false, false, false,  0,          false, false, CountsNothing, StatusNone,           PanelLives, OutcomeSides,        4,    15},  // 6
+    {false, true,  false, false, 0,   0,   0,   0,   0,    25,    0,   0,    true,  false, true,  false, false,  TenMinutes, false, false, CountsNothing, StatusCountdown,      PanelScore, OutcomeScores,       4,    16},  // 7
+    {false, true,  false, false, 0,   0,   0,   0,   0,    25,    0,   0,    true,  false, true,  false, false,  0,          false, false, CountsNothing, StatusNone,           PanelScore, OutcomeNone,         0,    17},  // 8: never finished
+    {false, true,  false, false, 0,   0,   0,   0,   0,    25,    0,   0,    false, false, true,  true,  false,  TenMinutes, false, false, CountsNothing, StatusCountdown,      PanelScore, OutcomeScores,       4,    18},  // 9
+    {false, true,  false, false, 0,   0,   0,   0,   0,    25,    0,   0,    false, false, false, false, false,  0,          false, false, CountsNothing, StatusNone,           PanelPlain, OutcomeLastStanding, 4,    19},  // 10
+    {false, false, true,  false, 1,   80,  -2,  0,   0,    0,     0,   0,    false, false, false, false, true,   0,          true,  false, CountsDowned,  StatusDowned,         PanelPlain, OutcomeNone,         3,    12},  // 11
+    {false, false, true,  false, 1,   60,  -2,  20,  0,    25,    0,   0,    false, false, false, false, true,   0,          true,  false, CountsDowned,  StatusDowned,         PanelPlain, OutcomeNone,         3,    13},  // 12
+    {false, false, true,  false, 2,   40,  -1,  20,  720,  25,    0,   0,    false, false, false, false, false,  0,          false, false, CountsDowned,  StatusDealtWith,      PanelPlain, OutcomeNone,         3,    14},  // 13
 }}};
 // clang-format on
+
+// The items of the sub-menus: 10 and up are modes (ModeRules' menuItem),
+// MenuBack leaves for the main menu; a mode item may be shared by two modes
+// of different menus (the co-operation forms show their training names).
+constexpr int32_t FirstModeItem = 10, MenuBack = 20;
+// The largest item number the menus use, so their pictures can be kept by number.
+constexpr int32_t LastMenuItem = [] {
+    int32_t last = MenuBack;
+    for (int m = 1; m <= ModeCount; ++m) last = ModeRules[m].menuItem > last ? ModeRules[m].menuItem : last;
+    return last;
+}();
+// The mode the item stands for in sub-menu `menu`: that menu's own first,
+// else the first mode with the item at all; 0 when no mode has it.
+constexpr int32_t ModeOfMenuItem(int32_t menu, int32_t item) {
+    int32_t any = 0;
+    for (int m = 1; m <= ModeCount; ++m) {
+        if (ModeRules[m].menuItem != item) continue;
+        if (ModeRules[m].menu == menu) return m;
+        if (any == 0) any = m;
+    }
+    return any;
+}
+// The first mode showing the item: its name is the item's text.
+constexpr int32_t FirstModeWithItem(int32_t item) { return ModeOfMenuItem(-1, item); }
 
 // The row of a mode; a mode out of range reads as a row of nothing.
 inline const tmoderule& ModeRule(int mode) {

@@ -3,6 +3,7 @@
 // whole and cut off at every edge of the picture.
 #include "Draw/UPic.h"
 #include "fuzz/fuzz_files.h"
+#include "gfx/figures.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Small enough that most frames are cut somewhere, large enough to hold

@@ -19,7 +19,7 @@ bool SameStore(const std::vector<tscoreentry>& names, const decltype(HiScoreTabl
     for (size_t i = 0; i < names.size(); ++i) {
         if (names[i].key != HiScoreNames[i].key || names[i].score.players != HiScoreNames[i].score.players)
             return false;
-        for (int m = 1; m <= 13; ++m)
+        for (int m = 1; m <= ModeCount; ++m)
             for (int r = 1; r <= 3; ++r)
                 if (names[i].score.results[m][r].time != HiScoreNames[i].score.results[m][r].time ||
                     names[i].score.results[m][r].count != HiScoreNames[i].score.results[m][r].count)
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int m, r, p;
     };
     std::vector<tlist> filled;
-    for (int m = 1; m <= 13; ++m)
+    for (int m = 1; m <= ModeCount; ++m)
         for (int r = 1; r <= 3; ++r)
             for (int p = 1; p <= 10; ++p) {
                 const auto& list = HiScoreTable[m][r][p];
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // A match as the game files it: the store grows and stays sound.
-    GameMode = 1 + int32_t(size % 13);
+    GameMode = 1 + int32_t(size % ModeCount);
     RoomNo = 1 + int32_t(size % 3);
     MatchResult = {int32_t(size % 5000), int32_t(size % 7)};
     StoreHighScore();

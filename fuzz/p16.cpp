@@ -5,6 +5,7 @@
 #include "Draw/UPic.h"
 #include "fuzz/fuzz_files.h"
 #include "gfx/colours.h"
+#include "gfx/figures.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TBitmap picture(800, 600, pf16bit);

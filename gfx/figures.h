@@ -4,7 +4,17 @@
 // palettes every character carries, and drawing a figure and its shadow.
 #include <cstdint>
 
+#include "Draw/UPic.h"
+#include "gfx/surface.h"
 #include "world/chars.h"
+
+// A frame of a sprite set into a 16-bit picture; an 8-bit or missing
+// picture gets nothing.
+inline void DrawGmxFrame(TBitmap* picture, int32_t x, int32_t y, const tpal16* pal, int32_t frame, const tgmx* set) {
+    if (!picture || picture->PixelFormat() != pf16bit || picture->Width() <= 0 || picture->Height() <= 0) return;
+    DrawGmxFrame(tpixels16{picture->ScanLine(0), picture->RowStep(), picture->Width(), picture->Height()}, x, y, pal,
+                 frame, set);
+}
 
 // Entries 1 to 24 of a figure palette are the owner's colour, darkest first.
 inline constexpr int OwnerRampFirst = 1, OwnerRampCount = 24;

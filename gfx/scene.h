@@ -22,6 +22,11 @@ void LoadThingPics();
 // character gets palettes in his owner's colour.
 void InstallGraphicsHooks();
 
+// The whole start-up loading: the figure files (Draw/UPic.h), the shadow
+// palette, the thing pictures, the rooms and the projection, and the world's
+// graphics hooks. Throws DataFileError naming the file that is missing or damaged.
+void LoadSprites();
+
 // The floating height of a thing: it bobs by a quarter of its hover height,
 // once every 36 ticks.
 int32_t ThingHeight(const tthing& t);

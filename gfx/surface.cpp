@@ -276,10 +276,6 @@ const tellipseshape* EllipseShape(int w, int h, int pen) {
 }
 }  // namespace
 
-void TCanvas::SetPixel(int x, int y, TColor c) {
-    tspanfiller(bmp).Fill(y, x, x + 1, StoredValue(bmp, c));
-}
-
 TColor TCanvas::Pixel(int x, int y) const { return bmp.PixelColor(x, y); }
 
 void TCanvas::FillRect(const TRect& r) {

@@ -62,7 +62,6 @@ public:
     // Pixel read; used as a brush colour it paints the same 16-bit value.
     // Outside the picture: clNone.
     TColor Pixel(int x, int y) const;
-    void SetPixel(int x, int y, TColor c);
     int PenX() const { return penX; }
     int PenY() const { return penY; }
 

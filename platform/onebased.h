@@ -6,8 +6,8 @@
 #include <cassert>
 
 template <class T, int N> struct OneBased {
-    T& operator[](int i) { assert(i >= 1 && i <= N); return item[i - 1]; }
-    const T& operator[](int i) const { assert(i >= 1 && i <= N); return item[i - 1]; }
+    constexpr T& operator[](int i) { assert(i >= 1 && i <= N); return item[i - 1]; }
+    constexpr const T& operator[](int i) const { assert(i >= 1 && i <= N); return item[i - 1]; }
     static constexpr int size() { return N; }
     std::array<T, N> item{};
 };

@@ -593,7 +593,7 @@ TEST_F(Flow, DecisionIsAnnouncedBeforeTheFreeze) {
         WaypointReached = victory;
         WaypointNo = 1;
         AreaCounts[2] = 1;
-        ApplyModeRules();
+        RuleTheMatch();
         const std::string outcome = victory ? "Victory" : "Loss";
         EXPECT_EQ(calls, (std::vector<std::string>{"sound " + outcome, "banner " + outcome + " at 1000", "present"}));
         EXPECT_EQ(TickCount(), 3000u) << "the freeze follows the banner";

@@ -17,6 +17,7 @@
 #include "content/controls.h"
 #include "content/roster.h"
 #include "content/screens.h"
+#include "gfx/scene.h"
 #include "platform/errorbox.h"
 #include "platform/gamepad.h"
 #include "platform/keys.h"

@@ -19,6 +19,25 @@ TEST(Modes, EveryModeHasANameAndADescription) {
     EXPECT_EQ(RoomNames[3], W("Dejte to sem všechno"));
 }
 
+// Each offered mode is reached from its own menu by its own item, and the
+// items fit the range the menus keep pictures for.
+TEST(Modes, EveryOfferedModeIsReachedFromItsMenu) {
+    for (int m = 1; m <= ModeCount; ++m) {
+        const tmoderule& r = ModeRules[m];
+        EXPECT_GE(r.menuItem, FirstModeItem) << m;
+        EXPECT_LE(r.menuItem, LastMenuItem) << m;
+        EXPECT_NE(r.menuItem, MenuBack) << m;
+        if (r.menu == 0) continue;
+        EXPECT_TRUE(r.menu >= 2 && r.menu <= 4) << m;
+        EXPECT_EQ(ModeOfMenuItem(r.menu, r.menuItem), m) << "mode " << m << " is hidden behind another";
+    }
+    // The unfinished mode is in no menu, but its item still names it.
+    EXPECT_EQ(ModeRules[8].menu, 0);
+    EXPECT_EQ(ModeOfMenuItem(4, 17), 8);
+    // The co-operation forms share the training forms' items.
+    EXPECT_EQ(FirstModeWithItem(ModeRules[11].menuItem), 3);
+}
+
 // The texts are stored as the screens and files expect them: single-byte
 // Windows-1250 with CR breaks, so no UTF-8 sequence or LF may slip through.
 TEST(Modes, TextsAreWindows1250WithCrBreaks) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Draw/UPic.h"
+#include "gfx/figures.h"
 #include "gfx/projection.h"
 #include "gfx/room.h"
 #include "gfx/surface.h"

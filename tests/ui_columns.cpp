@@ -10,6 +10,7 @@
 #include "Draw/UPic.h"
 #include "content/roster.h"
 #include "content/screens.h"
+#include "gfx/scene.h"
 #include "platform/cp1250.h"
 #include "platform/paths.h"
 #include "tests/frame_fixture.h"

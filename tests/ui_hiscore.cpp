@@ -250,7 +250,7 @@ TEST_F(HiScoreFile, WhatIsSavedReadsBackTheSameAndEverySaveIsScrambledAfresh) {
     for (size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(HiScoreNames[i].key, names[i].key);
         EXPECT_EQ(HiScoreNames[i].score.players, names[i].score.players);
-        for (int m = 1; m <= 13; ++m)
+        for (int m = 1; m <= ModeCount; ++m)
             for (int r = 1; r <= 3; ++r) {
                 EXPECT_EQ(HiScoreNames[i].score.results[m][r].time, names[i].score.results[m][r].time);
                 EXPECT_EQ(HiScoreNames[i].score.results[m][r].count, names[i].score.results[m][r].count);

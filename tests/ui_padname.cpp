@@ -8,6 +8,7 @@
 #include "Draw/UPic.h"
 #include "content/roster.h"
 #include "content/screens.h"
+#include "gfx/scene.h"
 #include "platform/gamepad.h"
 #include "platform/paths.h"
 #include "tests/frame_fixture.h"

@@ -33,7 +33,7 @@ struct Carousel : ::testing::Test {
 };
 
 TEST_F(Carousel, RoomListsPerMode) {
-    for (int m = 1; m <= 13; ++m) {
+    for (int m = 1; m <= ModeCount; ++m) {
         int expected = (m >= 6 && m <= 10) ? 2 : 3;
         EXPECT_EQ(RoomListCount[m], expected) << "mode " << m;
         EXPECT_EQ(RoomShown[m], 1);

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/world_fixture.h"
-#include "tools/simulate/heavyload.h"
+#include "world/heavyload.h"
 #include "world/collide.h"
 
 namespace {

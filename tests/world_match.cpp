@@ -335,7 +335,7 @@ TEST_F(Match, EachModeIsDecidedByItsOwnTest) {
         PlayerDefs[2].side = 2;
         StartMatch(false);
         c.arrange();
-        ApplyModeRules();
+        RuleTheMatch();
         if (c.sound) {
             EXPECT_EQ(Count(c.sound), 1);
             EXPECT_TRUE(MatchOver);
@@ -388,7 +388,7 @@ TEST_F(Match, WaypointsLeadAlongTheRouteToVictory) {
         EXPECT_FALSE(ThingInReach(chars[charCount], thing));
         PickUp(chars[1], things[slot]);
         EXPECT_TRUE(WaypointReached);
-        ApplyModeRules();
+        RuleTheMatch();
         EXPECT_EQ(WaypointNo, marker + 1);
     }
     EXPECT_EQ(Count("WPReached"), 3);

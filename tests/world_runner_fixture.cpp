@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "content/modes.h"
 #include "content/roster.h"
 
 namespace {
@@ -35,7 +36,7 @@ struct tfixturematch {
 
 std::vector<tfixturematch> Matches() {
     std::vector<tfixturematch> out;
-    for (int mode = 1; mode <= 13; ++mode)
+    for (int mode = 1; mode <= ModeCount; ++mode)
         for (int room = 1; room <= 3; ++room)
             if (mode != 9 || room == 2) out.push_back({mode, room});
     return out;

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "content/modes.h"
+
 namespace {
 struct tsoakrun {
     std::string args;
@@ -34,7 +36,7 @@ std::string Slurp(const std::string& file) {
 std::vector<std::string> Matches() {
     std::vector<std::string> all;
     const std::string ten = "1,2,3,4,5,6,7,8,9,10", sides = "1,2,1,2,1,2,1,2,1,2";
-    for (int mode = 1; mode <= 13; ++mode) {
+    for (int mode = 1; mode <= ModeCount; ++mode) {
         bool versus = mode >= 6 && mode <= 10;
         for (int room = 1; room <= 3; ++room) {
             if ((versus && room == 3) || (mode == 9 && room != 2)) continue;

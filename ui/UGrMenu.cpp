@@ -28,13 +28,23 @@ std::unique_ptr<TBitmap> LoadMenuPicture(const std::string& file) {
     return pic;
 }
 
+void AddItem(tmenu& menu, int32_t action) {
+    menu.items[++menu.count] = action;
+    if (menu.selected == 0 && action > 0) menu.selected = menu.count;
+}
+
 void BuildMenu(int m, std::initializer_list<int32_t> actions) {
-    tmenu& menu = Menus[m];
-    menu = tmenu{};
-    for (int32_t a : actions) {
-        menu.items[++menu.count] = a;
-        if (menu.selected == 0 && a > 0) menu.selected = menu.count;
-    }
+    Menus[m] = tmenu{};
+    for (int32_t a : actions) AddItem(Menus[m], a);
+}
+
+// A sub-menu lists its modes in the order of the mode table, a gap, and the way back.
+void BuildModeMenu(int m) {
+    Menus[m] = tmenu{};
+    for (int mode = 1; mode <= ModeCount; ++mode)
+        if (ModeRules[mode].menu == m) AddItem(Menus[m], ModeRules[mode].menuItem);
+    AddItem(Menus[m], 0);
+    AddItem(Menus[m], MenuBack);
 }
 
 // The carousel offers the tour only where a result can be filed for it.
@@ -50,9 +60,7 @@ void BuildRoomLists() {
 
 void BuildMenus() {
     BuildMenu(1, {1, 2, 3, 0, 4, 5});
-    BuildMenu(2, {10, 11, 12, 13, 14, 0, 20});
-    BuildMenu(3, {12, 13, 14, 0, 20});
-    BuildMenu(4, {15, 16, 18, 19, 0, 20});
+    for (int m = 2; m <= 4; ++m) BuildModeMenu(m);
     BuildRoomLists();
 }
 
@@ -69,8 +77,8 @@ void LoadMenus() {
     };
     for (int n = 1; n <= 5; ++n)
         item(n, "MainMenu" + std::to_string(n) + "s.bmp", "MainMenu" + std::to_string(n) + ".bmp");
-    for (int n = 10; n <= 20; ++n)
-        item(n, "n" + std::to_string(n) + ".bmp", "m" + std::to_string(n) + ".bmp");
+    for (int n = FirstModeItem; n <= LastMenuItem; ++n)
+        if (n == MenuBack || FirstModeWithItem(n) != 0) item(n, MenuItemPlain(n), MenuItemLit(n));
     pics.preview[1] = LoadMenuPicture("previewtel.bmp");
     pics.preview[2] = LoadMenuPicture("previewhosp.bmp");
     pics.preview[3] = LoadMenuPicture("previewtour.bmp");

@@ -2,15 +2,21 @@
 #pragma once
 // The menu pictures, shared by the menu, the carousel and their tests.
 #include <memory>
+#include <string>
 
+#include "content/modes.h"
 #include "gfx/surface.h"
 #include "platform/onebased.h"
+
+// The files of a sub-menu's item (ModeRules' menuItem, or MenuBack) in Menu/.
+inline std::string MenuItemPlain(int item) { return "n" + std::to_string(item) + ".bmp"; }
+inline std::string MenuItemLit(int item) { return "m" + std::to_string(item) + ".bmp"; }
 
 struct tmenupics {
     std::unique_ptr<TBitmap> back;  // master copy of the menu background
     std::unique_ptr<TBitmap> work;  // the background with this frame's items
     // Item pictures by action number; 6 to 9 have none.
-    OneBased<std::unique_ptr<TBitmap>, 20> plain, lit;
+    OneBased<std::unique_ptr<TBitmap>, LastMenuItem> plain, lit;
     OneBased<std::unique_ptr<TBitmap>, 3> preview;  // by room choice
     std::unique_ptr<TBitmap> title;
 };

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The player set-up screen and the name box.
+#include "gfx/figures.h"
 #include "ui/setup.h"
 
 #include <string>

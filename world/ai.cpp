@@ -14,7 +14,8 @@
 #include "content/modes.h"
 #include "platform/random.h"
 #include "world/collide.h"
-#include "world/match.h"
+#include "world/state.h"
+#include "world/tuning.h"
 
 void AiDecide(tchar& ch) {
     if (ch.ammo <= 0) return;
@@ -24,13 +25,13 @@ void AiDecide(tchar& ch) {
         if (Random(1000) < AiFireChance) urge = true;
     if (!urge) return;
     // A friend only holds the shot back when he is nearer the path than a
-    // target that is nearer than 0.1, so friends farther than that need not
-    // be measured: starting their best at 0.1 gives the same decision.
+    // target that is nearer than AimNear, so friends farther than that need
+    // not be measured: starting their best at AimNear gives the same decision.
     double friendMin = 0, targetMin = 0;
-    ScanAim(ch, 0.1, friendMin, targetMin);
-    if (targetMin < 0.1 && targetMin < friendMin) {
+    ScanAim(ch, AimNear, friendMin, targetMin);
+    if (targetMin < AimNear && targetMin < friendMin) {
         Fire(ch);
-    } else if (targetMin > 1 && Random(100) < 2) {
+    } else if (targetMin > AimClear && Random(100) < AimBlueChance) {
         Fire(ch);  // nobody near the path: now and then a shot into the blue
     }
 }
@@ -41,12 +42,12 @@ void MakeTrialBullet(const tchar& ch, tbullet& bullet) {
     bullet.owner = ch.index;
     bullet.prevX = ch.centreX;
     bullet.prevY = ch.centreY;
-    bullet.dir = ch.aim + Random(200) - 100;
+    bullet.dir = ch.aim + Random(2 * AimSpread) - AimSpread;
     bullet.x = ch.hand.x;
     bullet.y = ch.hand.y;
     bullet.z = ch.hand.z;
     bullet.colour = ch.colour;
-    bullet.speed = 800;
+    bullet.speed = AimTrialSpeed;
 }
 
 namespace {

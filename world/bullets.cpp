@@ -8,6 +8,7 @@
 #include "world/collide.h"
 #include "world/geom.h"
 #include "world/slots.h"
+#include "world/tuning.h"
 
 void ReloadTick(tchar& ch) {
     if (ch.armTimer > 0) --ch.armTimer;
@@ -29,16 +30,16 @@ void Fire(tchar& ch) {
         return;
     }
     if (ch.armTimer > 0) return;
-    ch.armTimer = 3;
+    ch.armTimer = ShotArmTicks;
     --ch.ammo;
     // The recoil sends him straight away from the shot.
     ch.heading = ch.pivotLeg == 1 ? (ch.legAngle + 900) % 3600 : (ch.legAngle + 2700) % 3600;
     bool towards = ch.pivotLeg == 1;
     if (ch.clockwise == towards) {
-        ch.turnSpeed += 120;
+        ch.turnSpeed += RecoilSpeedUp;
     } else {
         ch.clockwise = towards;
-        ch.turnSpeed -= 60;
+        ch.turnSpeed -= RecoilTurnRound;
     }
     SpawnBullet(ch);
     ComputePose(ch);
@@ -63,7 +64,7 @@ void SpawnBullet(tchar& ch) {
     b.prevX = ch.centreX;
     b.prevY = ch.centreY;
     b.colour = ch.colour;
-    b.speed = 160;
+    b.speed = BulletSpeed;
     PlaySound("ShotFire", 0);
 }
 
@@ -87,7 +88,7 @@ void StepBullet(tbullet& bullet, bool trial) {
                 bullet.spent = true;
             }
         } else {
-            HitChar(chars[victim], 400, bullet.owner);
+            HitChar(chars[victim], BulletDamage, bullet.owner);
             PlaySound("au?5", 0);
             bullet.spent = true;
         }

@@ -16,7 +16,7 @@
 #include "world/collide.h"
 #include "world/geom.h"
 #include "world/hooks.h"
-#include "world/match.h"
+#include "world/state.h"
 #include "world/things.h"
 
 namespace {
@@ -29,7 +29,7 @@ void FreshMotion(tchar& ch) {
     ch.clockwise = Random(100) < 50;
     ch.pivotLeg = Random(100) < 50 ? 1 : 0;
     ch.legAngle = (ch.heading + 1800) % 3600;  // the swinging foot starts straight behind
-    ch.turnSpeed = 100;
+    ch.turnSpeed = RestTurnSpeed;
     ch.life = FullLife;
     ch.ammo = MagazineSize;
     ch.reloadTimer = ReloadTicks;
@@ -157,10 +157,11 @@ void SwapPivot(tchar& ch) {
 }
 
 void RelaxTurnSpeed(tchar& ch) {
-    if (ch.turnSpeed > 100)
-        ch.turnSpeed = (15 * ch.turnSpeed + 100) / 16;
-    else if (ch.turnSpeed < 100)
-        ch.turnSpeed = (15 * ch.turnSpeed + 99) / 16 + 1;
+    constexpr int32_t keep = TurnRelaxSteps - 1;
+    if (ch.turnSpeed > RestTurnSpeed)
+        ch.turnSpeed = (keep * ch.turnSpeed + RestTurnSpeed) / TurnRelaxSteps;
+    else if (ch.turnSpeed < RestTurnSpeed)
+        ch.turnSpeed = (keep * ch.turnSpeed + RestTurnSpeed - 1) / TurnRelaxSteps + 1;
 }
 
 void BumpWall(tchar& ch, bool hitHorizontal, bool hitVertical) {
@@ -174,7 +175,7 @@ void BumpWall(tchar& ch, bool hitHorizontal, bool hitVertical) {
         ch.heading = (3600 - ch.heading) % 3600;
     else if (hitHorizontal)
         ch.heading = (5400 - ch.heading) % 3600;
-    ch.heading = (ch.heading + 3500 + Random(200)) % 3600;
+    ch.heading = (ch.heading + 3600 - BumpScatter + Random(2 * BumpScatter)) % 3600;
 }
 
 void CharContact(tchar& a, tchar& b) {
@@ -239,7 +240,7 @@ void HitChar(tchar& ch, int32_t damage, int32_t attacker) {
     }
     ch.life = 0;
     ch.active = false;
-    ch.downTimer = 36;
+    ch.downTimer = DownTicks;
     pushedInUpdate[size_t(ch.index)] = 0;
     PenaltyTicks += rule.downPenalty;
     if (ch.player == 0) ++DownedCount;

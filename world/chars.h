@@ -9,6 +9,7 @@
 #include "Draw/pal16.h"
 #include "platform/colour.h"
 #include "platform/onebased.h"
+#include "world/tuning.h"
 
 struct tpoint3 {
     int32_t x = 0, y = 0, z = 0;
@@ -30,7 +31,7 @@ struct tchar {
     int32_t aim = 0;
     int32_t swingX = 0, swingY = 0;
     int32_t centreX = 0, centreY = 0;
-    int32_t turnSpeed = 0;    // tenths of a degree per tick; rests at 100
+    int32_t turnSpeed = 0;    // tenths of a degree per tick; rests at RestTurnSpeed
     int32_t reloadTimer = 0;
     int32_t armTimer = 0;
     int32_t ammo = 0;
@@ -40,11 +41,6 @@ struct tchar {
     tpoint3 pelvis, neck, head, hand;
     std::shared_ptr<tpal16> standPal, fallPal;  // tinted by the graphics
 };
-
-// A fresh figure's life, and what a bottle gives back.
-constexpr int32_t FullLife = 1000;
-// Shots in a full pistol, and the ticks between two rounds put back.
-constexpr int32_t MagazineSize = 6, ReloadTicks = 24;
 
 constexpr int MaxChars = 100;
 inline OneBased<tchar, MaxChars> chars;

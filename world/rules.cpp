@@ -9,22 +9,22 @@
 #include "sound/sound.h"
 #include "world/bullets.h"
 #include "world/chars.h"
-#include "world/match.h"
+#include "world/state.h"
 #include "world/geom.h"
 #include "world/hooks.h"
 #include "world/things.h"
 #include "world/walls.h"
+#include "world/tuning.h"
 
 namespace {
 constexpr int32_t TestPeriod = TicksPerSecond;
 
-// The match is decided: no more steps, the sound, the flow holds the last
-// frame with the outcome over it, and the match ends.
+// The match is decided: no more steps, the sound, and the flow holds the
+// last frame with the outcome over it; the loop then ends the match.
 void Decide(const char* sound) {
     MatchOver = true;
     PlaySound(sound, 0);
     if (MatchDecidedHook) MatchDecidedHook(std::string_view(sound) == "Victory");
-    EndMatch();
 }
 
 int StandingPlayers() {
@@ -101,13 +101,13 @@ void ApplyModeRules() {
         Decide("Loss");
         return;
     }
-    if (Random(18000) < BottleRate) DropBottle();
+    if (Random(BottleChanceIn) < BottleRate) DropBottle();
     if (rule.reinforceTicks > 0) {
         if (--ReinforceCountdown == 0) {
-            ReinforceInterval = Nearest(ReinforceInterval * 0.9);
+            ReinforceInterval = Nearest(ReinforceInterval * ReinforceSooner);
             ReinforceCountdown = ReinforceInterval;
             SpawnReinforcement();
-            AiFireChance += 3;
+            AiFireChance += ReinforceFireChanceUp;
         }
     }
     if (rule.winWhenCleared && !ComputerStanding()) {
@@ -132,7 +132,3 @@ void PlayerFires(int32_t slot) {
         if (chars[i].active && chars[i].player == slot) Fire(chars[i]);
 }
 
-void AbortMatch() {
-    MatchAborted = true;
-    EndMatch();
-}

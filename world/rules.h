@@ -6,7 +6,8 @@
 
 #include "platform/input.h"
 
-// The mode's rules, once per timer event before the world steps.
+// The mode's rules, once per timer event before the world steps; a decided
+// match is left MatchOver for the loop to end (world/match.h RuleTheMatch).
 void ApplyModeRules();
 // The slot whose figure a press during the match fires, 0 for none: in
 // training every press (Back aside) fires the single player, slot 1; in the
@@ -14,8 +15,6 @@ void ApplyModeRules();
 int32_t FiringSlot(const tinput& in);
 // Slot n's player fires every figure of his; in training the one figure.
 void PlayerFires(int32_t slot);
-// The players gave the match up (Back): it ends at once, a tour included.
-void AbortMatch();
 
 // Whether a side (1 police, 2 crooks) still has a player standing or one who
 // will get up again.

@@ -3,7 +3,7 @@
 
 #include "platform/errorbox.h"
 #include "sound/sound.h"
-#include "world/match.h"
+#include "world/state.h"
 #include "world/slots.h"
 
 void AddThing(int32_t x, int32_t y, int32_t kind, int32_t number) {

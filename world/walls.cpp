@@ -4,7 +4,7 @@
 #include "content/modes.h"
 #include "platform/errorbox.h"
 #include "world/hooks.h"
-#include "world/match.h"
+#include "world/state.h"
 
 namespace {
 const char* const TooManyWalls = "too many walls";
@@ -91,6 +91,23 @@ constexpr int32_t GymOutline[] = {10000, 15000, 0, 12000, -500, 10000, 0, 5000, 
 constexpr int32_t PubOutline[] = {10000, 4000,  7500, 4250, 10000, 15000, 4000, 11000, 0,
                                   7500,  2000,  7250, 0,    6000,  -500,  4000,  0,     0};
 
+constexpr tfurniture GymFurniture[] = {
+    // Gym equipment: figures walk round it, bullets fly over it.
+    {2500, 1500, 750, 500, false},
+    {7500, 3000, 500, 1500, false},
+    {4000, 11500, 750, 1500, false},
+};
+constexpr tfurniture PubFurniture[] = {
+    {BarCounterLeft, 0, TapZoneLeft - BarCounterLeft, TapZoneBottom, false},
+    {1300, 1500, 1700, 1600, false},
+    {4300, 1500, 1700, 1600, false},
+    {5300, 6000, 3200, 1600, false},
+    {5850, 10000, 2150, 3150, false},
+    {3500, 4500, 500, 500, true},
+    {3500, 7000, 500, 500, true},
+    {3500, 5000, 500, 2000, false},
+};
+
 void Outline(std::span<const int32_t> corners) {
     for (int32_t c : corners) OutlineTo(c);
 }
@@ -104,16 +121,24 @@ std::span<const int32_t> RoomOutline(int32_t room) {
     return GymOutline;
 }
 
+std::span<const tfurniture> RoomFurniture(int32_t room) {
+    if (room == 2) return PubFurniture;
+    return GymFurniture;
+}
+
+namespace {
+void Furnish(int32_t room) {
+    for (const tfurniture& f : RoomFurniture(room)) AddBox(f.x, f.y, f.w, f.h, f.solid);
+}
+}  // namespace
+
 void BuildGym() {
     if (LoadRoomGraphicsHook) LoadRoomGraphicsHook("tel", false);
     RoomFactor = 140;
     AddRectArea(1, 0, 0, 10000, 15000);
     BeginOutline(0, 0, true, true);
     Outline(RoomOutline(1));
-    // Gym equipment: figures walk round it, bullets fly over it.
-    AddBox(2500, 1500, 750, 500, false);
-    AddBox(7500, 3000, 500, 1500, false);
-    AddBox(4000, 11500, 750, 1500, false);
+    Furnish(1);
     Route({{5000, 7500}, {8000, 14000}, {2000, 13000}, {3000, 750}, {7000, 9000}, {9000, 3500}, {5000, 7500}});
 }
 
@@ -128,13 +153,6 @@ void BuildPub() {
     if (ModeRule(GameMode).beerTap) AddRectArea(1, 5000, 0, 5000, 5000);
     BeginOutline(0, 0, true, true);
     Outline(RoomOutline(2));
-    AddBox(BarCounterLeft, 0, TapZoneLeft - BarCounterLeft, TapZoneBottom, false);  // the bar counter
-    AddBox(1300, 1500, 1700, 1600, false);
-    AddBox(4300, 1500, 1700, 1600, false);
-    AddBox(5300, 6000, 3200, 1600, false);
-    AddBox(5850, 10000, 2150, 3150, false);
-    AddBox(3500, 4500, 500, 500, true);  // two pillars that stop bullets too
-    AddBox(3500, 7000, 500, 500, true);
-    AddBox(3500, 5000, 500, 2000, false);
+    Furnish(2);
     Route({{500, 5000}, {4500, 6500}, {2000, 750}, {9000, 13000}, {1000, 9000}, {9000, 700}, {4500, 6500}});
 }

@@ -35,5 +35,18 @@ void AddCircleArea(int32_t list, int32_t x, int32_t y, int32_t r);
 // starting at (0, 0) along x, the x and then the y each wall runs to in turn,
 // the last one back at (0, 0).
 std::span<const int32_t> RoomOutline(int32_t room);
+
+// A piece of furniture: a box on the floor that figures walk round and
+// nothing is placed on; a solid one stops bullets too.
+struct tfurniture {
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    bool solid = false;
+};
+// A room's furniture (1 gym, 2 pub), in the order the room is built; the
+// room pictures draw it from the same list.
+//   gym: the vaulting box, the bench, the mats;
+//   pub: the bar counter, two tables, the billiard table, the big table,
+//        two pillars and the partition between them.
+std::span<const tfurniture> RoomFurniture(int32_t room);
 void BuildGym();
 void BuildPub();

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "content/modes.h"
+#include "platform/cp1250.h"
 #include "tools/assetgen/art.h"
 #include "tools/assetgen/font.h"
 #include "tools/assetgen/image.h"
 #include "tools/assetgen/paint.h"
+#include "ui/menupics.h"
 
 namespace {
 
@@ -116,12 +119,13 @@ void GenerateMenus(const std::string& dir) {
         SaveBmp24(PlainItem(mainItems[n - 1]), dir + "Menu/MainMenu" + std::to_string(n) + "s.bmp");
         SaveBmp24(LitItem(mainItems[n - 1]), dir + "Menu/MainMenu" + std::to_string(n) + ".bmp");
     }
-    // Actions 10 to 19 are the modes 1 to 5, then 6 to 10; 20 goes back.
-    const char* modeItems[11] = {"Nejisté kroky", "Pohyb v chumlu", "Pořádková služba", "Zátah",
-                                 "Boj o život", "Zákon proti zločinu", "Proti všem", "Pracovní úkony",
-                                 "Král baru", "Poslední na nohou", "Zpět"};
-    for (int n = 10; n <= 20; n++) {
-        SaveBmp24(PlainItem(modeItems[n - 10]), dir + "Menu/n" + std::to_string(n) + ".bmp");
-        SaveBmp24(LitItem(modeItems[n - 10]), dir + "Menu/m" + std::to_string(n) + ".bmp");
+    // A sub-menu's item shows the name of the first mode offered under it
+    // (the co-operation forms share their training forms' items).
+    for (int n = FirstModeItem; n <= LastMenuItem; n++) {
+        const int mode = FirstModeWithItem(n);
+        if (mode == 0 && n != MenuBack) continue;
+        const std::string text = mode != 0 ? ToUtf8(ModeNames[mode]) : "Zpět";
+        SaveBmp24(PlainItem(text), dir + "Menu/" + MenuItemPlain(n));
+        SaveBmp24(LitItem(text), dir + "Menu/" + MenuItemLit(n));
     }
 }

@@ -37,6 +37,12 @@ struct Block {
     double sx0 = 0, sy0 = 0, sx1 = 0, sy1 = 0, fx0 = 0, fy0 = 0, fx1 = 0, fy1 = 0;
 };
 
+// A block standing on a piece of the world's furniture, from the floor up to
+// z1, narrower than the piece by `insetX` on either side.
+Block OnFurniture(const tfurniture& f, double z1, int group, Painter paint, double insetX = 0) {
+    return {f.x + insetX, double(f.y), 0, f.x + f.w - insetX, double(f.y + f.h), z1, group, std::move(paint)};
+}
+
 void PrepareCulling(std::vector<Block>& blocks) {
     for (Block& b : blocks) {
         b.sx0 = b.sy0 = b.fx0 = b.fy0 = 1e18;
@@ -273,27 +279,29 @@ Room Gym() {
         r, [](int ax, int, int bx, int, int ox, int) { return ox > 0 && ax >= 10000 ? 140.0 : (ax == bx && ax < 0 ? 2000.0 : 2300.0); },
         wall, nearWall);
     r.depth[1] = 20000;  // the low near wall covers only feet right at it
+    const std::span<const tfurniture> kit = RoomFurniture(1);
+    const tfurniture &vault = kit[0], &bench = kit[1], &mats = kit[2];
     // The vaulting box: stacked frames under a leather top.
-    r.blocks.push_back({2500, 1500, 0, 3250, 2000, 1100, 2, [](const Hit3& h) -> Rgb {
+    r.blocks.push_back(OnFurniture(vault, 1100, 2, [](const Hit3& h) -> Rgb {
                             if (h.face == 0 || h.z > 960) return Noise(0xA83A26, int(h.x / 60), int(h.y / 60), 0.08);
                             if (Frac(h.z / 190) < 0.1) return 0x6A4020;
                             return Noise(0xD8A060, int(h.z / 190), int(h.y / 400), 0.1);
-                        }});
-    r.depth[2] = 2499;
+                        }));
+    r.depth[2] = vault.x - 1;
     // The bench, long along y.
-    r.blocks.push_back({7500, 3000, 0, 8000, 4500, 450, 3, [](const Hit3& h) -> Rgb {
+    r.blocks.push_back(OnFurniture(bench, 450, 3, [bench](const Hit3& h) -> Rgb {
                             if (h.face == 0) return Frac(h.x / 125) < 0.08 ? 0x9A6A30 : 0xE0B070;
-                            if (h.z < 330 && Frac((h.y - 3000) / 750) > 0.12 && Frac((h.y - 3000) / 750) < 0.88)
-                                return 0x5A4030;  // open between the legs
+                            const double leg = Frac((h.y - bench.y) / (bench.h / 2.0));
+                            if (h.z < 330 && leg > 0.12 && leg < 0.88) return 0x5A4030;  // open between the legs
                             return 0xC08A48;
-                        }});
-    r.depth[3] = 7499;
+                        }));
+    r.depth[3] = bench.x - 1;
     // A stack of blue mats.
-    r.blocks.push_back({4000, 11500, 0, 4750, 13000, 420, 4, [](const Hit3& h) -> Rgb {
-                            if (h.face == 0) return Frac((h.y - 11500) / 1500 * 3) < 0.03 ? 0x24488A : 0x3A6AC8;
+    r.blocks.push_back(OnFurniture(mats, 420, 4, [mats](const Hit3& h) -> Rgb {
+                            if (h.face == 0) return Frac((h.y - mats.y) / mats.h * 3) < 0.03 ? 0x24488A : 0x3A6AC8;
                             return Frac(h.z / 105) < 0.16 ? 0x1E3A70 : 0x3462B8;
-                        }});
-    r.depth[4] = 3999;
+                        }));
+    r.depth[4] = mats.x - 1;
     return r;
 }
 
@@ -369,12 +377,15 @@ Room Pub() {
         if (Frac(h.y / 280) < 0.06) c = 0x6A3A1C;
         return c;
     };
+    const std::span<const tfurniture> kit = RoomFurniture(2);
+    const tfurniture &bar = kit[0], &table1 = kit[1], &table2 = kit[2], &billiard = kit[3], &bigTable = kit[4],
+                     &pillar1 = kit[5], &pillar2 = kit[6], &partition = kit[7];
     // The bar counter with its tap facing the bar zone.
-    r.blocks.push_back({7300, 0, 0, 8250, 2200, 1100, 3, [](const Hit3& h) -> Rgb {
-                            if (h.face == 0) return Frac(h.x / 950 * 4) < 0.05 ? 0x3A1C0C : Noise(0x7A3E1C, int(h.y / 300), 1, 0.1);
+    r.blocks.push_back(OnFurniture(bar, 1100, 3, [bar](const Hit3& h) -> Rgb {
+                            if (h.face == 0) return Frac(h.x / bar.w * 4) < 0.05 ? 0x3A1C0C : Noise(0x7A3E1C, int(h.y / 300), 1, 0.1);
                             if (std::fabs(h.z - 250) < 40) return 0xD8B040;  // brass foot rail
                             return Frac(h.y / 550) < 0.08 ? 0x2A1408 : 0x5A2C12;
-                        }});
+                        }));
     r.blocks.push_back({8060, 880, 1100, 8220, 1040, 1700, 3, [](const Hit3& h) -> Rgb {
                             if (h.z > 1620) return 0xF8F0E0;
                             return h.face == 0 ? 0xF0F0F8 : 0xA8B0C0;  // chrome
@@ -382,10 +393,11 @@ Room Pub() {
     for (int k = 0; k < 3; k++)
         r.blocks.push_back({7960, 870.0 + k * 60, 1450, 8060, 900.0 + k * 60, 1640, 3, [](const Hit3&) -> Rgb { return 0x1A1A1A; }});
     r.blocks.push_back({7500, 1500, 1100, 7650, 1650, 1300, 3, [](const Hit3& h) -> Rgb { return h.z > 1260 ? 0xFFF8E8 : 0xE8A020; }});
-    r.depth[3] = 7299;
+    r.depth[3] = bar.x - 1;
     // Two tables with benches and mugs, the billiard table, the big table.
-    auto table = [&](int x, int y, int w, int hgt, int group, bool mugs) {
-        r.blocks.push_back({double(x), double(y), 0, double(x + w), double(y + hgt), 760, group, tableTop});
+    auto table = [&](const tfurniture& f, int group, bool mugs) {
+        const int x = f.x, y = f.y, w = f.w, hgt = f.h;
+        r.blocks.push_back(OnFurniture(f, 760, group, tableTop));
         if (mugs)
             for (int k = 0; k < 4; k++) {
                 double mx = x + 300 + (Hash(x, k) % (w - 600)), my = y + 300 + (Hash(y, k) % (hgt - 600));
@@ -395,11 +407,11 @@ Room Pub() {
             }
         r.depth[group] = x - 1;
     };
-    table(1300, 1500, 1700, 1600, 4, true);
-    table(4300, 1500, 1700, 1600, 5, true);
-    r.blocks.push_back({5300, 6000, 0, 8500, 7600, 820, 6, [](const Hit3& h) -> Rgb {
-                            double ix = h.x - 5300, iy = h.y - 6000;
-                            bool rail = ix < 180 || ix > 3020 || iy < 180 || iy > 1420;
+    table(table1, 4, true);
+    table(table2, 5, true);
+    r.blocks.push_back(OnFurniture(billiard, 820, 6, [billiard](const Hit3& h) -> Rgb {
+                            double ix = h.x - billiard.x, iy = h.y - billiard.y;
+                            bool rail = ix < 180 || ix > billiard.w - 180 || iy < 180 || iy > billiard.h - 180;
                             if (h.face != 0) return 0x4A220E;
                             if (rail) {
                                 for (double px : {0.0, 1600.0, 3200.0})
@@ -413,9 +425,9 @@ Room Pub() {
                             for (int k = 0; k < 6; k++)
                                 if (std::hypot(ix - balls[k][0], iy - balls[k][1]) < 70) return colours[k];
                             return Noise(0x1E7A3A, int(ix / 90), int(iy / 90), 0.06);
-                        }});
-    r.depth[6] = 5299;
-    r.blocks.push_back({5850, 10000, 0, 8000, 13150, 760, 7, tableTop});
+                        }));
+    r.depth[6] = billiard.x - 1;
+    r.blocks.push_back(OnFurniture(bigTable, 760, 7, tableTop));
     for (int k = 0; k < 6; k++) {
         double mx = 6250 + (k % 2) * 1000, my = 10500 + (k / 2) * 950;
         r.blocks.push_back({mx, my, 760, mx + 380, my + 380, 790, 7, [mx, my](const Hit3& h) -> Rgb {
@@ -425,20 +437,20 @@ Room Pub() {
                             }});
     }
     r.blocks.push_back({6850, 11600, 760, 6950, 11700, 1050, 7, [](const Hit3& h) -> Rgb { return h.z > 1000 ? 0xFFE060 : 0xF0E8D0; }});
-    r.depth[7] = 5849;
+    r.depth[7] = bigTable.x - 1;
     // The pillars and the partition between them.
     Painter pillar = [](const Hit3& h) -> Rgb {
         if (h.face == 0) return 0x2E1A14;
         if (h.z < 1000) return 0x5A341C;
         return std::fabs(h.z - 1000) < 40 ? 0x8A6030 : 0xC8A066;
     };
-    r.blocks.push_back({3500, 4500, 0, 4000, 5000, 2300, 8, pillar});
-    r.blocks.push_back({3500, 7000, 0, 4000, 7500, 2300, 8, pillar});
-    r.blocks.push_back({3560, 5000, 0, 3940, 7000, 1150, 8, [](const Hit3& h) -> Rgb {
+    r.blocks.push_back(OnFurniture(pillar1, 2300, 8, pillar));
+    r.blocks.push_back(OnFurniture(pillar2, 2300, 8, pillar));
+    r.blocks.push_back(OnFurniture(partition, 1150, 8, [](const Hit3& h) -> Rgb {
                             if (h.face == 0) return Frac(h.y / 400) < 0.5 ? 0x3A8A3A : 0x2A6A2A;  // flower boxes
                             return Frac(h.y / 250) < 0.1 ? 0x3A1C0C : 0x6A3E20;
-                        }});
-    r.depth[8] = 3499;
+                        }, 60));
+    r.depth[8] = pillar1.x - 1;
     return r;
 }
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "Draw/UPic.h"
-#include "bench/gfx_heavyscene.h"
 #include "gfx/between.h"
 #include "gfx/scene.h"
 #include "gfx/surface.h"
@@ -20,6 +19,7 @@
 #include "tools/simulate/simulate.h"
 #include "ui/status.h"
 #include "ui/text.h"
+#include "world/heavyscene.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/keys.h"
 #include "platform/random.h"
 #include "sound/sound.h"
-#include "tools/simulate/heavyload.h"
+#include "world/heavyload.h"
 #include "tools/simulate/simulate.h"
 #include "ui/UHiScore.h"
 #include "world/bullets.h"

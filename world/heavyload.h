@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The heaviest world we measure: the pub full of armed computer figures that
-// all itch to shoot, and every bullet slot in flight.
+// all itch to shoot, and every bullet slot in flight. Shared by the world
+// benchmark, the match runner's --bench and the geometry tests.
 #include "platform/errorbox.h"
 #include "platform/random.h"
 #include "world/bullets.h"

@@ -1,0 +1,103 @@
+#include "world/state.h"
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "platform/random.h"
+#include "world/chars.h"
+#include "world/geom.h"
+#include "world/things.h"
+
+namespace {
+// Whether each kind of left-out spawn has been said in this match.
+bool leftOutSaid[2] = {false, false};
+}  // namespace
+
+void ClearAreas() {
+    for (int i = 1; i <= AreaListCount; ++i) AreaCounts[i] = 0;
+}
+
+void ForgetLeftOut() { leftOutSaid[LeftOutBottles] = leftOutSaid[LeftOutReinforcements] = false; }
+
+void FindFreeSpot(int32_t& x, int32_t& y) {
+    const tarea& f = AreaLists[1][1];
+    // The distance kept from figures and things shrinks with every try, so
+    // even a crowded floor gives a spot: after 100 tries only furniture counts.
+    double d = 1000;
+    for (;;) {
+        x = f.x + 600 + Random(f.w - 1200);
+        y = f.y + 600 + Random(f.h - 1200);
+        bool rejected = false;
+        for (int e = 2; e <= AreaCounts[1] && !rejected; ++e) {
+            const tarea& a = AreaLists[1][e];
+            rejected = a.x - 600 <= x && x < a.x + a.w + 600 && a.y - 600 <= y && y < a.y + a.h + 600;
+        }
+        for (int i = 1; i <= charCount && !rejected; ++i) {
+            const tchar& c = chars[i];
+            if (!c.active) continue;
+            double dx = double(x) - c.centreX, dy = double(y) - c.centreY;
+            rejected = std::sqrt(dx * dx + dy * dy) < d;
+        }
+        for (int i = 1; i <= thingCount && !rejected; ++i) {
+            const tthing& t = things[i];
+            if (!t.active) continue;
+            double dx = double(x) - t.x, dy = double(y) - t.y;
+            rejected = std::sqrt(dx * dx + dy * dy) < d;
+        }
+        d -= 10;
+        if (!rejected) return;
+    }
+}
+
+void SpawnAtFreeSpot(int32_t Owner) {
+    int32_t x = 0, y = 0;
+    FindFreeSpot(x, y);
+    AddChar(x, y, Owner);
+}
+
+void SpawnReinforcement() {
+    int32_t x = 0, y = 0;
+    FindFreeSpot(x, y);
+    if (charCount >= MaxChars) {
+        NoteLeftOut(LeftOutReinforcements);
+        return;
+    }
+    AddChar(x, y, -1);
+}
+
+void NoteLeftOut(tleftout what) {
+    if (leftOutSaid[what]) return;
+    leftOutSaid[what] = true;
+    std::fprintf(stderr, "hlidka: %s\n",
+                 what == LeftOutBottles ? "all 100 thing slots are taken; no more bottles in this match"
+                                        : "all 100 figure slots are taken; no more reinforcements in this match");
+}
+
+void SpawnInArea(const tarea& Area, int32_t Owner) {
+    int32_t x = 0, y = 0;
+    RandomPointIn(Area, x, y);
+    AddChar(x, y, Owner);
+}
+
+void RandomPointIn(const tarea& Area, int32_t& x, int32_t& y) {
+    switch (Area.kind) {
+        case AreaPoint:
+            x = Area.x;
+            y = Area.y;
+            break;
+        case AreaRect:
+            x = Area.x + Random(Area.w);
+            y = Area.y + Random(Area.h);
+            break;
+        case AreaCircle: {
+            double a = Random(3600) / 1800.0 * std::numbers::pi;
+            int32_t dist = Area.r != 0 ? Random(Area.r) : 0;
+            x = Area.x + Nearest(std::sin(a) * dist);
+            y = Area.y - Nearest(std::cos(a) * dist);
+            break;
+        }
+        default:
+            break;
+    }
+}

@@ -78,7 +78,8 @@ TEST_F(Columns, SetupSlotsKeepToTheirColumns) {
         const int x = 5 + 80 * (i - 1);
         SCOPED_TRACE(i);
         EXPECT_TRUE(BlackArea(x + 72, std::min(x + 79, 800), 434, 500));
-        EXPECT_GT(RightmostInk(x, x + 72, 434, 452), x + 50) << "the name is shortened, not left out";
+        // Given names over surnames, each cut only where it must be.
+        EXPECT_GT(RightmostInk(x, x + 72, 434, 464), x + 50) << "the name is shortened, not left out";
     }
     ExpectNamesKept();
 }

@@ -29,5 +29,6 @@ void DrawMainMenu(TCanvas& canvas, double zoom);
 // Arrows move the highlight, Enter chooses, Esc chooses the last item;
 // the chosen action lands in MenuResult (0: nothing chosen).
 void MenuKey(uint16_t Key);
-// The description of GameMode, on TextCanvas.
+// The description of GameMode, on TextCanvas, with its hint line.
 void DrawModeIntro();
+void DrawModeIntroHint(TCanvas& canvas);

@@ -10,6 +10,7 @@
 #include "Draw/UPic.h"
 #include "content/modes.h"
 #include "content/roster.h"
+#include "content/controls.h"
 #include "content/screens.h"
 #include "gfx/projection.h"
 #include "platform/cp1250.h"
@@ -257,7 +258,7 @@ TEST_F(WhoIsWho, ScreensThatWaitSayThatAKeyGoesOn) {
     PlayerDefs[1].active = true;
     SetupSlot = 1;
     DrawPlayerSetup(*BackCanvas, *bmp);
-    PlayerSetupKey('J');
+    PlayerSetupKey(KeyInput('J'));
     DrawNameEntry(*BackCanvas);
     TBitmap ref(800, 600, pf16bit);
     ref.Canvas().Brush.Color = clBlack;

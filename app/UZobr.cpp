@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/refresh.h"
 #include "content/modes.h"
 #include "content/roster.h"
 #include "content/screens.h"
@@ -80,6 +81,11 @@ uint32_t resultsShownAt = 0;
 // before the freeze starts.
 void AnnounceDecision(bool victory) {
     if (BackCanvas) {
+        if (DrawnEveryRefresh()) {
+            // The frame last shown lies between two steps; the banner goes over the last step.
+            FlowCalls.drawScene();
+            FlowCalls.drawStatus();
+        }
         FlowCalls.drawDecisionBanner(*BackCanvas, victory);
         Present();
     }
@@ -103,8 +109,10 @@ double FadeFactor() { return double(TickDiff(FadeDeadline, TickCount())) / FadeM
 void TimerFadeOut() {
     double z = FadeFactor();
     if (z > 0) {
-        FlowCalls.drawMainMenu(*BackCanvas, z);
-        Present();
+        if (!DrawnEveryRefresh()) {
+            FlowCalls.drawMainMenu(*BackCanvas, z);
+            Present();
+        }
         return;
     }
     CurrentMenu = NextMenu;
@@ -125,6 +133,8 @@ void TimerFadeIn() {
     if (z <= 0) {
         z = 0;
         Screen = ScrMainMenu;
+    } else if (DrawnEveryRefresh()) {
+        return;
     }
     FlowCalls.drawMainMenu(*BackCanvas, 1 - z);
     Present();
@@ -284,15 +294,19 @@ void GameTimerTimer() {
         break;
     case ScrRoomChoice:
         FlowCalls.stepRoomCarousel();
-        FlowCalls.drawRoomChoice(*BackCanvas);
-        Present();
+        if (!DrawnEveryRefresh() || CarouselPhase == 0) {
+            FlowCalls.drawRoomChoice(*BackCanvas);
+            Present();
+        }
         break;
     case ScrMatch:
         FlowCalls.advanceMatch();
         // The last frame of a match is shown even when the match just ended.
-        FlowCalls.drawScene();
-        FlowCalls.drawStatus();
-        Present();
+        if (!DrawnEveryRefresh() || Screen != ScrMatch) {
+            FlowCalls.drawScene();
+            FlowCalls.drawStatus();
+            Present();
+        }
         break;
     case ScrResults: TimerResults(); break;
     }

@@ -1,6 +1,7 @@
 #include "app/cmdline.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/startup.h"
@@ -20,6 +21,15 @@ bool ParseCommandLine(int argc, const char* const* argv, tcommandline& out, std:
             out.version = true;
         } else if (arg == "--window") {
             out.window = true;
+        } else if (arg == "--frame-rate" || arg.rfind("--frame-rate=", 0) == 0) {
+            std::string v;
+            if (arg.size() > 12) v = arg.substr(13);
+            else if (i + 1 < argc && argv[i + 1]) v = argv[++i];
+            char* end = nullptr;
+            const long n = v.empty() ? 0 : std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || n < 1 || n > 1000)
+                return fail("option '--frame-rate' needs a number of pictures a second from 1 to 1000");
+            out.frameRate = int(n);
         } else if (arg == "--data") {
             if (i + 1 >= argc || !argv[i + 1] || !argv[i + 1][0])
                 return fail("option '--data' needs the folder that holds the game's data");
@@ -60,6 +70,10 @@ std::string HelpText(const tdatasearch& data) {
         "  --window     play in a window, 800 x 600 enlarged by the largest whole\n"
         "               factor that fits the desktop, instead of full screen\n"
         "  --data DIR   read the data files from DIR\n"
+        "  --frame-rate N\n"
+        "               draw at most N pictures a second (default: one at every\n"
+        "               refresh of the display, 60 a second when it does not say);\n"
+        "               20 or less draws one picture per step of the game\n"
         "  --help       show this help and exit\n"
         "  --version    show the version and exit\n"
         "\n"
@@ -106,5 +120,6 @@ int RunFromCommandLine(int argc, const char* const* argv, const char* version, c
     }
     SetDataDir(data.dir);
     SetStartWindowed(options.window);
+    SetFrameRateCap(options.frameRate);
     return RunGame();
 }

@@ -6,6 +6,7 @@
 
 #include "Draw/UPic.h"
 #include "app/UZobr.h"
+#include "app/refresh.h"
 #include "content/controls.h"
 #include "content/roster.h"
 #include "platform/cp1250.h"
@@ -69,6 +70,7 @@ int RunGame() {
             FormCreate();
             EventHandlers handlers;
             handlers.onTimer = GameTimerTimer;
+            handlers.onFrame = GameRefresh;
             handlers.onInput = FormInput;
             handlers.onCloseRequest = FormCloseRequest;
             // The sources of presses the window reads: the keyboard and the

@@ -155,6 +155,9 @@ void TimerResults() {
         FlowCalls.drawVersusResults(*BackCanvas);
     else
         FlowCalls.drawResults(*BackCanvas, GameMode, RoomNo, IsCoopMode(GameMode) ? ActiveSlots() : 1);
+    // The hint shows when a key will be taken, not while keys hammered at
+    // the end of the match are still being dropped.
+    if (resultsOnScreen && TickDiff(TickCount(), resultsShownAt) >= ResultsKeyDelayMs) DrawResultsHint(*BackCanvas);
     Present();
     if (!resultsOnScreen) {
         resultsOnScreen = true;

@@ -579,6 +579,27 @@ TEST_F(Flow, ResultsIgnoreKeysForTheirFirst700ms) {
     EXPECT_EQ(FlagName(), "Results");
 }
 
+// The results' hint line says that a key goes on once one does, not while
+// the keys hammered at the end of the match are still dropped.
+TEST_F(Flow, ResultsHintShowsWhenKeysAreTaken) {
+    auto hintInk = [] {
+        int ink = 0;
+        for (int y = 562; y < 587; ++y)
+            for (int x = 0; x < 800; ++x) ink += BackPicture->PixelColor(x, y) != clBlack;
+        return ink;
+    };
+    for (int mode : {1, 7}) {
+        SCOPED_TRACE(mode);
+        Start(1000);
+        Play({K(0), Pick(mode == 1 ? 10 : 16), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE)});
+        ASSERT_EQ(FlagName(), "Results");
+        Play({T, Wait(699), T});
+        EXPECT_EQ(hintInk(), 0);
+        Play({Wait(1), T});
+        EXPECT_GT(hintInk(), 100);
+    }
+}
+
 // A decision draws its outcome over the frozen last frame and shows it
 // before the two-second freeze, not after it.
 TEST_F(Flow, DecisionIsAnnouncedBeforeTheFreeze) {

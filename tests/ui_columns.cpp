@@ -16,6 +16,7 @@
 #include "tests/frame_fixture.h"
 #include "ui/setup.h"
 #include "ui/UHiScore.h"
+#include "ui/names.h"
 #include "ui/results.h"
 #include "ui/status.h"
 #include "ui/text.h"
@@ -79,7 +80,8 @@ TEST_F(Columns, SetupSlotsKeepToTheirColumns) {
         const int x = 5 + 80 * (i - 1);
         SCOPED_TRACE(i);
         EXPECT_TRUE(BlackArea(x + 72, std::min(x + 79, 800), 434, 500));
-        EXPECT_GT(RightmostInk(x, x + 72, 434, 452), x + 50) << "the name is shortened, not left out";
+        // Given names over surnames, each cut only where it must be.
+        EXPECT_GT(RightmostInk(x, x + 72, 434, 464), x + 50) << "the name is shortened, not left out";
     }
     ExpectNamesKept();
 }
@@ -118,35 +120,60 @@ TEST_F(Columns, PanelNamesAndKeysEndBeforeTheEdgeAndTheNumbers) {
     ExpectNamesKept();
 }
 
-TEST_F(Columns, TopTenKeysEndBeforeTheCount) {
+TEST_F(Columns, TopTenKeysShowEveryMemberWithinTheirPlace) {
     ClearHighScores();
     TourBothRooms = false;
     NewBest = false;
     MatchResult = {};
-    // Three-player teams of long names, the longest keys there can be.
+    // Teams of long names, one more in every place: in the last all ten.
     for (int k = 1; k <= 10; ++k) {
-        std::string key = PlayerDefs[k].name + "+" + PlayerDefs[k % 10 + 1].name + "+" + PlayerDefs[(k + 1) % 10 + 1].name;
+        std::string key;
+        for (int i = 0; i < k; ++i) key += (i > 0 ? "+" : "") + PlayerDefs[(k + i - 1) % 10 + 1].name;
         HiScoreNames.push_back({key, {}});
         HiScoreNames.back().score.players = 3;
         HiScoreNames.back().score.results[11][1] = {400 + k, 100 - k};
         HiScoreTable[11][1][3][k] = k;
     }
-    const std::string kept = HiScoreNames[0].key;
+    const std::string kept = HiScoreNames[9].key;
     DrawResults(*BackCanvas, 11, 1, 3);
     for (int k = 1; k <= 10; ++k) {
         const int y = 100 + 40 * (k - 1);
         SCOPED_TRACE(k);
-        EXPECT_TRUE(BlackArea(412, 420, y, y + 24));
-        EXPECT_GT(RightmostInk(80, 412, y, y + 24), 380);
+        const tkeylines lines = KeyLines(HiScoreNames[size_t(k - 1)].key);
+        std::string joined;
+        for (const std::string& line : lines.lines) joined += line;
+        EXPECT_EQ(joined, HiScoreNames[size_t(k - 1)].key) << "no name is left off or cut";
+        if (k == 1) {
+            EXPECT_EQ(lines.size, 14) << "a name that fits keeps the usual size and line";
+        }
+        EXPECT_TRUE(BlackArea(412, 420, y - 8, y + 32)) << "the key ends before the count";
+        if (k > 1) {
+            EXPECT_GT(RightmostInk(80, 412, y - 8, y + 32), 300) << "wrapped only where a line is full";
+        }
         EXPECT_FALSE(BlackArea(420, 440, y, y + 24)) << "the count";
+        // One place's lines and the next place's do not run together: between
+        // them lies a row crossed by no more than a tail or an accent.
+        if (k < 10) {
+            int thinnest = 332;
+            for (int row = y + 26; row < y + 38; ++row) {
+                int ink = 0;
+                for (int x = 80; x < 412; ++x) ink += !Black(x, row);
+                thinnest = std::min(thinnest, ink);
+            }
+            EXPECT_LE(thinnest, 6);
+        }
     }
-    EXPECT_EQ(HiScoreNames[0].key, kept);
+    EXPECT_EQ(HiScoreNames[9].key, kept);
+    EXPECT_EQ(SplitKey(kept).size(), 10u);
     ClearHighScores();
 }
 
-TEST_F(Columns, VersusLinesStayOneLineClearOfThePanels) {
+TEST_F(Columns, VersusLinesNameEveryoneClearOfThePanelsAndTheHint) {
     const TColor yellow = RGBHex(0xFFFF00);
-    auto check = [&](int lines) {
+    auto check = [&]() {
+        const std::string text = VersusResultText();
+        for (int i = 1; i <= SlotCount; ++i)
+            EXPECT_NE(text.find(PlayerDefs[i].name), std::string::npos) << kLongNames[i - 1] << " is left off";
         BackCanvas->Brush.Color = clBlack;
         BackCanvas->FillRect({0, 0, 800, 600});
         DrawVersusResults(*BackCanvas);
@@ -159,14 +186,13 @@ TEST_F(Columns, VersusLinesStayOneLineClearOfThePanels) {
                     bottom = std::max(bottom, y);
                 }
         EXPECT_LT(right, 706) << "a line reaches the player panels";
-        EXPECT_GT(right, 650) << "a shortened line still uses its room";
-        // Lines of 50 centred on 300: no line was wrapped into two.
-        const int firstTop = 300 - 25 * lines;
-        EXPECT_GE(top, firstTop);
-        EXPECT_LT(bottom, firstTop + 50 * lines);
+        EXPECT_GT(top, 20);
+        EXPECT_LT(bottom, 550) << "the names run into the hint line";
     };
     GameMode = 7;  // all ten share the first place
-    check(1);
+    check();
+    for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].score = i % 3 == 0 ? 5 : i;  // eight places, one of three
+    check();
     GameMode = 6;
     for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].side = uint8_t(1 + i % 2);
     chars[1] = {};
@@ -174,6 +200,6 @@ TEST_F(Columns, VersusLinesStayOneLineClearOfThePanels) {
     chars[1].kind = 2;  // slot 1's side (crooks) still stands
     chars[1].active = true;
     charCount = 1;
-    check(5);
+    check();
     ExpectNamesKept();
 }

@@ -190,11 +190,12 @@ TEST_F(TopTen, AResultOutsideTheListShowsUnderIt) {
     EXPECT_TRUE(Blank(525, 560));
 }
 
-TEST_F(TopTen, AnEmptyListShowsOnlyTheHeader) {
+TEST_F(TopTen, AnEmptyListSaysSoWhereTheFirstPlaceWouldStand) {
     MatchResult = {};
     DrawResults(screen.Canvas(), 3, 2, 1);
     EXPECT_FALSE(Blank(40, 75));
-    EXPECT_TRUE(Blank(95, 600));
+    EXPECT_TRUE(Has(RGBHex(0xFFFF40), 100, 125)) << "in the header's colour";
+    EXPECT_TRUE(Blank(130, 600));
 }
 
 TEST_F(TopTen, PlacesPointingPastTheNamesAreSkipped) {

@@ -161,4 +161,10 @@ void DrawModeIntro() {
     c.FillRect({0, 0, 800, 600});
     if (GameMode < 1 || GameMode > ModeCount) return;
     DrawTextBox(ModeTexts[GameMode], 36, 50, 0, 700, 600, 18, 2, 2, RGBHex(0x804000), RGBHex(0xFFFF80));
+    DrawModeIntroHint(c);
+}
+
+void DrawModeIntroHint(TCanvas& canvas) {
+    // The description waits for a key like every other screen; say which.
+    DrawHintLine(canvas, W("cokoliv - pokračovat      ESC předchozí menu"));
 }

@@ -31,5 +31,6 @@ void DrawMainMenu(TCanvas& canvas, double zoom);
 // Arrows move the highlight, Enter chooses, Esc chooses the last item;
 // the chosen action lands in MenuResult (0: nothing chosen).
 void MenuKey(const tinput& in);
-// The description of GameMode, on TextCanvas.
+// The description of GameMode, on TextCanvas, with its hint line.
 void DrawModeIntro();
+void DrawModeIntroHint(TCanvas& canvas);

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/cp1250.h"
 #include "ui/UHiScore.h"
+#include "ui/names.h"
 #include "ui/status.h"
 #include "ui/text.h"
 #include "world/chars.h"
@@ -17,10 +18,13 @@
 
 namespace {
 
-// Gap kept between a shortened text and the column after it.
+// Gap kept between a text and the column after it.
 constexpr int ColumnGap = 8;
 // A key (a name, or a team's names joined by "+") ends short of the count.
 constexpr int KeyWidth = 420 - ColumnGap - 80 - 1;
+// A key in more than one line stays within its place's 40 pixels.
+constexpr int KeyBlockHeight = 36;
+constexpr int KeySizes[] = {14, 12, 11, 10, 9, 8, 7, 6};
 
 bool CountShown(int m) { return ModeRule(m).counted != CountsNothing; }
 bool TimeShown(int m) { return ModeRule(m).recordsTime; }
@@ -30,30 +34,91 @@ bool TimeShown(int m) { return ModeRule(m).recordsTime; }
 constexpr int VersusSize = 18;
 constexpr int BannerSize = 24;
 constexpr int VersusLineWidth = 2 * (710 - ColumnGap - 400) - 2;
+// Tied names and long sides take further lines; the block keeps clear of the
+// hint line at the bottom, and only when it cannot do so at the usual size
+// does it get smaller.
+constexpr int VersusBlockHeight = 500;
+struct tversussize {
+    int size, lineHeight;
+};
+constexpr tversussize VersusSizes[] = {{18, 50}, {15, 40}, {12, 32}, {10, 26}, {8, 20}};
 
-// A list of names as much of it fits on a versus line beside its fixed parts.
-std::string FitNames(const std::string& before, const std::string& names, const std::string& after) {
-    TCanvas* c = TextCanvas ? TextCanvas : BackCanvas;
-    if (!c) return before + names + after;
-    c->Font.Size = VersusSize;
-    const int fixed = c->TextWidth(before) + c->TextWidth(after);
-    return before + FitText(names, VersusSize, VersusLineWidth - fixed) + after;
+TCanvas* Measurer() { return TextCanvas ? TextCanvas : BackCanvas; }
+
+int WidthAt(int size, const std::string& text) {
+    TCanvas* c = Measurer();
+    if (!c) return 0;
+    c->Font.Size = size;
+    return c->TextWidth(text);
+}
+
+int HeightAt(int size) {
+    TCanvas* c = Measurer();
+    if (!c) return 0;
+    c->Font.Size = size;
+    return c->TextHeight("Ag");
+}
+
+}  // namespace
+
+tkeylines KeyLines(const std::string& key) {
+    const std::vector<std::string> names = SplitKey(key);
+    tkeylines k;
+    for (int size : KeySizes) {
+        k.size = size;
+        k.lines = WrapItems(names, "+", KeyWidth, [size](const std::string& t) { return WidthAt(size, t); });
+        const int n = int(k.lines.size());
+        // Lines may close up a little, accents almost touching, before the
+        // size goes down.
+        k.pitch = std::max(1, std::min(HeightAt(size), KeyBlockHeight / n));
+        size_t shown = 0;
+        for (const std::string& line : k.lines) shown += line.size();
+        const bool whole = shown == key.size();
+        if (whole && (n == 1 || n * (HeightAt(size) - 3) <= KeyBlockHeight)) break;
+    }
+    // Only names no roster allows get here: as many lines as fit, the last cut.
+    const size_t fit = size_t(std::max(1, KeyBlockHeight / k.pitch));
+    if (k.lines.size() > fit) {
+        k.lines.resize(fit);
+        const int size = k.size;
+        k.lines.back() = FitWithEllipsis(k.lines.back() + "\x85", KeyWidth,
+                                         [size](const std::string& t) { return WidthAt(size, t); });
+    }
+    // Centred on where the single line of the usual size stands.
+    const int block = k.lines.size() == 1 ? HeightAt(k.size) : int(k.lines.size()) * k.pitch;
+    k.top = (HeightAt(KeySizes[0]) - block) / 2;
+    return k;
+}
+
+namespace {
+
+// A list of names on versus lines beside its fixed parts, every name whole.
+std::string WrapNames(int size, const std::string& before, const std::vector<std::string>& names,
+                      const std::string& after, const std::string& indent = {}) {
+    const std::vector<std::string> lines = WrapItems(
+        names, ", ", VersusLineWidth, [size](const std::string& t) { return WidthAt(size, t); }, before, after, indent);
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r";
+    return text;
 }
 
 // Names of the active slots on one side, in slot order.
-std::string SideNames(int side) {
-    std::string names;
-    for (int i = 1; i <= SlotCount; ++i) {
-        if (!PlayerDefs[i].active || PlayerDefs[i].side != side) continue;
-        if (!names.empty()) names += ", ";
-        names += PlayerDefs[i].name;
-    }
+std::vector<std::string> SideNames(int side) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= SlotCount; ++i)
+        if (PlayerDefs[i].active && PlayerDefs[i].side == side) names.push_back(PlayerDefs[i].name);
     return names;
+}
+
+void DrawKey(TCanvas& canvas, const std::string& key, int x, int y) {
+    const tkeylines k = KeyLines(key);
+    canvas.Font.Size = k.size;
+    for (size_t i = 0; i < k.lines.size(); ++i) canvas.TextOut(x, y + k.top + int(i) * k.pitch, k.lines[i]);
 }
 
 std::string Nobody() { return W("N I K D O   N E V Y H R Á L") + "\r"; }
 
-std::string PlacesByScore() {
+std::string PlacesByScore(int size) {
     std::string text;
     int32_t threshold = 1000000;
     for (int place = 1;; ++place) {
@@ -63,13 +128,10 @@ std::string PlacesByScore() {
             if (PlayerDefs[i].active && s > -1 && s < threshold && s > best) best = s;
         }
         if (best < 0) break;
-        std::string names;
-        for (int i = 1; i <= SlotCount; ++i) {
-            if (!PlayerDefs[i].active || PlayerDefs[i].score != best) continue;
-            if (!names.empty()) names += ", ";
-            names += PlayerDefs[i].name;
-        }
-        text += FitNames(std::to_string(place) + W(". místo:    "), names, "   (" + std::to_string(best) + ")") + "\r";
+        std::vector<std::string> names;
+        for (int i = 1; i <= SlotCount; ++i)
+            if (PlayerDefs[i].active && PlayerDefs[i].score == best) names.push_back(PlayerDefs[i].name);
+        text += WrapNames(size, std::to_string(place) + W(". místo:    "), names, "   (" + std::to_string(best) + ")");
         threshold = best;
     }
     return text;
@@ -97,6 +159,7 @@ void DrawResults(TCanvas& canvas, int m, int r, int p) {
     const bool blinkOn = TickCount() % 500 < 250;
     bool listed = false;
     for (int o = 1; o >= 0; --o) {
+        bool anyPlace = false;
         const bool shadow = o == 1;
         TColor colour = shadow ? RGBHex(0x808020) : RGBHex(0xFFFF40);
         canvas.Font.Color = colour;
@@ -111,6 +174,7 @@ void DrawResults(TCanvas& canvas, int m, int r, int p) {
                 if (isNew && blinkOn) colour = shadow ? RGBHex(0x808080) : RGBHex(0xFFFFFF);
                 else colour = shadow ? RgbColor(128, uint8_t(128 - 12 * k), 0) : RgbColor(255, uint8_t(255 - 25 * k), 0);
                 if (isNew) listed = true;
+                anyPlace = true;
                 const tscoreentry& entry = HiScoreNames[size_t(e)];
                 const tresult& res = entry.score.results[m][r];
                 const int y = 100 + 40 * (k - 1) + o;
@@ -121,10 +185,15 @@ void DrawResults(TCanvas& canvas, int m, int r, int p) {
                 const std::string place = std::to_string(k) + ".";
                 const int placeX = std::min(50, 76 - canvas.TextWidth(place));
                 canvas.TextOut(placeX + o, y, place);
-                canvas.TextOut(80 + o, y, FitText(entry.key, 14, KeyWidth));
+                DrawKey(canvas, entry.key, 80 + o, y);
+                canvas.Font.Size = 14;
                 if (CountShown(m)) canvas.TextOut(420 + o, y, std::to_string(res.count));
                 if (TimeShown(m)) canvas.TextOut(540 + o, y, FormatTicks(res.time, true));
             }
+        }
+        if (!anyPlace) {
+            canvas.Font.Size = 14;
+            canvas.TextOut(80 + o, 100 + o, W("Zatím žádné výsledky"));
         }
         if (MatchResult.count > 0 && !listed) {
             canvas.Font.Size = 14;
@@ -136,15 +205,18 @@ void DrawResults(TCanvas& canvas, int m, int r, int p) {
     }
 }
 
-std::string VersusResultText() {
+std::string VersusResultText() { return VersusResultText(VersusSize); }
+
+std::string VersusResultText(int size) {
     switch (ModeRule(GameMode).outcome) {
-        case OutcomeScores: return PlacesByScore();
+        case OutcomeScores: return PlacesByScore(size);
         case OutcomeSides: {
             bool police = SideInFight(1), crooks = SideInFight(2);
             if (police == crooks) return Nobody();
             int winners = police ? 1 : 2;
-            return W("VÍŤĚZOVÉ:") + "\r" + FitNames("      ", SideNames(winners), "") + "\r" + "\r" + W("PORAŽENÍ:") +
-                   "\r" + FitNames("      ", SideNames(3 - winners), "") + "\r";
+            const std::string indent = "      ";
+            return W("VÍŤĚZOVÉ:") + "\r" + WrapNames(size, indent, SideNames(winners), "", indent) + "\r" +
+                   W("PORAŽENÍ:") + "\r" + WrapNames(size, indent, SideNames(3 - winners), "", indent);
         }
         case OutcomeLastStanding: {
             int standing = 0, winner = 0;
@@ -153,7 +225,7 @@ std::string VersusResultText() {
                     ++standing;
                     winner = chars[c].player;
                 }
-            if (standing == 1 && winner <= SlotCount) return FitNames(W("Vítězem je: "), PlayerDefs[winner].name, "") + "\r";
+            if (standing == 1 && winner <= SlotCount) return WrapNames(size, W("Vítězem je: "), {PlayerDefs[winner].name}, "");
             return Nobody();
         }
         case OutcomeNone: break;
@@ -164,9 +236,29 @@ std::string VersusResultText() {
 void DrawVersusResults(TCanvas& canvas) {
     TextCanvas = &canvas;
     canvas.Font.Bold = true;
-    const std::string text = VersusResultText();
-    if (text.empty()) return;
-    DrawTextBox(text, 50, 50, 0, 700, 600, VersusSize, 2, 2, clBlack, RGBHex(0xFFFF00));
+    for (const tversussize& v : VersusSizes) {
+        const std::string text = VersusResultText(v.size);
+        if (text.empty()) return;
+        const int lines = int(std::count(text.begin(), text.end(), '\r'));
+        if (lines * v.lineHeight <= VersusBlockHeight || &v == &VersusSizes[std::size(VersusSizes) - 1]) {
+            DrawTextBox(text, v.lineHeight, 50, 0, 700, 600, v.size, 2, 2, clBlack, RGBHex(0xFFFF00));
+            return;
+        }
+    }
+}
+
+void DrawResultsHint(TCanvas& canvas) {
+    static const std::string hint = W("cokoliv - zpět do menu");
+    canvas.Font.Bold = true;
+    canvas.Font.Size = 8;
+    const int width = canvas.TextWidth(hint);
+    // Over the last frame of a match the line needs ground of its own to be
+    // read; on the black top ten the plate is not seen.
+    const int left = 50 + (700 - width) / 2;
+    canvas.Brush.Style = bsSolid;
+    canvas.Brush.Color = clBlack;
+    canvas.FillRect({left - 8, 562, left + width + 9, 587});
+    DrawHintLine(canvas, hint);
 }
 
 void DrawDecisionBanner(TCanvas& canvas, bool victory) {

@@ -3,7 +3,9 @@
 #include "gfx/figures.h"
 #include "ui/setup.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "content/modes.h"
 #include "content/roster.h"
@@ -12,6 +14,7 @@
 #include "gfx/colours.h"
 #include "platform/clock.h"
 #include "platform/cp1250.h"
+#include "ui/names.h"
 #include "ui/text.h"
 #include "ui/padname.h"
 #include "world/match.h"
@@ -36,6 +39,38 @@ std::string Trimmed(const std::string& s) {
     if (b == std::string::npos) return {};
     size_t e = s.find_last_not_of(' ');
     return s.substr(b, e - b + 1);
+}
+
+// A name that does not fit its slot takes a second line, which ends clear
+// of the key's lines below.
+constexpr int SlotNameSize = 10, SlotNamePitch = 15;
+
+// What each slot shows as its name: one or two lines, no two players alike.
+std::vector<tnamelines> SlotNames(TCanvas& canvas) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= SlotCount; ++i) names.push_back(PlayerDefs[i].active ? PlayerDefs[i].name : std::string());
+    canvas.Font.Size = SlotNameSize;
+    return DistinctSlotNames(names, SlotTextWidth, [&canvas](const std::string& t) { return canvas.TextWidth(t); });
+}
+
+// The selected player's whole name, large, between the explanation and the
+// row of slots, so that a shortened one can be checked.
+void DrawSelectedName(TCanvas& canvas) {
+    if (SetupSlot == 0) return;
+    const tplayerdef& p = PlayerDefs[SetupSlot];
+    canvas.Font.Size = 18;
+    const int width = canvas.TextWidth(p.name);
+    DrawShadowText((800 - width) / 2, 322, p.name, 18, 2, 2, RGBHex(0x303030), p.colour);
+}
+
+// In a fight of side against side each slot says which side its player is on,
+// in the colours his lives will have on the panel.
+bool SidesShown() { return ModeRule(GameMode).outcome == OutcomeSides; }
+void DrawSlotSide(TCanvas& canvas, int x, int y, const tplayerdef& p) {
+    const bool police = p.side == 1;
+    canvas.Font.Size = 8;
+    canvas.Font.Color = RGBHex(police ? 0xC0C0FF : 0xFFC080);
+    canvas.TextOut(x, y, police ? W("policista") : W("lump"));
 }
 
 void CloseNameEntry() { Screen = NameSlot > 0 ? ScrPlayerSetup : ScrRoomChoice; }
@@ -199,11 +234,12 @@ void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture) {
 
     const uint32_t t = TickCount();
     const int32_t frame = int32_t(t % 3000) * 72 / 3000 + 1;
+    const std::vector<tnamelines> names = SlotNames(canvas);
     for (int i = 1; i <= SlotCount; ++i) {
         const int x = 5 + 80 * (i - 1), y = 400;
         const tplayerdef& p = PlayerDefs[i];
         TColor colour;
-        std::string name;
+        tnamelines name;
         if (p.active) {
             canvas.Pen.Width = 1;
             const struct { int rx, ry; uint32_t rgb; } rings[] = {
@@ -217,7 +253,7 @@ void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture) {
             TintPalette(pal, 1, 24, 1.0, p.colour);
             DrawGmxFrame(&picture, x + 35, y + 6, pal, frame, cop ? CopSet.get() : CrookSet.get());
             colour = p.colour;
-            name = p.name;
+            name = names[size_t(i - 1)];
         } else {
             colour = RGBHex(0x808080);
         }
@@ -225,19 +261,33 @@ void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture) {
         canvas.Font.Size = 8;
         canvas.TextOut(x, y + 64, FitText(KeyNames[i][0], 8, SlotTextWidth));
         canvas.TextOut(x, y + 80, FitText(KeyNames[i][1], 8, SlotTextWidth));
+        // Below the keyboard key: the side, then the pad, each on a line of
+        // its own that the frame takes in.
+        int below = y + 96;
+        if (p.active && SidesShown()) {
+            DrawSlotSide(canvas, x, below, p);
+            below += 16;
+        }
         const std::string pad = PadKeyName(i);
-        canvas.TextOut(x, y + 96, FitText(pad, 8, SlotTextWidth));
-        canvas.Font.Size = 10;
-        canvas.TextOut(x, y + 32, FitText(name, 10, SlotTextWidth));
+        if (!pad.empty()) {
+            canvas.Font.Color = colour;
+            canvas.TextOut(x, below, FitText(pad, 8, SlotTextWidth));
+            below += 16;
+        }
+        canvas.Font.Color = colour;
+        canvas.Font.Size = SlotNameSize;
+        canvas.TextOut(x, y + 32, name[0]);
+        if (!name[1].empty()) canvas.TextOut(x, y + 32 + SlotNamePitch, name[1]);
         if (i == SetupSlot) {
             canvas.Pen.Width = 2;
             canvas.Pen.Color = RGBHex(0xE0E0A0);
             canvas.Brush.Style = bsClear;
-            // A pad's line lies below the keyboard key; the frame takes it in.
-            canvas.Rectangle(x - 4, y - 30, x + 75, pad.empty() ? y + 100 : y + 112);
+            canvas.Rectangle(x - 4, y - 30, x + 75, std::max(y + 100, below));
             canvas.Brush.Style = bsSolid;
         }
     }
+
+    DrawSelectedName(canvas);
 
     std::string hint = SetupSlot != 0
         ? W("Jiná klávesa - jiný hráč      Opakované stisknutí - vypnout      J - jméno")
@@ -269,4 +319,14 @@ void DrawNameEntry(TCanvas& canvas) {
     TextCanvas = &canvas;
     DrawTextBox(NamePrompt, 24, 200, 150, 400, 50, 12, 1, 1, RGBHex(0x303030), NameColour);
     DrawTextBox(NameShown(TickCount()), 36, 200, 200, 400, 100, 18, 1, 1, RGBHex(0x303030), NameColour);
+    DrawNameEntryHint(canvas);
+}
+
+void DrawNameEntryHint(TCanvas& canvas) {
+    // The screen beneath is frozen with its own hint, which says nothing of
+    // the box; the box's hint takes its place on the black foot of the screen.
+    canvas.Brush.Style = bsSolid;
+    canvas.Brush.Color = clBlack;
+    canvas.FillRect({0, 550, 800, 600});
+    DrawHintLine(canvas, W("ENTER potvrzení      ESC beze změny"));
 }

@@ -35,5 +35,7 @@ void BeginSoloNameEntry();
 void NameEntryKey(const tinput& in);
 void NameEntryChar(uint8_t ch);  // a Windows-1250 byte
 void DrawNameEntry(TCanvas& canvas);
+// The name box's own hint line at the foot of the screen.
+void DrawNameEntryHint(TCanvas& canvas);
 // The name as the box shows it at this tick, with its blinking cursor.
 std::string NameShown(uint32_t ticks);

@@ -2,15 +2,19 @@
 #include "ui/status.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "content/modes.h"
 #include "content/roster.h"
 #include "gfx/surface.h"
 #include "platform/cp1250.h"
+#include "ui/names.h"
+#include "ui/nametags.h"
 #include "ui/padname.h"
 #include "ui/text.h"
 #include "world/chars.h"
 #include "world/match.h"
+#include "world/rules.h"
 
 namespace {
 constexpr int32_t PanelLeft = 710, PanelRight = 800, PanelFirstTop = 100, PanelHeight = 50;
@@ -108,15 +112,20 @@ void DrawPlayerPanel() {
     TCanvas& c = *BackCanvas;
     std::array<tpanelslot, SlotCount> panels;
     const int32_t n = PanelSlots(panels);
+    std::vector<std::string> names;
+    for (int32_t k = 0; k < n; k++) names.push_back(PlayerDefs[panels[size_t(k)].slot].name);
+    const std::vector<std::string> shown = DistinctShortNames(names, 10, PanelRight - 1 - PanelLeft);
     for (int32_t k = 0; k < n; k++) {
         const tpanelslot& p = panels[size_t(k)];
         const tplayerdef& def = PlayerDefs[p.slot];
-        const TColor colour = PlayerColours[p.slot];
+        // A player down for good reads in grey, as a slot nobody plays does
+        // on the set-up screen.
+        const TColor colour = PlayerOut(p.slot) ? RGBHex(0x808080) : PlayerColours[p.slot];
         const int32_t a = p.top;
         c.Brush.Color = c.Pixel(0, 0);
         c.Brush.Style = bsSolid;
         c.FillRect({PanelLeft, a, PanelRight, a + PanelHeight});
-        DrawShadowText(PanelLeft, a, FitText(def.name, 10, PanelRight - 1 - PanelLeft), 10, 1, 1, clBlack, colour);
+        DrawShadowText(PanelLeft, a, shown[size_t(k)], 10, 1, 1, clBlack, colour);
         DrawShadowText(PanelLeft, a + 33, FitText(PadKeyName(p.slot), 8, PanelRight - 1 - PanelLeft), 8, 1, 1, clBlack,
                        colour);
         const tchar* ch = p.character ? &chars[p.character] : nullptr;
@@ -146,6 +155,7 @@ void DrawStatus() {
     // Every text of the game is bold; the menus set it long before a match,
     // but the runner and tests come here first.
     if (TextCanvas) TextCanvas->Font.Bold = true;
+    DrawNameTags();
     if (ModeRule(GameMode).panel != PanelNone) DrawPlayerPanel();
     std::array<std::string, 3> lines;
     const int32_t n = StatusLines(lines);

@@ -50,6 +50,7 @@ void StartMatch(bool ContinueTour) {
             PlayerDefs[i].lives = 3;
         }
     }
+    RoomStartTicks = MatchTicks;
     if (RoomNo == 2)
         BuildPub();
     else

@@ -51,6 +51,19 @@ bool SideInFight(int32_t side) {
     return false;
 }
 
+bool PlayerOut(int32_t slot) {
+    bool hasFigure = false;
+    for (int i = 1; i <= charCount && i <= MaxChars; ++i) {
+        const tchar& c = chars[i];
+        if (c.player != slot) continue;
+        if (c.active) return false;
+        hasFigure = true;
+    }
+    const tmoderule& rule = ModeRule(GameMode);
+    if (!hasFigure || rule.comesBack) return false;
+    return !(rule.threeLives && slot >= 1 && slot <= SlotCount && PlayerDefs[slot].lives > 1);
+}
+
 void ApplyModeRules() {
     const tmoderule& rule = ModeRule(GameMode);
     if (WaypointReached) {

@@ -19,3 +19,7 @@ void PlayerFires(int32_t slot);
 // Whether a side (1 police, 2 crooks) still has a player standing or one who
 // will get up again.
 bool SideInFight(int32_t side);
+// Whether a player is down for good: no figure of his stands, and the mode
+// neither brings him back nor has lives left for him to get up with. A slot
+// with no figure at all is not out.
+bool PlayerOut(int32_t slot);

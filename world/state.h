@@ -11,6 +11,7 @@ inline int32_t GameMode = 1;         // 1 to ModeCount
 inline int32_t RoomNo = 1;           // 1 gym, 2 pub
 inline bool TourBothRooms = false;   // the gym is followed by the pub
 inline int32_t MatchTicks = 0;       // world steps; 18 make a second on every clock
+inline int32_t RoomStartTicks = 0;   // MatchTicks when the room in play began (a tour's pub later)
 inline bool MatchOver = false;       // decided; no more steps
 inline bool MatchAborted = false;    // ended with Esc
 inline int32_t WaypointNo = 0;       // the marker to be reached next (modes 1, 2)

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/phones.h"
 #include "content/modes.h"
 #include "content/roster.h"
 #include "content/screens.h"
@@ -264,6 +265,10 @@ void FormKeyDown(uint16_t Key) {
         }
     } else if (ScrPlayerSetup) {
         MenuResult = 0;
+        if (Key == 'T') {
+            TogglePhones();
+            return;
+        }
         FlowCalls.playerSetupKey(Key);
         if (MenuResult == 1) {
             ScrPlayerSetup = false;

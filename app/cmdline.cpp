@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/phones.h"
 #include "app/startup.h"
 #include "platform/window.h"
 
@@ -20,6 +21,8 @@ bool ParseCommandLine(int argc, const char* const* argv, tcommandline& out, std:
             out.version = true;
         } else if (arg == "--window") {
             out.window = true;
+        } else if (arg == "--phones") {
+            out.phones = true;
         } else if (arg == "--data") {
             if (i + 1 >= argc || !argv[i + 1] || !argv[i + 1][0])
                 return fail("option '--data' needs the folder that holds the game's data");
@@ -59,6 +62,8 @@ std::string HelpText(const tdatasearch& data) {
         "\n"
         "  --window     play in a window, 800 x 600 enlarged by the largest whole\n"
         "               factor that fits the desktop, instead of full screen\n"
+        "  --phones     let phones be the players' keys from the start: the player\n"
+        "               set-up shows a code to scan (T there opens and closes them)\n"
         "  --data DIR   read the data files from DIR\n"
         "  --help       show this help and exit\n"
         "  --version    show the version and exit\n"
@@ -106,5 +111,6 @@ int RunFromCommandLine(int argc, const char* const* argv, const char* version, c
     }
     SetDataDir(data.dir);
     SetStartWindowed(options.window);
+    PhonesAtStart = options.phones;
     return RunGame();
 }

@@ -9,6 +9,7 @@ struct tcommandline {
     bool help = false;
     bool version = false;
     bool window = false;  // a window instead of full screen
+    bool phones = false;  // open the phones at start
     std::string dataDir;  // --data DIR; empty when not given
 };
 

@@ -6,6 +6,7 @@
 
 #include "Draw/UPic.h"
 #include "app/UZobr.h"
+#include "app/phones.h"
 #include "content/roster.h"
 #include "platform/cp1250.h"
 #include "platform/errorbox.h"
@@ -66,14 +67,19 @@ int RunGame() {
             code = 1;
         } else {
             FormCreate();
+            if (PhonesAtStart) StartPhones();
             EventHandlers handlers;
-            handlers.onTimer = GameTimerTimer;
+            handlers.onTimer = [] {
+                ServePhones();
+                GameTimerTimer();
+            };
             handlers.onKeyDown = FormKeyDown;
             handlers.onChar = FormKeyPress;
             handlers.onCloseRequest = FormCloseRequest;
             handlers.padSlotKeys.assign(PlayerKeys.item.begin(), PlayerKeys.item.end());
             handlers.padsArePlayerKeys = PadsArePlayerKeys;
             RunEventLoop(handlers);
+            StopPhones();
             CloseGameWindow();
             SaveOwnFiles();
         }
@@ -84,6 +90,7 @@ int RunGame() {
         // a silent crash; the own files on disk stay as they were.
         code = Failed("Hra musela skončit.", std::string("unexpected failure: ") + e.what());
     }
+    StopPhones();
     CloseGameWindow();
     StopSoundSystem();
     return code;

@@ -52,7 +52,7 @@ const token=location.pathname.slice(1);
 const store="hlidka-"+token;
 const $=id=>document.getElementById(id);
 let ws=null,state=null,retry=0,timer=null,alive=null,typed="";
-window.hlidkaLatencies=[];
+window.hlidkaLatencies=[];window.hlidkaShots=0;
 window.hlidkaState=()=>state;
 function keptKey(){try{return localStorage.getItem(store)||"";}catch(e){return "";}}
 function keep(k){try{localStorage.setItem(store,k);}catch(e){}}
@@ -68,7 +68,7 @@ function connect(){
  ws.onmessage=e=>{
   if(e.data==="k")return;
   let m;try{m=JSON.parse(e.data);}catch(x){return;}
-  if(m.fired!==undefined){window.hlidkaLatencies.push(m.fired-m.touch);return;}
+  if(m.fired!==undefined){window.hlidkaLatencies.push(m.fired-m.touch);window.hlidkaShots+=m.shots;return;}
   state=m;if(m.key)keep(m.key);show();
  };
  ws.onclose=()=>{ws=null;net("Spojení ztraceno, připojuji znovu…");

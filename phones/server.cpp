@@ -37,6 +37,7 @@ struct tconn {
 struct tanswer {
     uint32_t phone;
     double touchMs, firedMs;
+    int shots;
 };
 
 struct tserver {
@@ -332,7 +333,8 @@ void Keep(tserver& s) {
             for (auto& c : s.conns)
                 if (c->serial == a.phone) {
                     char buf[96];
-                    std::snprintf(buf, sizeof buf, "{\"fired\":%.3f,\"touch\":%.3f}", a.firedMs, a.touchMs);
+                    std::snprintf(buf, sizeof buf, "{\"fired\":%.3f,\"touch\":%.3f,\"shots\":%d}", a.firedMs,
+                                  a.touchMs, a.shots);
                     Send(*c, buf);
                 }
     }
@@ -465,11 +467,11 @@ void PublishPhoneView(const tphoneview& view) {
     server->wake.notify_one();
 }
 
-void AnswerPhonePress(uint32_t phone, double touchMs, double firedMs) {
+void AnswerPhonePress(uint32_t phone, double touchMs, double firedMs, int shots) {
     if (!server) return;
     {
         std::lock_guard<std::mutex> g(server->mailLock);
-        if (server->answers.size() < 1000) server->answers.push_back({phone, touchMs, firedMs});
+        if (server->answers.size() < 1000) server->answers.push_back({phone, touchMs, firedMs, shots});
     }
     server->wake.notify_one();
 }

@@ -47,10 +47,10 @@ std::string PhonesAddress();
 
 // The main loop's view of the game; cheap when nothing changed.
 void PublishPhoneView(const tphoneview& view);
-// Tells phone `phone` that its press touched at touchMs made the figure fire
-// at firedMs (both ms since 1970): the page keeps the figures for the
-// latency benchmark.
-void AnswerPhonePress(uint32_t phone, double touchMs, double firedMs);
+// Tells phone `phone` that its press touched at touchMs was carried out at
+// firedMs (both ms since 1970) and fired `shots` of its figures: the page
+// keeps the figures, for the latency benchmark and the tests.
+void AnswerPhonePress(uint32_t phone, double touchMs, double firedMs, int shots);
 
 // The address the server listens on: the first address of the local network
 // (a private IPv4 address, preferring 192.168/16, then 10/8, then 172.16/12,

@@ -1,0 +1,114 @@
+#include "app/phones.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "app/UZobr.h"
+#include "content/modes.h"
+#include "content/roster.h"
+#include "content/screens.h"
+#include "phones/seated.h"
+#include "phones/server.h"
+#include "platform/gamepad.h"
+#include "ui/setup.h"
+#include "world/chars.h"
+#include "world/match.h"
+
+namespace {
+PhoneScreen ScreenNow() {
+    if (ScrMatch) return PhoneScreen::Match;
+    if (ScrResults) return PhoneScreen::Results;
+    if (ScrPlayerSetup) return PhoneScreen::Setup;
+    return PhoneScreen::Menus;
+}
+
+bool SlotStanding(int slot) {
+    for (int i = 1; i <= charCount; ++i)
+        if (chars[i].active && chars[i].player == slot) return true;
+    return false;
+}
+
+tphoneview ViewNow() {
+    tphoneview v;
+    v.screen = ScreenNow();
+    v.sides = ScrPlayerSetup && IsVersusMode(GameMode);
+    for (int s = 1; s <= SlotCount; ++s) {
+        v.use.padHeld[s] = PadConnected(s);
+        v.use.switchedOn[s] = PlayerDefs[s].active && !PhoneSeats[s];
+        v.side[s] = PlayerDefs[s].side;
+        v.name[s] = PlayerDefs[s].name;
+        v.down[s] = ScrMatch && !SlotStanding(s);
+    }
+    return v;
+}
+
+// Rounds left in the pistols of a slot's standing figures: each shot fired takes one.
+int32_t SlotAmmo(int slot) {
+    int32_t n = 0;
+    for (int i = 1; i <= charCount; ++i)
+        if (chars[i].active && chars[i].player == slot) n += chars[i].ammo;
+    return n;
+}
+
+bool ValidSlot(int s) { return s >= 1 && s <= SlotCount; }
+}  // namespace
+
+bool StartPhones() {
+    std::string error;
+    if (OpenPhones(&error)) return true;
+    std::fprintf(stderr, "hlidka: the phones cannot be opened: %s\n", error.c_str());
+    return false;
+}
+
+void StopPhones() {
+    ClosePhones();
+    PhoneQueue().Clear();
+    for (int s = 1; s <= SlotCount; ++s) PhoneSeats[s] = false;
+}
+
+void TogglePhones() {
+    if (PhonesOpen()) StopPhones();
+    else StartPhones();
+}
+
+void HandlePhoneAsk(const tphoneask& ask) {
+    if (!ValidSlot(ask.slot)) return;
+    tplayerdef& p = PlayerDefs[ask.slot];
+    // The line-up is fixed once a match runs: a phone joining or leaving
+    // then only changes who holds the slot.
+    const bool lineUpOpen = !ScrMatch;
+    switch (ask.what) {
+    case PhoneAsk::Join:
+        PhoneSeats[ask.slot] = true;
+        if (lineUpOpen) p.active = true;
+        if (!ask.name.empty() && lineUpOpen) p.name = ask.name;
+        break;
+    case PhoneAsk::Leave:
+        PhoneSeats[ask.slot] = false;
+        if (lineUpOpen) p.active = false;
+        break;
+    case PhoneAsk::Name:
+        // The name box open on the same slot has the last word.
+        if (lineUpOpen && !(ScrNameEntry && NameSlot == ask.slot)) p.name = ask.name;
+        break;
+    case PhoneAsk::Side:
+        if (ScrPlayerSetup && IsVersusMode(GameMode)) p.side = uint8_t(3 - p.side);
+        break;
+    case PhoneAsk::Press: {
+        if (!ScrMatch) break;
+        const int32_t before = SlotAmmo(ask.slot);
+        FormKeyDown(PlayerKeys[ask.slot]);
+        const double fired = WallClockMs();
+        AnswerPhonePress(ask.phone, ask.touchMs, fired, before - SlotAmmo(ask.slot));
+        break;
+    }
+    }
+}
+
+void ServePhones() {
+    if (!PhonesOpen()) return;
+    static std::vector<tphoneask> asks;
+    if (PhoneQueue().TakeAll(asks))
+        for (const tphoneask& a : asks) HandlePhoneAsk(a);
+    PublishPhoneView(ViewNow());
+}

@@ -92,6 +92,19 @@ void Pictures() {
     colour.SaveToFile((out / "bmp" / "colour.bmp").string());
 }
 
+// A phone's session: keep-alives, a name in Czech, a slot picked, touches,
+// a side change, and a connection's query.
+void PhoneFrames() {
+    auto frames = [](std::initializer_list<std::string> list) {
+        std::string s;
+        for (const std::string& f : list) s += char(f.size()) + f;
+        return s;
+    };
+    Put("phone_messages", "session.bin",
+        frames({"k", "nJ\xC3\xA1ra \xC5\xBDlu\xC5\xA5ou\xC4\x8Dk\xC3\xBD", "s3", "p1734280000123.456", "p", "d", "k"}));
+    Put("phone_messages", "query.bin", frames({"t=0123456789ABCDEFGHJKMNPQ&k=QPNMKJHGFEDCBA9876543210", "s10", "n+"}));
+}
+
 void Waves() {
     // A short 8-bit mono sound and a 16-bit stereo one longer than a buffer,
     // so both the whole and the streamed way are seeded.
@@ -128,6 +141,7 @@ int main(int argc, char** argv) {
     HighScores();
     Pictures();
     Waves();
+    PhoneFrames();
     Take(game, "Gmx", ".gmx", "gmx", 256 << 10);
     Take(game, "Gmx", ".p16", "p16", 64 << 10);
     Take(game, "Menu", ".bmp", "bmp", 64 << 10);

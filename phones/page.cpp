@@ -80,8 +80,8 @@ function beat(){send("k");clearTimeout(alive);alive=setTimeout(beat,state&&state
 function show(){
  const s=state,seated=s.slot>0;
  $("dot").style.background=seated?s.colour:"#555";
+ $("top").style.borderBottom="6px solid "+(seated?s.colour:"#262626");
  $("who").textContent=seated?(s.name+" (hráč "+s.slot+")"):"Vrávoravá hlídka";
- document.body.style.borderTop="";
  const fire=$("fire");
  if(seated&&s.screen==="match"){
   fire.style.background=s.colour;fire.classList.add("on");fire.classList.toggle("down",!!s.down);

@@ -1,6 +1,7 @@
 """The browser's side of tests/e2e/phones.sh: argv[1] is the address read from
 the QR code; WID and WORK come from the shell (the game's window, the scratch
 folder for screenshots)."""
+import json
 import os
 import subprocess
 import sys
@@ -89,6 +90,36 @@ try:
         assert brightness(setup, x, 432, 70, 14) > 0.02, "slot %d shows no name" % slot
     assert brightness(setup, 5 + 80 * 3, 498, 70, 11) < 0.001, "slot 4 names a phone nobody has"
 
+    # The limits, with plain sockets: seven more phones fill the slots, an
+    # eleventh waits, a few more may wait, and then the door is shut; a frame
+    # larger than any of the page's closes its connection.
+    def raw():
+        return websocket.create_connection("ws://%s/ws?t=%s" % (host_port, token), timeout=5)
+
+    def first_state(sock):
+        while True:
+            m = sock.recv()
+            if m != "k":
+                return json.loads(m)
+    extra = [raw() for _ in range(7)]
+    assert sorted(first_state(s)["slot"] for s in extra) == list(range(4, 11)), "the other slots were not given out"
+    waiting = [raw() for _ in range(4)]
+    for w in waiting:
+        assert first_state(w)["slot"] == 0, "an eleventh phone got a slot"
+    try:
+        raw().close()
+        raise AssertionError("a fifteenth connection was let in")
+    except websocket.WebSocketException:
+        pass
+    waiting[0].send("p" * 161)
+    try:
+        while waiting[0].recv():
+            pass
+    except websocket.WebSocketConnectionClosedException:
+        pass
+    for w in waiting[1:]:
+        w.close()
+
     # Enter starts (the room choice), Enter again takes the room: the match.
     key("Return")
     time.sleep(0.5)
@@ -101,6 +132,19 @@ try:
             p.touch()
         time.sleep(0.35)
     time.sleep(0.5)
+    # A phone hammering faster than any thumb is cut to its presses a second.
+    hammer = extra[0]
+    for _ in range(40):
+        hammer.send("p")
+    answers = 0
+    hammer.settimeout(1.5)
+    try:
+        while True:
+            if "fired" in hammer.recv():
+                answers += 1
+    except websocket.WebSocketTimeoutException:
+        pass
+    assert 1 <= answers <= 20, "40 presses at once gave %d presses, not at most 20" % answers
     for slot, p in by_slot.items():
         fired = p.eval("window.hlidkaLatencies.length")
         shots = p.eval("window.hlidkaShots")
@@ -119,6 +163,8 @@ try:
     time.sleep(0.5)
     assert back.eval("window.hlidkaLatencies.length") == 1, "the returning phone's touch did not reach the game"
     shot("phones_match")
+    for s in extra:
+        s.close()
     print("phones: slots %s, names typed, touches fired, slot 2 came back" % slots)
 finally:
     browser.close()

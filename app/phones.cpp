@@ -22,10 +22,19 @@ PhoneScreen ScreenNow() {
     return PhoneScreen::Menus;
 }
 
-bool SlotStanding(int slot) {
-    for (int i = 1; i <= charCount; ++i)
-        if (chars[i].active && chars[i].player == slot) return true;
-    return false;
+enum class tfigures { Standing, Lying, Out };
+
+// Whether a slot's figures stand, lie and will get up, or are out for good.
+tfigures SlotFigures(int slot) {
+    const tmoderule& rule = ModeRule(GameMode);
+    bool rises = false;
+    for (int i = 1; i <= charCount; ++i) {
+        const tchar& c = chars[i];
+        if (c.player != slot) continue;
+        if (c.active) return tfigures::Standing;
+        if (c.downTimer > 0 && (rule.comesBack || (rule.threeLives && PlayerDefs[slot].lives > 1))) rises = true;
+    }
+    return rises ? tfigures::Lying : tfigures::Out;
 }
 
 tphoneview ViewNow() {
@@ -37,7 +46,11 @@ tphoneview ViewNow() {
         v.use.switchedOn[s] = PlayerDefs[s].active && !PhoneSeats[s];
         v.side[s] = PlayerDefs[s].side;
         v.name[s] = PlayerDefs[s].name;
-        v.down[s] = ScrMatch && !SlotStanding(s);
+        if (ScrMatch && PlayerDefs[s].active) {
+            const tfigures f = SlotFigures(s);
+            v.down[s] = f == tfigures::Lying;
+            v.out[s] = f == tfigures::Out;
+        }
     }
     return v;
 }

@@ -72,6 +72,7 @@ function connect(){
   state=m;if(m.key)keep(m.key);show();
  };
  ws.onclose=()=>{ws=null;net("Spojení ztraceno, připojuji znovu…");
+  if(fire.classList.contains("on")){fire.classList.add("down");$("firesub").textContent="Spojení ztraceno, připojuji znovu…";}
   retry=Math.min(retry+1,6);timer=setTimeout(connect,300*retry);};
 }
 // Keep-alives: often in a match, so a phone's Wi-Fi never dozes off between
@@ -84,9 +85,10 @@ function show(){
  $("who").textContent=seated?(s.name+" (hráč "+s.slot+")"):"Vrávoravá hlídka";
  const fire=$("fire");
  if(seated&&s.screen==="match"){
-  fire.style.background=s.colour;fire.classList.add("on");fire.classList.toggle("down",!!s.down);
-  $("firesay").textContent=s.down?"LEŽÍŠ…":"STŘÍLEJ!";
-  $("firesub").textContent=s.down?"Vyřazen – počkej, až se zvedneš":s.name;
+  const lying=s.down||s.out;
+  fire.style.background=s.colour;fire.classList.add("on");fire.classList.toggle("down",lying);
+  $("firesay").textContent=s.out?"VYŘAZEN":s.down?"LEŽÍŠ…":"STŘÍLEJ!";
+  $("firesub").textContent=s.out?"Počkej na konec zápasu":s.down?"Za chvíli se zvedneš":s.name;
   beat();return;
  }
  fire.classList.remove("on");

@@ -70,7 +70,7 @@ std::unique_ptr<tserver> server;
 bool SameView(const tphoneview& a, const tphoneview& b) {
     return a.screen == b.screen && a.sides == b.sides && a.use.padHeld.item == b.use.padHeld.item &&
            a.use.switchedOn.item == b.use.switchedOn.item && a.side.item == b.side.item &&
-           a.down.item == b.down.item && a.name.item == b.name.item;
+           a.down.item == b.down.item && a.out.item == b.out.item && a.name.item == b.name.item;
 }
 
 uint32_t Now() { return TickCount(); }
@@ -120,6 +120,7 @@ std::string StateMessage(const tserver& s, const tconn& c) {
         m += ",\"side\":" + std::to_string(v.side[c.slot]);
         m += std::string(",\"sides\":") + (v.sides ? "true" : "false");
         m += std::string(",\"down\":") + (v.down[c.slot] ? "true" : "false");
+        m += std::string(",\"out\":") + (v.out[c.slot] ? "true" : "false");
         m += ",\"key\":\"" + s.seats[c.slot].key + "\"";
     }
     m += ",\"free\":[";

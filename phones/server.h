@@ -29,7 +29,8 @@ struct tphoneview {
     bool sides = false;              // the players may change side (set-up of a mode with sides)
     tslotuse use;                    // pads and slots switched on
     OneBased<uint8_t, SlotCount> side{};
-    tslotflags down;                 // in a match: no figure of the slot standing
+    tslotflags down;                 // in a match: the slot's figure lies, and will get up
+    tslotflags out;                  // in a match: the slot's figures are out for good
     OneBased<std::string, SlotCount> name;  // Windows-1250
 };
 

@@ -46,6 +46,12 @@ measure() {
     local hz t0 t1 frames
     hz=$(getconf CLK_TCK)
     t0=$(awk '{ print $14 + $15 }' "/proc/$GAME_PID/stat")
+    if ! command -v ffmpeg >/dev/null; then
+        sleep "$SECONDS_MEASURED"
+        t1=$(awk '{ print $14 + $15 }' "/proc/$GAME_PID/stat")
+        echo "{\"cpuMs\": $(( (t1 - t0) * 1000 / hz )), \"framesPerSecond\": null}"
+        return
+    fi
     frames=$(ffmpeg -hide_banner -loglevel info -f x11grab -framerate 40 -video_size 1280x1024 -i "$DISPLAY" \
         -t "$SECONDS_MEASURED" -vf mpdecimate=hi=64:lo=32:frac=0.001,showinfo -f null - 2>&1 | grep -c 'Parsed_showinfo.* n:')
     t1=$(awk '{ print $14 + $15 }' "/proc/$GAME_PID/stat")

@@ -16,10 +16,12 @@
 
 namespace {
 PhoneScreen ScreenNow() {
-    if (ScrMatch) return PhoneScreen::Match;
-    if (ScrResults) return PhoneScreen::Results;
-    if (ScrPlayerSetup) return PhoneScreen::Setup;
-    return PhoneScreen::Menus;
+    switch (Screen) {
+    case ScrMatch: return PhoneScreen::Match;
+    case ScrResults: return PhoneScreen::Results;
+    case ScrPlayerSetup: return PhoneScreen::Setup;
+    default: return PhoneScreen::Menus;
+    }
 }
 
 enum class tfigures { Standing, Lying, Out };
@@ -40,13 +42,13 @@ tfigures SlotFigures(int slot) {
 tphoneview ViewNow() {
     tphoneview v;
     v.screen = ScreenNow();
-    v.sides = ScrPlayerSetup && IsVersusMode(GameMode);
+    v.sides = Screen == ScrPlayerSetup && IsVersusMode(GameMode);
     for (int s = 1; s <= SlotCount; ++s) {
         v.use.padHeld[s] = PadConnected(s);
         v.use.switchedOn[s] = PlayerDefs[s].active && !PhoneSeats[s];
         v.side[s] = PlayerDefs[s].side;
         v.name[s] = PlayerDefs[s].name;
-        if (ScrMatch && PlayerDefs[s].active) {
+        if (Screen == ScrMatch && PlayerDefs[s].active) {
             const tfigures f = SlotFigures(s);
             v.down[s] = f == tfigures::Lying;
             v.out[s] = f == tfigures::Out;
@@ -89,7 +91,7 @@ void HandlePhoneAsk(const tphoneask& ask) {
     tplayerdef& p = PlayerDefs[ask.slot];
     // The line-up is fixed once a match runs: a phone joining or leaving
     // then only changes who holds the slot.
-    const bool lineUpOpen = !ScrMatch;
+    const bool lineUpOpen = Screen != ScrMatch;
     switch (ask.what) {
     case PhoneAsk::Join:
         PhoneSeats[ask.slot] = true;
@@ -102,20 +104,23 @@ void HandlePhoneAsk(const tphoneask& ask) {
         break;
     case PhoneAsk::Name:
         // The name box open on the same slot has the last word.
-        if (lineUpOpen && !(ScrNameEntry && NameSlot == ask.slot)) p.name = ask.name;
+        if (lineUpOpen && !(Screen == ScrNameEntry && NameSlot == ask.slot)) p.name = ask.name;
         break;
     case PhoneAsk::Side:
-        if (ScrPlayerSetup && IsVersusMode(GameMode)) p.side = uint8_t(3 - p.side);
-        break;
-    case PhoneAsk::Press: {
-        if (!ScrMatch) break;
-        const int32_t before = SlotAmmo(ask.slot);
-        FormKeyDown(PlayerKeys[ask.slot]);
-        const double fired = WallClockMs();
-        AnswerPhonePress(ask.phone, ask.touchMs, fired, before - SlotAmmo(ask.slot));
+        if (Screen == ScrPlayerSetup && IsVersusMode(GameMode)) p.side = uint8_t(3 - p.side);
         break;
     }
+}
+
+void FormInputAnsweringPhones(const tinput& in) {
+    if (in.source != tsource::Phone || !IsPress(in)) {
+        FormInput(in);
+        return;
     }
+    const int32_t before = SlotAmmo(in.slot);
+    FormInput(in);
+    const double carriedOut = WallClockMs();
+    AnswerPhonePress(in.device, carriedOut, before - SlotAmmo(in.slot));
 }
 
 void ServePhones() {
@@ -123,5 +128,9 @@ void ServePhones() {
     static std::vector<tphoneask> asks;
     if (PhoneQueue().TakeAll(asks))
         for (const tphoneask& a : asks) HandlePhoneAsk(a);
-    PublishPhoneView(ViewNow());
+    const tphoneview view = ViewNow();
+    static PhoneScreen last = PhoneScreen::Menus;
+    if (view.screen != last && last == PhoneScreen::Match) ForgetPhonePresses();
+    last = view.screen;
+    PublishPhoneView(view);
 }

@@ -3,6 +3,7 @@
 // on the main thread, carrying out what they asked and telling them what
 // the game shows.
 #include "phones/queue.h"
+#include "platform/input.h"
 
 // --phones: open them as soon as the window is there.
 inline bool PhonesAtStart = false;
@@ -19,3 +20,6 @@ void StopPhones();
 void ServePhones();
 // One request, on the screen now shown.
 void HandlePhoneAsk(const tphoneask& ask);
+// The window's input handler with the phones registered: every record goes
+// to FormInput, and a phone's press is answered to its phone once handled.
+void FormInputAnsweringPhones(const tinput& in);

@@ -7,6 +7,7 @@
 #include "Draw/UPic.h"
 #include "app/UZobr.h"
 #include "app/phones.h"
+#include "content/controls.h"
 #include "content/roster.h"
 #include "platform/cp1250.h"
 #include "platform/errorbox.h"
@@ -69,14 +70,18 @@ int RunGame() {
             FormCreate();
             if (PhonesAtStart) StartPhones();
             EventHandlers handlers;
+            // The phones: what they ask of the roster is carried out before
+            // each timer event, and each press is answered when it was handled.
             handlers.onTimer = [] {
                 ServePhones();
                 GameTimerTimer();
             };
-            handlers.onKeyDown = FormKeyDown;
-            handlers.onChar = FormKeyPress;
+            handlers.onInput = FormInputAnsweringPhones;
             handlers.onCloseRequest = FormCloseRequest;
-            handlers.padSlotKeys.assign(PlayerKeys.item.begin(), PlayerKeys.item.end());
+            // The sources of presses the window reads: the keyboard and the
+            // mouse through the game's key table, pad n as slot n's key.
+            handlers.keyInput = KeyInput;
+            handlers.padSlots = SlotCount;
             handlers.padsArePlayerKeys = PadsArePlayerKeys;
             RunEventLoop(handlers);
             StopPhones();

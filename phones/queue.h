@@ -1,7 +1,9 @@
 #pragma once
-// What the phones ask of the game, handed from the server's threads to the
-// main loop. The server never waits for the main loop: it appends and goes
-// on; the main loop takes everything waiting, in the order it arrived.
+// What the phones ask of the roster (joining, leaving, names, sides), handed
+// from the server's threads to the main loop. The server never waits for the
+// main loop: it appends and goes on; the main loop takes everything waiting,
+// in the order it arrived. Presses do not come this way: they are the game's
+// input records (platform/input.h), pushed where the keyboard's arrive.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -12,17 +14,14 @@
 enum class PhoneAsk : uint8_t {
     Join,   // a phone took `slot`; switch it on, with `name` if it has one
     Leave,  // the phone of `slot` is gone for good
-    Press,  // the slot's key
     Name,   // `name` for the slot
     Side,   // the other side for the slot
 };
 
 struct tphoneask {
-    PhoneAsk what = PhoneAsk::Press;
+    PhoneAsk what = PhoneAsk::Join;
     int32_t slot = 0;
     std::string name;       // Windows-1250, already checked as a roster name
-    double touchMs = 0;     // the page's clock at the touch (ms since 1970), 0 when unknown
-    uint32_t phone = 0;     // the connection's serial number, for answering it
 };
 
 class tphonequeue {

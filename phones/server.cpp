@@ -6,11 +6,13 @@
 #include <net/if.h>
 #include <netinet/in.h>
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -22,6 +24,7 @@
 #include "phones/token.h"
 #include "platform/clock.h"
 #include "platform/cp1250.h"
+#include "platform/input.h"
 
 namespace {
 
@@ -35,7 +38,7 @@ struct tconn {
 };
 
 struct tanswer {
-    uint32_t phone;
+    int slot;
     double touchMs, firedMs;
     int shots;
 };
@@ -57,6 +60,8 @@ struct tserver {
     tphoneview view;
     uint64_t viewVersion = 0;
     std::vector<tanswer> answers;
+    // The touch times of each slot's presses pushed and not yet handled, oldest first.
+    std::array<std::deque<double>, SlotCount + 1> touches;
     bool stopping = false;
     std::condition_variable wake;
     std::thread keeper;
@@ -162,7 +167,7 @@ void TrySeat(tserver& s, tconn& c, int wanted = 0) {
     int slot = TakeSeat(s.seats, s.seen.use, key, wanted);
     if (slot == 0) return;
     c.slot = slot;
-    PhoneQueue().Push({PhoneAsk::Join, slot, {}, 0, c.serial});
+    PhoneQueue().Push({PhoneAsk::Join, slot, {}});
 }
 
 // Under s.lock (always taken before mailLock).
@@ -274,24 +279,32 @@ int WsData(mg_connection* conn, int bits, char* data, size_t size, void* cbdata)
             c->pressesInWindow = 0;
         }
         if (++c->pressesInWindow > MaxPressesPerSecond) break;
-        PhoneQueue().Push({PhoneAsk::Press, slot, {}, msg.touchMs, c->serial});
+        // Only in a match: on the set-up the slot's key would switch it off.
+        if (s.seen.screen != PhoneScreen::Match) break;
+        {
+            std::lock_guard<std::mutex> m(s.mailLock);
+            auto& waiting = s.touches[size_t(slot)];
+            if (waiting.size() >= 64) waiting.pop_front();
+            waiting.push_back(msg.touchMs);
+        }
+        PushInput(tinput{tsource::Phone, slot, slot, tcommand::None, 0});
         break;
     }
     case PhoneSays::Name:
         if (slot != 0 && !msg.name.empty() && JoiningAllowed(s))
-            PhoneQueue().Push({PhoneAsk::Name, slot, msg.name, 0, c->serial});
+            PhoneQueue().Push({PhoneAsk::Name, slot, msg.name});
         SendState(s, *c);
         break;
     case PhoneSays::Pick:
         if (slot != 0 && s.seen.screen == PhoneScreen::Setup && MoveSeat(s.seats, s.seen.use, slot, msg.slot)) {
             c->slot = msg.slot;
-            PhoneQueue().Push({PhoneAsk::Leave, slot, {}, 0, c->serial});
-            PhoneQueue().Push({PhoneAsk::Join, msg.slot, {}, 0, c->serial});
+            PhoneQueue().Push({PhoneAsk::Leave, slot, {}});
+            PhoneQueue().Push({PhoneAsk::Join, msg.slot, {}});
         }
         SendState(s, *c);
         break;
     case PhoneSays::Side:
-        if (slot != 0 && s.seen.sides) PhoneQueue().Push({PhoneAsk::Side, slot, {}, 0, c->serial});
+        if (slot != 0 && s.seen.sides) PhoneQueue().Push({PhoneAsk::Side, slot, {}});
         break;
     }
     return 1;
@@ -327,12 +340,12 @@ void Keep(tserver& s) {
         RefreshView(s);
         const tslotflags freed = ExpireSeats(s.seats, Now());
         for (int i = 1; i <= SlotCount; ++i)
-            if (freed[i]) PhoneQueue().Push({PhoneAsk::Leave, i, {}, 0, 0});
+            if (freed[i]) PhoneQueue().Push({PhoneAsk::Leave, i, {}});
         for (auto& c : s.conns) TrySeat(s, *c);
         for (auto& c : s.conns) SendState(s, *c);
         for (const tanswer& a : answers)
             for (auto& c : s.conns)
-                if (c->serial == a.phone) {
+                if (c->slot == a.slot) {
                     char buf[96];
                     std::snprintf(buf, sizeof buf, "{\"fired\":%.3f,\"touch\":%.3f,\"shots\":%d}", a.firedMs,
                                   a.touchMs, a.shots);
@@ -468,11 +481,21 @@ void PublishPhoneView(const tphoneview& view) {
     server->wake.notify_one();
 }
 
-void AnswerPhonePress(uint32_t phone, double touchMs, double firedMs, int shots) {
-    if (!server) return;
+void AnswerPhonePress(int slot, double firedMs, int shots) {
+    if (!server || slot < 1 || slot > SlotCount) return;
     {
         std::lock_guard<std::mutex> g(server->mailLock);
-        if (server->answers.size() < 1000) server->answers.push_back({phone, touchMs, firedMs, shots});
+        auto& waiting = server->touches[size_t(slot)];
+        if (waiting.empty()) return;
+        const double touchMs = waiting.front();
+        waiting.pop_front();
+        if (server->answers.size() < 1000) server->answers.push_back({slot, touchMs, firedMs, shots});
     }
     server->wake.notify_one();
+}
+
+void ForgetPhonePresses() {
+    if (!server) return;
+    std::lock_guard<std::mutex> g(server->mailLock);
+    for (auto& waiting : server->touches) waiting.clear();
 }

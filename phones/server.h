@@ -48,10 +48,17 @@ std::string PhonesAddress();
 
 // The main loop's view of the game; cheap when nothing changed.
 void PublishPhoneView(const tphoneview& view);
-// Tells phone `phone` that its press touched at touchMs was carried out at
-// firedMs (both ms since 1970) and fired `shots` of its figures: the page
-// keeps the figures, for the latency benchmark and the tests.
-void AnswerPhonePress(uint32_t phone, double touchMs, double firedMs, int shots);
+// A phone's press is the game's input record {tsource::Phone, slot, slot}
+// (platform/input.h), pushed only while a match is shown. Once the main loop
+// has handled it, this tells the phone of `slot` that its oldest press was
+// carried out at firedMs (ms since 1970) and fired `shots` of its figures;
+// the page keeps the figures with the touch's own time, for the latency
+// benchmark and the tests.
+void AnswerPhonePress(int slot, double firedMs, int shots);
+// Presses the main loop threw away unhandled (the freeze after a decided
+// match drops them) must not be answered for later ones: called when the
+// match is left.
+void ForgetPhonePresses();
 
 // The address the server listens on: the first address of the local network
 // (a private IPv4 address, preferring 192.168/16, then 10/8, then 172.16/12,

@@ -107,7 +107,7 @@ TEST(PhoneQueue, EverythingArrivesOnceInArrivalOrder) {
     std::vector<std::thread> pushers;
     for (int t = 0; t < threads; ++t)
         pushers.emplace_back([&q, t] {
-            for (int i = 0; i < each; ++i) q.Push({PhoneAsk::Press, t + 1, {}, double(i), 0});
+            for (int i = 0; i < each; ++i) q.Push({PhoneAsk::Name, t + 1, std::to_string(i)});
         });
     std::vector<tphoneask> got, all;
     while (int(all.size()) < threads * each) {
@@ -118,11 +118,11 @@ TEST(PhoneQueue, EverythingArrivesOnceInArrivalOrder) {
     EXPECT_FALSE(q.TakeAll(got));
     EXPECT_TRUE(got.empty());
     EXPECT_EQ(wakes, threads * each);
-    // Each phone's presses come in the order it sent them.
-    std::vector<double> last(threads + 1, -1);
+    // Each phone's requests come in the order it sent them.
+    std::vector<int> last(threads + 1, -1);
     for (const tphoneask& a : all) {
-        EXPECT_GT(a.touchMs, last[size_t(a.slot)]);
-        last[size_t(a.slot)] = a.touchMs;
+        EXPECT_EQ(std::stoi(a.name), last[size_t(a.slot)] + 1);
+        last[size_t(a.slot)] = std::stoi(a.name);
     }
 }
 

@@ -58,6 +58,8 @@ measure() {
     echo "{\"cpuMs\": $(( (t1 - t0) * 1000 / hz )), \"framesPerSecond\": $(awk -v f="$frames" -v s="$SECONDS_MEASURED" 'BEGIN { printf "%.1f", f / s }')}"
 }
 
+# Two games one after the other: the server must not reset between them.
+XVFB_ARGS="-noreset ${XVFB_ARGS:-}"
 start_xvfb
 
 # The keyboard: ten slots switched on with their own keys.

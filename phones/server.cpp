@@ -1,12 +1,15 @@
 #include "phones/server.h"
 
 #include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <civetweb.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -370,6 +373,30 @@ bool VirtualBridge(const std::string& name) {
 
 int LogNothing(const mg_connection*, const char*) { return 1; }
 
+// The library's listening thread looks at its stop flag only between two
+// waits for a connection, and each wait lasts up to two seconds: knocking on
+// our own door ends the wait, so stopping takes milliseconds, not a frozen
+// game.
+void StopKnocking(mg_context* ctx, const std::string& host, int port) {
+    std::atomic<bool> stopped{false};
+    std::thread knock([&] {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(uint16_t(port));
+        if (inet_pton(AF_INET, host.c_str(), &to.sin_addr) != 1) return;
+        while (!stopped) {
+            int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd < 0) return;
+            connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+            close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    mg_stop(ctx);
+    stopped = true;
+    knock.join();
+}
+
 }  // namespace
 
 std::string LocalNetworkAddress() {
@@ -453,7 +480,7 @@ void ClosePhones() {
     }
     server->wake.notify_one();
     if (server->keeper.joinable()) server->keeper.join();
-    mg_stop(server->ctx);
+    StopKnocking(server->ctx, server->host, server->port);
     mg_exit_library();
     server.reset();
 }

@@ -1,6 +1,7 @@
 #include "app/cmdline.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/phones.h"
@@ -23,6 +24,15 @@ bool ParseCommandLine(int argc, const char* const* argv, tcommandline& out, std:
             out.window = true;
         } else if (arg == "--phones") {
             out.phones = true;
+        } else if (arg == "--frame-rate" || arg.rfind("--frame-rate=", 0) == 0) {
+            std::string v;
+            if (arg.size() > 12) v = arg.substr(13);
+            else if (i + 1 < argc && argv[i + 1]) v = argv[++i];
+            char* end = nullptr;
+            const long n = v.empty() ? 0 : std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || n < 1 || n > 1000)
+                return fail("option '--frame-rate' needs a number of pictures a second from 1 to 1000");
+            out.frameRate = int(n);
         } else if (arg == "--data") {
             if (i + 1 >= argc || !argv[i + 1] || !argv[i + 1][0])
                 return fail("option '--data' needs the folder that holds the game's data");
@@ -65,6 +75,10 @@ std::string HelpText(const tdatasearch& data) {
         "  --phones     let phones be the players' keys from the start: the player\n"
         "               set-up shows a code to scan (T there opens and closes them)\n"
         "  --data DIR   read the data files from DIR\n"
+        "  --frame-rate N\n"
+        "               draw at most N pictures a second (default: one at every\n"
+        "               refresh of the display, 60 a second when it does not say);\n"
+        "               20 or less draws one picture per step of the game\n"
         "  --help       show this help and exit\n"
         "  --version    show the version and exit\n"
         "\n"
@@ -112,5 +126,6 @@ int RunFromCommandLine(int argc, const char* const* argv, const char* version, c
     SetDataDir(data.dir);
     SetStartWindowed(options.window);
     PhonesAtStart = options.phones;
+    SetFrameRateCap(options.frameRate);
     return RunGame();
 }

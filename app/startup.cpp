@@ -7,6 +7,7 @@
 #include "Draw/UPic.h"
 #include "app/UZobr.h"
 #include "app/phones.h"
+#include "app/refresh.h"
 #include "content/controls.h"
 #include "content/roster.h"
 #include "platform/cp1250.h"
@@ -76,6 +77,7 @@ int RunGame() {
                 ServePhones();
                 GameTimerTimer();
             };
+            handlers.onFrame = GameRefresh;
             handlers.onInput = FormInputAnsweringPhones;
             handlers.onCloseRequest = FormCloseRequest;
             // The sources of presses the window reads: the keyboard and the

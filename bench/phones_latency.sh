@@ -4,6 +4,7 @@
 # join a ten-player match and touch their buttons.
 #
 #   bench/phones_latency.sh BUILD [SECONDS]
+#   (HLIDKA_ARGS in the environment goes to both games, e.g. "--frame-rate 20")
 #
 # Prints one JSON object:
 #  - latency: from each touch's own time in the page (performance.timeOrigin +
@@ -63,7 +64,7 @@ XVFB_ARGS="-noreset ${XVFB_ARGS:-}"
 start_xvfb
 
 # The keyboard: ten slots switched on with their own keys.
-start_game
+start_game ${HLIDKA_ARGS:-}
 to_setup
 key F1 q ctrl space n Down KP_Insert KP_Add
 xdotool click 1
@@ -82,7 +83,7 @@ wait_exit 10
 
 # Ten phones.
 rm -f "$WORK/players.cfg"
-start_game --phones
+start_game --phones ${HLIDKA_ARGS:-}
 to_setup
 url=$(zbarimg -q --raw "$WORK/setup.png" 2>/dev/null | head -n 1)
 [ -n "$url" ] || fail "no code on the set-up screen"

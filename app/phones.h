@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The phones as a source of the game's input: opening and closing them, and
 // on the main thread, carrying out what they asked and telling them what

@@ -1,4 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program from start to end: modules up, own files read, window made,
 // the event loop, files written, modules down. Returns the exit code.
 int RunGame();
+
+// Lets the game draw a message box itself where the system's cannot show;
+// it needs no data files.
+void InstallMessagePainter();

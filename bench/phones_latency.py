@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The browser's side of bench/phones_latency.sh: ten phones join, the match
 starts, the shell measures the game with them connected, then every phone
 touches its button in turn and the pages' figures are gathered."""

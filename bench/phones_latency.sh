@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Phones as players' keys, measured with a real headless Chromium against the
 # real game under Xvfb, over loopback: ten phones (a browser context each)
 # join a ten-player match and touch their buttons.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What phones send: a run of frames (each a length byte and that many bytes)
 // read as the server reads them, and the slot rules driven by them. What the
 // game then relies on: a name is one players.cfg would take and reads the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a phone's page sends, one short text frame each, and the reading of
 // it. Everything here is outside input from anybody on the network who knows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "phones/page.h"
 
 // The page knows nothing the address does not tell it: the token is its own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The QR code of the phones' address, as a square of dark and light modules.
 #include <cstdint>

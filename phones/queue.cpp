@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "phones/queue.h"
 
 void tphonequeue::Push(tphoneask ask) {

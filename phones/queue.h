@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the phones ask of the roster (joining, leaving, names, sides), handed
 // from the server's threads to the main loop. The server never waits for the

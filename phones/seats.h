@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which phone holds which player slot: the rules of joining, picking a slot,
 // dropping out and coming back. Plain data and a clock passed in, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The phones as players' keys: a small web server the game opens on the
 // local network when the players ask for it. A phone that opens the address

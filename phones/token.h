@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The secret in the phones' address. Only somebody who has seen the screen
 // knows it, so it is drawn fresh from the system's random source every time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the phones ask of the roster, carried out on the main thread on the
 // screen then shown; and T on the set-up opening and closing them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The phones' rules without a network: the token, who gets which slot, coming
 // back after a drop, the press queue, and what a page may send.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The name of what plays a slot besides its key (a pad or a phone), shown
 // beside the key on the set-up screen and in the match's player panel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The phones' QR code and address on the set-up screen.
 #include "gfx/surface.h"

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Phones as players' keys, with a real headless Chromium: T on the set-up
 # screen opens the phones; the address is read back from a screenshot of the
 # QR code; three phones (a browser context each) join, type their names and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A small client of Chromium's DevTools protocol for the phones' tests and
 benchmark: one browser, a browser context per phone (each with storage of its
 own, like a phone of its own), touches dispatched as real touch events."""

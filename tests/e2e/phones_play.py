@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The browser's side of tests/e2e/phones.sh: argv[1] is the address read from
 the QR code; WID and WORK come from the shell (the game's window, the scratch
 folder for screenshots)."""

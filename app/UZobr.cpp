@@ -8,6 +8,7 @@
 
 #include "app/phones.h"
 #include "app/refresh.h"
+#include "app/saving.h"
 #include "content/modes.h"
 #include "content/roster.h"
 #include "content/screens.h"
@@ -65,6 +66,7 @@ constexpr tflowcalls RealFlowCalls{
     .drawDecisionBanner = DrawDecisionBanner,
     .drawResults = DrawResults,
     .drawVersusResults = DrawVersusResults,
+    .rosterLeft = SaveRosterSoon,
 };
 }  // namespace
 
@@ -313,6 +315,8 @@ void GameTimerTimer() {
         break;
     case ScrResults: TimerResults(); break;
     }
+    // A failed save is told over the screen just shown, never over a match or a fade.
+    if (Screen != ScrMatch && Screen != ScrFadeOut && Screen != ScrFadeIn) ShowSaveTroubles();
 }
 
 void FormInput(const tinput& in) {
@@ -321,6 +325,7 @@ void FormInput(const tinput& in) {
         if (Screen == ScrNameEntry) FlowCalls.nameEntryChar(in.typed);
         return;
     }
+    const bool naming = Screen == ScrNameEntry || Screen == ScrPlayerSetup;
     switch (Screen) {
     case ScrLoading: Screen = ScrMainMenu; break;
     case ScrMainMenu: MainMenuInput(in); break;
@@ -335,6 +340,7 @@ void FormInput(const tinput& in) {
     case ScrMatch: MatchInput(in); break;
     case ScrResults: ResultsInput(); break;
     }
+    if (naming && Screen != ScrNameEntry && Screen != ScrPlayerSetup) FlowCalls.rosterLeft();
 }
 
 void MenuAction(int32_t Action) {

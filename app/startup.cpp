@@ -10,11 +10,14 @@
 #include "app/boxtexts.h"
 #include "app/phones.h"
 #include "app/refresh.h"
+#include "app/saving.h"
 #include "content/controls.h"
 #include "content/roster.h"
 #include "platform/cp1250.h"
 #include "platform/errorbox.h"
+#include "platform/filejobs.h"
 #include "platform/paths.h"
+#include "platform/quitsignal.h"
 #include "platform/random.h"
 #include "platform/window.h"
 #include "sound/sound.h"
@@ -32,15 +35,6 @@ int Failed(const std::string& line, const std::string& boxText) {
     return 1;
 }
 int StartFailed(const DataFileError& e) { return Failed(e.what(), DataFileBoxText(e)); }
-
-void SaveOwnFiles() {
-    std::string error;
-    if (!MakeOwnFilesFolder(&error))
-        std::fprintf(stderr, "hlidka: cannot make the folder for players.cfg and hsc.tab: %s\n", error.c_str());
-    // The high scores first: they are the harder ones to win back.
-    SaveHighScores(OwnFilePath("hsc.tab"));
-    SaveRoster(OwnFilePath("players.cfg"));
-}
 }  // namespace
 
 void InstallMessagePainter() {
@@ -52,10 +46,13 @@ void InstallMessagePainter() {
 }
 
 int RunGame() {
+    // First of all, so that no signal finds the game without its way out.
+    CatchQuitSignals();
     // The world reaches the screens and the high-score store only through
     // these, so they are in place before anything can start a match.
     InstallFlow();
     InstallHighScoreHooks();
+    HighScoresChangedHook = SaveScoresSoon;
     InstallMessagePainter();
     StartSoundSystem();
     int code = 0;
@@ -95,7 +92,7 @@ int RunGame() {
             RunEventLoop(handlers);
             StopPhones();
             CloseGameWindow();
-            SaveOwnFiles();
+            SaveOwnFilesNow();
         }
     } catch (const DataFileError& e) {
         code = StartFailed(e);
@@ -106,6 +103,11 @@ int RunGame() {
     }
     StopPhones();
     CloseGameWindow();
+    // Saves handed over before a failure are finished, not cut short.
+    FinishFileJobs();
     StopSoundSystem();
+    // Quit by a signal: saved and closed as always, and the one who sent it
+    // can tell from the code.
+    if (code == 0 && QuitSignal() != 0) code = 128 + QuitSignal();
     return code;
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/phones.h"
 #include "app/refresh.h"
 #include "app/saving.h"
 #include "content/modes.h"
@@ -210,6 +211,10 @@ void RoomChoiceInput(const tinput& in) {
 
 void PlayerSetupInput(const tinput& in) {
     MenuResult = 0;
+    if (in.command == tcommand::Phones) {
+        TogglePhones();
+        return;
+    }
     FlowCalls.playerSetupKey(in);
     if (MenuResult == 1) {
         if (ModeRule(GameMode).beerTap) {

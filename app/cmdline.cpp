@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/boxtexts.h"
+#include "app/phones.h"
 #include "app/startup.h"
 #include "platform/window.h"
 
@@ -23,6 +24,8 @@ bool ParseCommandLine(int argc, const char* const* argv, tcommandline& out, std:
             out.version = true;
         } else if (arg == "--window") {
             out.window = true;
+        } else if (arg == "--phones") {
+            out.phones = true;
         } else if (arg == "--frame-rate" || arg.rfind("--frame-rate=", 0) == 0) {
             std::string v;
             if (arg.size() > 12) v = arg.substr(13);
@@ -71,6 +74,8 @@ std::string HelpText(const tdatasearch& data) {
         "\n"
         "  --window     play in a window, 800 x 600 enlarged by the largest whole\n"
         "               factor that fits the desktop, instead of full screen\n"
+        "  --phones     let phones be the players' keys from the start: the player\n"
+        "               set-up shows a code to scan (T there opens and closes them)\n"
         "  --data DIR   read the data files from DIR\n"
         "  --frame-rate N\n"
         "               draw at most N pictures a second (default: one at every\n"
@@ -123,6 +128,7 @@ int RunFromCommandLine(int argc, const char* const* argv, const char* version, c
     }
     SetDataDir(data.dir);
     SetStartWindowed(options.window);
+    PhonesAtStart = options.phones;
     SetFrameRateCap(options.frameRate);
     return RunGame();
 }

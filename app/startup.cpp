@@ -8,6 +8,7 @@
 #include "Draw/UPic.h"
 #include "app/UZobr.h"
 #include "app/boxtexts.h"
+#include "app/phones.h"
 #include "app/refresh.h"
 #include "app/saving.h"
 #include "content/controls.h"
@@ -73,10 +74,16 @@ int RunGame() {
             code = 1;
         } else {
             FormCreate();
+            if (PhonesAtStart) StartPhones();
             EventHandlers handlers;
-            handlers.onTimer = GameTimerTimer;
+            // The phones: what they ask of the roster is carried out before
+            // each timer event, and each press is answered when it was handled.
+            handlers.onTimer = [] {
+                ServePhones();
+                GameTimerTimer();
+            };
             handlers.onFrame = GameRefresh;
-            handlers.onInput = FormInput;
+            handlers.onInput = FormInputAnsweringPhones;
             handlers.onCloseRequest = FormCloseRequest;
             // The sources of presses the window reads: the keyboard and the
             // mouse through the game's key table, pad n as slot n's key.
@@ -84,6 +91,7 @@ int RunGame() {
             handlers.padSlots = SlotCount;
             handlers.padsArePlayerKeys = PadsArePlayerKeys;
             RunEventLoop(handlers);
+            StopPhones();
             CloseGameWindow();
             SaveOwnFilesNow();
         }
@@ -94,6 +102,7 @@ int RunGame() {
         // a silent crash; the own files on disk stay as they were.
         code = Failed(std::string("unexpected failure: ") + e.what(), UnexpectedFailureBoxText());
     }
+    StopPhones();
     CloseGameWindow();
     // Saves handed over before a failure are finished, not cut short.
     FinishFileJobs();

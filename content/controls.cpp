@@ -20,6 +20,7 @@ tcommand CommandOf(uint16_t vk) {
     case VK_DELETE: return tcommand::Delete;
     case 'J': return tcommand::Rename;
     case 'P': return tcommand::ChangeSide;
+    case 'T': return tcommand::Phones;
     default: return tcommand::None;
     }
 }

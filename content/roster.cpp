@@ -23,6 +23,15 @@ const OneBased<std::array<std::string, 2>, SlotCount> KeyNames{{
 
 std::string SoloName = W("Hráč");
 
+// The name entry takes neither: a "+" would make a team key that reads like
+// another team's, and control bytes have no place on the screens.
+bool PlainName(const std::string& name) {
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        const uint8_t b = uint8_t(c);
+        return b < 32 || b == 127 || c == '+';
+    });
+}
+
 namespace {
 const int RosterLines = 12;
 
@@ -33,15 +42,6 @@ bool FitName(std::string& name) {
     if (name.size() <= size_t(MaxNameLength)) return true;
     name.resize(MaxNameLength);
     return false;
-}
-
-// The name entry takes neither: a "+" would make a team key that reads like
-// another team's, and control bytes have no place on the screens.
-bool PlainName(const std::string& name) {
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        const uint8_t b = uint8_t(c);
-        return b < 32 || b == 127 || c == '+';
-    });
 }
 
 void AddComplaint(std::string& complaints, const std::string& what) {

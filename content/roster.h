@@ -46,6 +46,9 @@ constexpr OneBased<uint32_t, SlotCount + 2> PlayerColours{{
 // The single player of the training modes.
 extern std::string SoloName;
 
+// Whether a name holds nothing players.cfg refuses: no "+", no control byte.
+bool PlainName(const std::string& name);
+
 // Defaults for all ten slots and the single player.
 void InitRoster();
 // Reads players.cfg from the working folder over the defaults. A missing file

@@ -181,6 +181,19 @@ void Sets() {
     Put("gmx", "small.gmx", s);
 }
 
+// A phone's session: keep-alives, a name in Czech, a slot picked, touches,
+// a side change, and a connection's query.
+void PhoneFrames() {
+    auto frames = [](std::initializer_list<std::string> list) {
+        std::string s;
+        for (const std::string& f : list) s += char(f.size()) + f;
+        return s;
+    };
+    Put("phone_messages", "session.bin",
+        frames({"k", "nJ\xC3\xA1ra \xC5\xBDlu\xC5\xA5ou\xC4\x8Dk\xC3\xBD", "s3", "p1734280000123.456", "p", "d", "k"}));
+    Put("phone_messages", "query.bin", frames({"t=0123456789ABCDEFGHJKMNPQ&k=QPNMKJHGFEDCBA9876543210", "s10", "n+"}));
+}
+
 void Waves() {
     // A short 8-bit mono sound and a 16-bit stereo one longer than a buffer,
     // so both the whole and the streamed way are seeded.
@@ -224,6 +237,7 @@ int main(int argc, char** argv) {
     HighScores();
     Pictures();
     Waves();
+    PhoneFrames();
     Sets();
     Take(game, "Gmx", ".gmx", "gmx", 8 << 10);
     Take(game, "Gmx", ".p16", "p16", 64 << 10);

@@ -29,6 +29,7 @@ enum class tcommand : uint8_t {
     Delete,      // the character under the cursor
     Rename,      // J on the set-up: name the chosen player
     ChangeSide,  // P on the set-up: the chosen player changes sides
+    Phones,      // T on the set-up: open the phones, or close them
 };
 
 // One press or one typed character. A press may mean a player's key and a

@@ -6,7 +6,8 @@ PKGS="build-essential cmake pkg-config libsdl2-dev libfreetype-dev libfontconfig
 fonts-dejavu-core libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick \
 xfonts-base dpkg-dev file appstream desktop-file-utils man-db lintian clang libclang-rt-14-dev \
 libx11-dev libxext-dev libxtst6 \
-llvm time"
+llvm time \
+libcivetweb-dev libqrencode-dev chromium python3-websocket zbar-tools"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -96,6 +96,30 @@ TEST(CommandLine, FrameRate) {
     }
 }
 
+TEST(CommandLine, PhonesAtStart) {
+    const struct {
+        std::vector<const char*> args;
+        bool ok, phones, window;
+    } cases[] = {
+        {{"--phones"}, true, true, false},
+        {{"--window", "--phones"}, true, true, true},
+        {{}, true, false, false},
+        {{"--phone"}, false, false, false},
+        {{"--phones=yes"}, false, false, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv{"hlidka"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        tcommandline cl;
+        std::string error;
+        ASSERT_EQ(ParseCommandLine(int(argv.size()), argv.data(), cl, &error), c.ok) << argv.size();
+        if (!c.ok) continue;
+        EXPECT_EQ(cl.phones, c.phones);
+        EXPECT_EQ(cl.window, c.window);
+    }
+    EXPECT_NE(HelpText(tdatasearch{}).find("--phones"), std::string::npos);
+}
+
 // A scratch tree laid out like the build folder and like an installation.
 class DataSearch : public ::testing::Test {
 protected:

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The name of a player's pad, shown beside his key on the set-up screen and
-// in the match's player panel.
+// The name of what plays a slot besides its key (a pad or a phone), shown
+// beside the key on the set-up screen and in the match's player panel.
 #include <string>
 
-// "Ovladač n" (Windows-1250) while pad n, the pad of slot n, is connected;
-// empty otherwise.
+// "Telefon" while a phone holds the slot, else "Ovladač n" while pad n, the
+// pad of slot n, is connected; empty otherwise (Windows-1250).
 std::string PadKeyName(int slot);

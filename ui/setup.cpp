@@ -17,6 +17,8 @@
 #include "ui/names.h"
 #include "ui/text.h"
 #include "ui/padname.h"
+#include "ui/phonecode.h"
+#include "phones/server.h"
 #include "world/match.h"
 
 namespace {
@@ -226,11 +228,16 @@ void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture) {
     const std::string problem = SetupProblem();
     TextCanvas = &canvas;
     const TColor shadow = RGBHex(0x804000), text = RGBHex(0xFFFF80);
-    DrawTextBox(W("Vyberte si klávesy"), 48, 50, 0, 700, 100, 24, 2, 2, shadow, text);
+    // With the phones open their code takes the right of the screen, and
+    // the texts move over, smaller.
+    const bool phones = PhonesOpen();
+    const int textWidth = phones ? PhoneCodeLeft - 60 : 700;
+    DrawTextBox(W("Vyberte si klávesy"), 48, 50, 0, textWidth, 100, 24, 2, 2, shadow, text);
     DrawTextBox(W("Každý hráč si může vybrat klávesu, kterou bude hru ovládat, a zadat své jméno. "
                   "Panáčky, které nikdo neovládá, nezapomeňte vypnout..."),
-                36, 50, 100, 700, 100, 18, 2, 2, shadow, text);
-    if (!problem.empty()) DrawTextBox(problem, 20, 50, 200, 700, 100, 10, 2, 2, shadow, text);
+                phones ? 26 : 36, 50, 100, textWidth, 100, phones ? 13 : 18, 2, 2, shadow, text);
+    if (!problem.empty()) DrawTextBox(problem, 20, 50, 200, textWidth, 100, 10, 2, 2, shadow, text);
+    if (phones) DrawPhoneCode(canvas);
 
     const uint32_t t = TickCount();
     const int32_t frame = int32_t(t % 3000) * 72 / 3000 + 1;
@@ -294,6 +301,8 @@ void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture) {
         : W("Příslušná klávesa - zapnout      Opakované stisknutí - vypnout");
     if (IsVersus()) hint += W("      P - Podoba");
     if (problem.empty()) hint += W("      ENTER - ukončení zadávání");
+    // Non-breaking spaces: the line may wrap, but never inside this hint.
+    hint += PhonesOpen() ? W("      T\u00a0-\u00a0zavřít\u00a0telefony") : W("      T\u00a0-\u00a0telefony");
     DrawHintLine(canvas, hint);
 }
 

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "phones/page.h"
+
+// The page knows nothing the address does not tell it: the token is its own
+// path. It keeps the key of its slot in localStorage, so a phone whose screen
+// locked or whose Wi-Fi dropped comes back to the same slot.
+const std::string& PhonePageHtml() {
+    static const std::string page = R"PAGE(<!DOCTYPE html>
+<html lang="cs"><head><meta charset="utf-8">
+<meta name="viewport" content="width=device-width,initial-scale=1,maximum-scale=1,user-scalable=no,viewport-fit=cover">
+<meta name="theme-color" content="#202020">
+<title>Vrávoravá hlídka</title>
+<style>
+*{box-sizing:border-box;-webkit-tap-highlight-color:transparent}
+html,body{margin:0;height:100%;background:#181818;color:#f4f0d0;font:18px/1.3 system-ui,sans-serif;
+ -webkit-user-select:none;user-select:none;overscroll-behavior:none;touch-action:manipulation}
+#top{display:flex;align-items:center;gap:12px;padding:12px 16px;background:#262626}
+#dot{width:36px;height:36px;border-radius:50%;background:#555;flex:none;border:3px solid #000}
+#who{font-weight:bold;font-size:20px;flex:1;overflow:hidden;text-overflow:ellipsis;white-space:nowrap}
+#net{font-size:14px;color:#c8c080}
+main{padding:16px}
+.row{display:flex;gap:8px;margin:12px 0}
+input{flex:1;min-width:0;font:inherit;padding:12px;border-radius:10px;border:2px solid #666;background:#101010;color:#fff;
+ -webkit-user-select:text;user-select:text}
+button{font:inherit;font-weight:bold;padding:12px 18px;border-radius:10px;border:0;background:#e0d070;color:#201800}
+#slots{display:flex;flex-wrap:wrap;gap:10px}
+#slots button{width:52px;height:52px;border-radius:50%;padding:0;color:#000;border:3px solid #000}
+#fire{position:fixed;inset:0;display:none;align-items:center;justify-content:center;flex-direction:column;
+ font-size:34px;font-weight:bold;color:#000;touch-action:none;text-shadow:0 1px 0 rgba(255,255,255,.5)}
+#fire.on{display:flex}
+#fire.hit{filter:brightness(1.35)}
+#fire.down{filter:grayscale(.8) brightness(.6)}
+#fire small{font-size:18px;font-weight:normal;margin-top:10px}
+.hidden{display:none!important}
+p{margin:10px 0}
+</style></head><body>
+<div id="top"><div id="dot"></div><div id="who">Vrávoravá hlídka</div><div id="net">Připojuji…</div></div>
+<main id="setup">
+ <p id="say">Připojuji se ke hře…</p>
+ <div id="naming" class="hidden">
+  <label for="name">Tvé jméno</label>
+  <div class="row"><input id="name" maxlength="15" autocomplete="off" autocapitalize="words" enterkeyhint="done"><button id="ok">OK</button></div>
+  <div class="row"><button id="side" class="hidden">Změnit stranu</button></div>
+  <p id="sidesay"></p>
+ </div>
+ <div id="picking" class="hidden"><p>Nebo si vyber jiné volné místo:</p><div id="slots"></div></div>
+</main>
+<div id="fire"><span id="firesay">STŘÍLEJ!</span><small id="firesub"></small></div>
+<script>
+"use strict";
+(function(){
+const token=location.pathname.slice(1);
+const store="hlidka-"+token;
+const $=id=>document.getElementById(id);
+let ws=null,state=null,retry=0,timer=null,alive=null,typed="";
+window.hlidkaLatencies=[];window.hlidkaShots=0;
+window.hlidkaState=()=>state;
+function keptKey(){try{return localStorage.getItem(store)||"";}catch(e){return "";}}
+function keep(k){try{localStorage.setItem(store,k);}catch(e){}}
+function send(m){if(ws&&ws.readyState===1)ws.send(m);}
+function net(t){$("net").textContent=t;}
+function connect(){
+ if(ws&&(ws.readyState===0||ws.readyState===1))return;
+ clearTimeout(timer);
+ const k=keptKey();
+ ws=new WebSocket("ws://"+location.host+"/ws?t="+token+(k?"&k="+k:""));
+ net(retry?"Připojuji znovu…":"Připojuji…");
+ ws.onopen=()=>{retry=0;net("Připojeno");};
+ ws.onmessage=e=>{
+  if(e.data==="k")return;
+  let m;try{m=JSON.parse(e.data);}catch(x){return;}
+  if(m.fired!==undefined){window.hlidkaLatencies.push(m.fired-m.touch);window.hlidkaShots+=m.shots;return;}
+  state=m;if(m.key)keep(m.key);show();
+ };
+ ws.onclose=()=>{ws=null;net("Spojení ztraceno, připojuji znovu…");
+  if(fire.classList.contains("on")){fire.classList.add("down");$("firesub").textContent="Spojení ztraceno, připojuji znovu…";}
+  retry=Math.min(retry+1,6);timer=setTimeout(connect,300*retry);};
+}
+// Keep-alives: often in a match, so a phone's Wi-Fi never dozes off between
+// two shots; seldom elsewhere.
+function beat(){send("k");clearTimeout(alive);alive=setTimeout(beat,state&&state.screen==="match"?200:3000);}
+function show(){
+ const s=state,seated=s.slot>0;
+ $("dot").style.background=seated?s.colour:"#555";
+ $("top").style.borderBottom="6px solid "+(seated?s.colour:"#262626");
+ $("who").textContent=seated?(s.name+" (hráč "+s.slot+")"):"Vrávoravá hlídka";
+ const fire=$("fire");
+ if(seated&&s.screen==="match"){
+  const lying=s.down||s.out;
+  fire.style.background=s.colour;fire.classList.add("on");fire.classList.toggle("down",lying);
+  $("firesay").textContent=s.out?"VYŘAZEN":s.down?"LEŽÍŠ…":"STŘÍLEJ!";
+  $("firesub").textContent=s.out?"Počkej na konec zápasu":s.down?"Za chvíli se zvedneš":s.name;
+  beat();return;
+ }
+ fire.classList.remove("on");
+ $("naming").classList.toggle("hidden",!seated);
+ $("picking").classList.toggle("hidden",!seated||s.screen!=="setup"||!s.free.length);
+ if(!seated){
+  $("say").textContent=s.screen==="match"?"Právě se hraje zápas. Připojíš se po jeho konci.":"Všechna místa jsou obsazená. Počkej, až se některé uvolní.";
+  return;
+ }
+ $("say").textContent=s.screen==="results"?"Zápas skončil – výsledky jsou na obrazovce.":
+  s.screen==="setup"?"Jsi ve hře jako hráč "+s.slot+". V zápase bude celý displej tvé tlačítko.":"Jsi připojený jako hráč "+s.slot+". Hra čeká v nabídce.";
+ const name=$("name");
+ if(document.activeElement!==name)name.value=s.name.indexOf("Hráč")===0?typed:s.name;
+ $("side").classList.toggle("hidden",!s.sides);
+ $("sidesay").textContent=s.sides?(s.side===1?"Jsi policista.":"Jsi zloduch."):"";
+ const slots=$("slots");slots.textContent="";
+ for(const [n,c] of s.free){const b=document.createElement("button");b.textContent=n;b.style.background=c;
+  b.onclick=()=>{send("s"+n);if(typed)setTimeout(()=>send("n"+typed),100);};slots.appendChild(b);}
+}
+function sendName(){const v=$("name").value.replace(/\+/g,"").trim();if(v){typed=v;send("n"+v);}$("name").blur();}
+$("ok").onclick=sendName;
+$("name").addEventListener("keydown",e=>{if(e.key==="Enter")sendName();});
+$("name").addEventListener("input",e=>{const v=e.target.value.replace(/\+/g,"");if(v!==e.target.value)e.target.value=v;});
+$("side").onclick=()=>send("d");
+const fire=$("fire");
+function press(e){
+ e.preventDefault();
+ // The touch's own time, on the clock the game reads too.
+ send("p"+(performance.timeOrigin+e.timeStamp).toFixed(3));
+ if(navigator.vibrate)navigator.vibrate(15);
+ fire.classList.add("hit");setTimeout(()=>fire.classList.remove("hit"),80);
+}
+fire.addEventListener("touchstart",press,{passive:false});
+fire.addEventListener("mousedown",e=>{if(!e.sourceCapabilities||!e.sourceCapabilities.firesTouchEvents)press(e);});
+document.addEventListener("visibilitychange",()=>{if(document.visibilityState==="visible"){retry=0;connect();}});
+window.addEventListener("pageshow",()=>connect());
+connect();beat();
+})();
+</script></body></html>
+)PAGE";
+    return page;
+}

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The phones as players' keys: a small web server the game opens on the
+// local network when the players ask for it. A phone that opens the address
+// gets the game's own page, takes a free player slot and becomes that slot's
+// key. The server runs on its own threads and never waits for the main loop:
+// what the phones ask arrives through PhoneQueue() (phones/queue.h); what the
+// game shows them goes the other way through PublishPhoneView, which never
+// waits for the network.
+#include <cstdint>
+#include <string>
+
+#include "phones/seats.h"
+
+// At most one connection per slot, and a few more that wait for a slot (or
+// for the match to end) or that are reconnecting before their old
+// connection is noticed gone.
+constexpr int MaxPhoneConnections = SlotCount + 4;
+// A phone tapping faster than this is not a thumb; the rest is dropped.
+constexpr int MaxPressesPerSecond = 20;
+// A page sends a keep-alive every few seconds at least; a connection silent
+// this long is gone.
+constexpr uint32_t PhoneIdleMs = 30000;
+
+enum class PhoneScreen : uint8_t { Menus, Setup, Match, Results };
+
+// What the game shows the phones, published by the main loop.
+struct tphoneview {
+    PhoneScreen screen = PhoneScreen::Menus;
+    bool sides = false;              // the players may change side (set-up of a mode with sides)
+    tslotuse use;                    // pads and slots switched on
+    OneBased<uint8_t, SlotCount> side{};
+    tslotflags down;                 // in a match: the slot's figure lies, and will get up
+    tslotflags out;                  // in a match: the slot's figures are out for good
+    OneBased<std::string, SlotCount> name;  // Windows-1250
+};
+
+// Starts the server with a new token on the local network's address and a
+// port the system picks. False with the reason in *error (English) when it
+// cannot; the game plays on without phones.
+bool OpenPhones(std::string* error);
+// Stops the server, closing every phone's connection; the seats go with it.
+void ClosePhones();
+bool PhonesOpen();
+// The address to scan, "HTTP://host:port/TOKEN" in capitals so the QR code
+// stays small; and the same for reading, "http://host:port/TOKEN".
+std::string PhonesCodeText();
+std::string PhonesAddress();
+
+// The main loop's view of the game; cheap when nothing changed.
+void PublishPhoneView(const tphoneview& view);
+// A phone's press is the game's input record {tsource::Phone, slot, slot}
+// (platform/input.h), pushed only while a match is shown. Once the main loop
+// has handled it, this tells the phone of `slot` that its oldest press was
+// carried out at firedMs (ms since 1970) and fired `shots` of its figures;
+// the page keeps the figures with the touch's own time, for the latency
+// benchmark and the tests.
+void AnswerPhonePress(int slot, double firedMs, int shots);
+// Presses the main loop threw away unhandled (the freeze after a decided
+// match drops them) must not be answered for later ones: called when the
+// match is left.
+void ForgetPhonePresses();
+
+// The address the server listens on: the first address of the local network
+// (a private IPv4 address, preferring 192.168/16, then 10/8, then 172.16/12,
+// skipping the bridges of containers and virtual machines), another
+// non-loopback IPv4 address when there is none, else 127.0.0.1.
+// HLIDKA_PHONES_HOST in the environment overrides it.
+std::string LocalNetworkAddress();
+
+// The system's wall clock in ms since 1970, the clock a page's touch times
+// are read on.
+double WallClockMs();

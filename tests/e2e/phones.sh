@@ -1,0 +1,49 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Phones as players' keys, with a real headless Chromium: T on the set-up
+# screen opens the phones; the address is read back from a screenshot of the
+# QR code; three phones (a browser context each) join, type their names and
+# are seen on the set-up screen; in a match each phone's touches fire its own
+# slot's figure; one phone closes its tab and comes back to its slot; a wrong
+# token is refused. players.cfg keeps the phones' names.
+. "$(dirname "$0")/common.bash"
+
+command -v chromium >/dev/null || fail "no chromium (scripts/install-deps.sh installs it)"
+command -v zbarimg >/dev/null || fail "no zbarimg (scripts/install-deps.sh installs zbar-tools)"
+start_xvfb
+start_game
+
+wait_for_title
+key space
+wait_change title main "a key should open the main menu"
+# The versus menu, its second mode (everybody for himself), its set-up.
+key Down
+sleep 0.3
+key Down
+sleep 0.3
+key Return
+sleep 1.8
+shot versus
+key Down
+sleep 0.3
+key Return
+wait_change versus intro "Enter should open the mode's description"
+key Return
+wait_change intro setup "a key should open the player set-up"
+zbarimg -q --raw "$WORK/setup.png" >/dev/null 2>&1 && fail "a code shows before the phones were opened"
+key t
+wait_change setup phones "T should open the phones and show their code"
+url=$(zbarimg -q --raw "$WORK/phones.png" 2>/dev/null | head -n 1)
+[[ $url =~ ^HTTP://[0-9.]+:[0-9]+/[0-9A-Z]{24}$ ]] || fail "the code on the screen reads '$url', not the phones' address"
+
+WID=$WID WORK=$WORK /usr/bin/python3 "$(dirname "$0")/phones_play.py" "$url" || fail "the phones did not play as they should"
+
+key alt+F4
+wait_exit 10
+[ "$GAME_RC" -eq 0 ] || fail "the game ended with code $GAME_RC"
+check_players_cfg
+# The names typed on the phones, converted to Windows-1250, "+" and the
+# emoji dropped.
+expected=$(printf 'A Pepa\r\nA J\xe1ra\r\nA B\xe1raKuba\r\n')
+[ "$(sed -n '3,5p' "$WORK/players.cfg")" = "$expected" ] || fail "players.cfg holds $(sed -n '3,5p' "$WORK/players.cfg" | od -c | head)"
+echo "ok"

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/phonecode.h"
+
+#include <string>
+
+#include "phones/qr.h"
+#include "phones/server.h"
+#include "ui/text.h"
+
+namespace {
+constexpr int QuietModules = 4;
+}
+
+void DrawPhoneCode(TCanvas& canvas) {
+    const std::string text = PhonesCodeText();
+    if (text.empty()) return;
+    // Coded once per opening: the address stays the same until the phones close.
+    static std::string codedText;
+    static tqrcode code;
+    if (text != codedText) {
+        code = MakeQrCode(text);
+        codedText = text;
+    }
+    if (code.size == 0) return;
+    const int side = (code.size + 2 * QuietModules) * PhoneCodeModule;
+    canvas.Brush.Style = bsSolid;
+    canvas.Brush.Color = RGBHex(0xFFFFFF);
+    canvas.FillRect({PhoneCodeLeft, PhoneCodeTop, PhoneCodeLeft + side, PhoneCodeTop + side});
+    canvas.Brush.Color = clBlack;
+    const int x0 = PhoneCodeLeft + QuietModules * PhoneCodeModule, y0 = PhoneCodeTop + QuietModules * PhoneCodeModule;
+    for (int y = 0; y < code.size; ++y)
+        for (int x = 0; x < code.size; ++x)
+            if (code.Dark(x, y))
+                canvas.FillRect({x0 + x * PhoneCodeModule, y0 + y * PhoneCodeModule, x0 + (x + 1) * PhoneCodeModule,
+                                 y0 + (y + 1) * PhoneCodeModule});
+    // The address for a phone that cannot scan: right under the code, ending
+    // where the code ends, as wide as it needs.
+    TextCanvas = &canvas;
+    canvas.Font.Bold = true;
+    canvas.Font.Size = 9;
+    const std::string address = PhonesAddress();
+    const int width = canvas.TextWidth(address);
+    DrawShadowText(PhoneCodeLeft + side - width, PhoneCodeTop + side + 3, address, 9, 1, 1, clBlack,
+                   RGBHex(0xFFFFFF));
+}

@@ -15,6 +15,7 @@
 
 #include "Draw/UPic.h"
 #include "gfx/room.h"
+#include "gfx/scene.h"
 #include "app/boxtexts.h"
 #include "app/cmdline.h"
 #include "platform/cp1250.h"

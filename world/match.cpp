@@ -14,6 +14,7 @@
 #include "world/geom.h"
 #include "world/hooks.h"
 #include "world/rules.h"
+#include "world/replay.h"
 #include "world/things.h"
 #include "world/walls.h"
 
@@ -47,6 +48,7 @@ void ResetWorld(bool KeepTotals) {
 }
 
 void StartMatch(bool ContinueTour) {
+    if (!ContinueTour) ReplayMatchStarted();
     ResetWorld(ContinueTour);
     if (!ContinueTour) {
         for (int i = 1; i <= SlotCount; ++i) {
@@ -190,15 +192,17 @@ void StepWorld() {
 void AdvanceMatch() {
     if (MatchOver || advancing) return;
     advancing = true;
+    ReplayTimerBegins();
     ApplyModeRules();
-    if (LastStepTime == 0) LastStepTime = TickCount() - 50;
+    if (LastStepTime == 0) LastStepTime = MatchClock() - 50;
     // No backlog is carried over: a late event catches up, then the
     // reference is set to the present.
-    while (TickDiff(TickCount(), LastStepTime) > 40 && !MatchOver) {
+    while (TickDiff(MatchClock(), LastStepTime) > 40 && !MatchOver) {
         StepWorld();
         LastStepTime += 55;
     }
-    LastStepTime = TickCount();
+    LastStepTime = MatchClock();
+    ReplayTimerEnds();
     advancing = false;
 }
 
@@ -211,4 +215,5 @@ void EndMatch() {
     ScrMatch = false;
     if (FileMatchResultHook) FileMatchResultHook();
     ScrResults = true;
+    ReplayMatchEnded();
 }

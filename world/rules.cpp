@@ -13,6 +13,7 @@
 #include "world/match.h"
 #include "world/geom.h"
 #include "world/hooks.h"
+#include "world/replay.h"
 #include "world/things.h"
 #include "world/walls.h"
 
@@ -122,18 +123,21 @@ void ApplyModeRules() {
 
 void MatchKey(uint16_t Key) {
     if (Key == VK_ESCAPE) {
+        ReplayAborted();
         MatchAborted = true;
         WaitDroppingInput(500);
         EndMatch();
         return;
     }
     if (IsTrainingMode(GameMode)) {
+        ReplayFired(1);
         if (charCount >= 1 && chars[1].active) Fire(chars[1]);
         return;
     }
     for (int slot = 1; slot <= SlotCount; ++slot) {
         if (PlayerKeys[slot] != Key) continue;
         if (!PlayerDefs[slot].active) return;
+        ReplayFired(slot);
         for (int i = 1; i <= charCount; ++i)
             if (chars[i].active && chars[i].player == slot) Fire(chars[i]);
         return;

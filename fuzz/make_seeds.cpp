@@ -8,13 +8,19 @@
 #include <string>
 
 #include "content/roster.h"
+#include "content/screens.h"
 #include "fuzz/hsc_scramble.h"
 #include "gfx/surface.h"
 #include "platform/bytes.h"
+#include "platform/clock.h"
+#include "platform/keys.h"
 #include "platform/cp1250.h"
 #include "platform/random.h"
+#include "sound/sound.h"
 #include "ui/UHiScore.h"
 #include "world/match.h"
+#include "world/rules.h"
+#include "world/replay.h"
 
 namespace fs = std::filesystem;
 
@@ -114,6 +120,41 @@ void Waves() {
     Put("wave", "mono8.wav", wave(1, 8, 300));
     Put("wave", "stereo16.wav", wave(2, 16, 2000));
 }
+// Replays of short matches made by the world itself: a shot, an uneven
+// clock, Esc; each also with a first byte that is odd (its checksum is made
+// right by the fuzzer) and even (taken as it is).
+void Replays() {
+    UseFakeClock(1000);
+    SetPlaySoundHook([](const std::string&, int) { AdvanceFakeClock(3); });
+    const struct {
+        int mode, room;
+        bool tour;
+    } matches[] = {{1, 1, false}, {6, 1, true}, {9, 2, false}, {12, 2, false}};
+    int n = 0;
+    for (const auto& m : matches) {
+        InitRoster();
+        for (int i = 1; i <= 3; ++i) PlayerDefs[i].active = true;
+        PlayerDefs[2].side = 2;
+        GameMode = m.mode;
+        RoomNo = m.room;
+        TourBothRooms = m.tour;
+        RandSeed = uint32_t(77 + n);
+        ScrMatch = true;
+        ScrResults = false;
+        StartMatch(false);
+        for (int t = 1; t <= 60 && ScrMatch; ++t) {
+            if (t % 9 == 0) MatchKey(PlayerKeys[1 + t % 3]);
+            AdvanceFakeClock(t % 10 == 0 ? 200 : 50);
+            AdvanceMatch();
+        }
+        if (ScrMatch) MatchKey(VK_ESCAPE);
+        const std::string bytes = ReplayBytes(LastReplay());
+        Put("replay", "match" + std::to_string(n) + "-sealed.vhr", "\x01" + bytes);
+        Put("replay", "match" + std::to_string(n) + ".vhr", std::string(1, '\0') + bytes);
+        ++n;
+    }
+    SetPlaySoundHook(nullptr);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,6 +169,7 @@ int main(int argc, char** argv) {
     HighScores();
     Pictures();
     Waves();
+    Replays();
     Take(game, "Gmx", ".gmx", "gmx", 256 << 10);
     Take(game, "Gmx", ".p16", "p16", 64 << 10);
     Take(game, "Menu", ".bmp", "bmp", 64 << 10);

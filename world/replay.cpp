@@ -120,7 +120,10 @@ bool ParseEvents(treader& r, size_t end, treplay& out) {
             for (uint32_t i = 0; i < n; ++i) {
                 uint32_t z = 0;
                 if (!r.Varint(end, z)) return false;
-                clock += uint32_t(UnZigZag(z));
+                const int32_t step = UnZigZag(z);
+                if (step < 0) return r.Fail("its clock runs backwards");
+                if (uint32_t(step) > MaxReplaySpanMs) return r.Fail("it lasts longer than a match can");
+                clock += uint32_t(step);
                 out.readings.push_back(clock);
             }
         } else if (b == FireByte) {
@@ -133,6 +136,7 @@ bool ParseEvents(treader& r, size_t end, treplay& out) {
         } else {
             return r.Fail("an event of unknown kind " + std::to_string(b));
         }
+        if (uint32_t(clock - out.startClock) > MaxReplaySpanMs) return r.Fail("it lasts longer than a match can");
         out.events.push_back(e);
     }
     return true;

@@ -24,6 +24,9 @@ inline constexpr size_t MaxReplayBytes = size_t(1) << 20;
 // and the world caught up many steps at once.
 inline constexpr uint32_t MaxReadingsPerTimer = 100000;
 inline constexpr size_t MaxGameVersionBytes = 32;
+// The clock never runs backwards, and a match spans at most this long: what
+// a hostile file could ask the world to catch up on stays bounded.
+inline constexpr uint32_t MaxReplaySpanMs = 6u * 60 * 60 * 1000;
 
 enum class treplayeventkind : uint8_t { timer, fire, abort };
 

@@ -1,8 +1,10 @@
 #include "app/cmdline.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
+#include "app/export.h"
 #include "app/startup.h"
 #include "platform/window.h"
 
@@ -27,12 +29,33 @@ bool ParseCommandLine(int argc, const char* const* argv, tcommandline& out, std:
         } else if (arg.rfind("--data=", 0) == 0) {
             if (arg.size() == 7) return fail("option '--data' needs the folder that holds the game's data");
             out.dataDir = arg.substr(7);
+        } else if (arg == "--replay") {
+            if (i + 1 >= argc || !argv[i + 1] || !argv[i + 1][0]) return fail("option '--replay' needs a replay file");
+            out.replay = argv[++i];
+        } else if (arg == "--export") {
+            if (i + 2 >= argc || !argv[i + 1] || !argv[i + 1][0] || !argv[i + 2] || !argv[i + 2][0])
+                return fail("option '--export' needs a replay file and the video file to write");
+            out.exportReplay = argv[++i];
+            out.exportClip = argv[++i];
+        } else if (arg == "--scale" || arg == "--threads") {
+            const bool scale = arg == "--scale";
+            const int lo = scale ? 1 : 1, hi = scale ? 4 : 64;
+            char* end = nullptr;
+            const char* v = i + 1 < argc && argv[i + 1] ? argv[i + 1] : "";
+            const long n = std::strtol(v, &end, 10);
+            if (!*v || *end || n < lo || n > hi)
+                return fail("option '" + arg + "' needs a whole number from " + std::to_string(lo) + " to " +
+                            std::to_string(hi));
+            (scale ? out.scale : out.threads) = int32_t(n);
+            ++i;
         } else if (arg.rfind("-", 0) == 0 && arg.size() > 1) {
             return fail("unknown option '" + arg + "'");
         } else {
             return fail("unexpected argument '" + arg + "'");
         }
     }
+    if (!out.replay.empty() && !out.exportReplay.empty())
+        return fail("give either '--replay' or '--export'");
     return true;
 }
 
@@ -60,6 +83,10 @@ std::string HelpText(const tdatasearch& data) {
         "  --window     play in a window, 800 x 600 enlarged by the largest whole\n"
         "               factor that fits the desktop, instead of full screen\n"
         "  --data DIR   read the data files from DIR\n"
+        "  --replay FILE  watch a recorded match (the game keeps the last 30)\n"
+        "  --export FILE MP4  write a recorded match as a video clip (H.264 and\n"
+        "               AAC in MP4) and exit; with --scale N the picture is N times\n"
+        "               800 x 600, with --threads N the encoder uses N cores (all)\n"
         "  --help       show this help and exit\n"
         "  --version    show the version and exit\n"
         "\n"
@@ -105,6 +132,12 @@ int RunFromCommandLine(int argc, const char* const* argv, const char* version, c
         return 1;
     }
     SetDataDir(data.dir);
+    if (!options.exportReplay.empty()) {
+        texportoptions exportOptions;
+        exportOptions.scale = options.scale;
+        exportOptions.threads = options.threads;
+        return RunExport(options.exportReplay, options.exportClip, exportOptions);
+    }
     SetStartWindowed(options.window);
     return RunGame();
 }

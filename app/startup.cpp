@@ -6,6 +6,7 @@
 
 #include "Draw/UPic.h"
 #include "app/UZobr.h"
+#include "app/replays.h"
 #include "content/roster.h"
 #include "platform/cp1250.h"
 #include "platform/errorbox.h"
@@ -42,6 +43,7 @@ int RunGame() {
     // these, so they are in place before anything can start a match.
     InstallFlow();
     InstallHighScoreHooks();
+    ReplayRecordedHook = KeepReplayInBackground;
     // For an error box when the system's cannot show: drawn over the game's
     // own picture, with its own text drawing.
     SetMessagePainter([](const std::string& title, const std::string& text) {
@@ -85,6 +87,7 @@ int RunGame() {
         code = Failed("Hra musela skončit.", std::string("unexpected failure: ") + e.what());
     }
     CloseGameWindow();
+    FinishKeepingReplays();
     StopSoundSystem();
     return code;
 }

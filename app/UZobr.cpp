@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/watch.h"
 #include "content/modes.h"
 #include "content/roster.h"
 #include "content/screens.h"
@@ -193,6 +194,7 @@ void GameTimerTimer() {
             FlowCalls.drawVersusResults(*BackCanvas);
         else
             FlowCalls.drawResults(*BackCanvas, GameMode, RoomNo, IsCoopMode(GameMode) ? ActiveSlots() : 1);
+        DrawWatchAgainHint(*BackCanvas);
         Present();
         if (!resultsOnScreen) {
             resultsOnScreen = true;
@@ -221,6 +223,8 @@ void GameTimerTimer() {
         TimerFadeOut();
     } else if (ScrFadeIn) {
         TimerFadeIn();
+    } else if (ScrMatch && Watching()) {
+        WatchTimer();
     } else if (ScrMatch) {
         FlowCalls.advanceMatch();
         // The last frame of a match is shown even when the match just ended.
@@ -237,8 +241,13 @@ void FormKeyDown(uint16_t Key) {
     } else if (ScrResults) {
         if (resultsOnScreen && TickDiff(TickCount(), resultsShownAt) >= ResultsKeyDelayMs) {
             resultsOnScreen = false;
-            ScrResults = false;
-            ScrMainMenu = true;
+            if (Key == WatchAgainKey && !ReplayToWatch().events.empty()) {
+                BeginWatching(ReplayToWatch());
+            } else {
+                LeaveWatchedResults();
+                ScrResults = false;
+                ScrMainMenu = true;
+            }
         }
     } else if (ScrHelp) {
         FlowCalls.helpKey(Key);
@@ -279,6 +288,8 @@ void FormKeyDown(uint16_t Key) {
             ScrPlayerSetup = false;
             ScrMainMenu = true;
         }
+    } else if (ScrMatch && Watching()) {
+        WatchKey(Key);
     } else if (ScrMatch) {
         FlowCalls.matchKey(Key);
     }

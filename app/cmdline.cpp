@@ -139,5 +139,5 @@ int RunFromCommandLine(int argc, const char* const* argv, const char* version, c
         return RunExport(options.exportReplay, options.exportClip, exportOptions);
     }
     SetStartWindowed(options.window);
-    return RunGame();
+    return RunGame(options.replay);
 }

@@ -7,6 +7,7 @@
 #include "Draw/UPic.h"
 #include "app/UZobr.h"
 #include "app/replays.h"
+#include "app/watch.h"
 #include "content/roster.h"
 #include "platform/cp1250.h"
 #include "platform/errorbox.h"
@@ -38,7 +39,7 @@ void SaveOwnFiles() {
 }
 }  // namespace
 
-int RunGame() {
+int RunGame(const std::string& replayFile) {
     // The world reaches the screens and the high-score store only through
     // these, so they are in place before anything can start a match.
     InstallFlow();
@@ -59,6 +60,15 @@ int RunGame() {
         // its own mode and the picture is scaled into it.
         LoadRoster(OwnFilePath("players.cfg"));
         LoadHighScores(OwnFilePath("hsc.tab"));
+        treplay watched;
+        if (!replayFile.empty()) {
+            std::string why;
+            if (LoadReplay(replayFile, watched, why) != treplayread::ok) {
+                CloseGameWindow();
+                StopSoundSystem();
+                return Failed("Záznam nelze přehrát.", why);
+            }
+        }
 
         std::string error;
         if (!OpenGameWindow(&error)) {
@@ -68,6 +78,7 @@ int RunGame() {
             code = 1;
         } else {
             FormCreate();
+            if (!replayFile.empty()) BeginWatching(watched);
             EventHandlers handlers;
             handlers.onTimer = GameTimerTimer;
             handlers.onKeyDown = FormKeyDown;

@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+
 // The program from start to end: modules up, own files read, window made,
 // the event loop, files written, modules down. Returns the exit code.
-int RunGame();
+// With a replay file the game opens by playing it, then shows its results.
+int RunGame(const std::string& replayFile = "");

@@ -476,6 +476,14 @@ treplaystep ReplayNext(int32_t* gapMs) {
 }
 
 bool ReplayPlaying() { return playbackOn; }
+
+int64_t ReplayNextTimerAt() {
+    if (!playbackOn) return -1;
+    for (size_t i = nextEvent; i < playing.events.size(); ++i)
+        if (playing.events[i].kind == treplayeventkind::timer)
+            return int64_t(uint32_t(playing.readings[playing.events[i].first] - playing.startClock));
+    return -1;
+}
 bool ReplayFitted() { return fitted; }
 
 void StopReplay() {

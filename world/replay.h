@@ -105,6 +105,9 @@ enum class treplaystep { timer, press, end };
 // `gapMs`, when given, is the recorded time since the previous timer event.
 treplaystep ReplayNext(int32_t* gapMs = nullptr);
 bool ReplayPlaying();
+// When the next timer event is due, in milliseconds from the recording's
+// start; -1 when no timer event is left.
+int64_t ReplayNextTimerAt();
 // False when the world asked for other clock readings than the recording
 // holds, or the recording went on after the match had ended: a file made by
 // different rules than this game's.

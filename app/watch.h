@@ -1,0 +1,31 @@
+#pragma once
+// Watching a match again: from the results (R) or `hlidka --replay FILE`.
+// The recorded match plays with its pictures and sounds at its own pace;
+// F runs it four times faster and back, P pauses, Esc returns to the
+// results. The world ends exactly as it did, so the results are the same;
+// nothing is filed among the high scores or recorded again, and the line-up
+// the players had set comes back when the results are left.
+#include <cstdint>
+
+#include "gfx/surface.h"
+#include "world/replay.h"
+
+constexpr uint16_t WatchAgainKey = 'R';
+constexpr uint16_t WatchFasterKey = 'F';
+constexpr uint16_t WatchPauseKey = 'P';
+constexpr int32_t WatchFastFactor = 4;
+
+// Starts the match of `r` on the match screen.
+void BeginWatching(const treplay& r);
+// What R on the results plays: the match just watched, else the last one played.
+const treplay& ReplayToWatch();
+bool Watching();
+// The timer of the match screen while watching: runs the recorded events
+// that are due, then draws.
+void WatchTimer();
+void WatchKey(uint16_t Key);
+// Whether the results on screen came from watching, and leaving them: the
+// players' own line-up back.
+void LeaveWatchedResults();
+// The hint at the foot of the results: R plays the match again.
+void DrawWatchAgainHint(TCanvas& canvas);

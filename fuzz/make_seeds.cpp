@@ -121,8 +121,8 @@ void Waves() {
     Put("wave", "stereo16.wav", wave(2, 16, 2000));
 }
 // Replays of short matches made by the world itself: a shot, an uneven
-// clock, Esc; each also with a first byte that is odd (its checksum is made
-// right by the fuzzer) and even (taken as it is).
+// clock, Esc; each with a first byte that has the fuzzer make its checksum
+// right and play its first steps, and one that has it take the file as it is.
 void Replays() {
     UseFakeClock(1000);
     SetPlaySoundHook([](const std::string&, int) { AdvanceFakeClock(3); });
@@ -149,7 +149,7 @@ void Replays() {
         }
         if (ScrMatch) MatchKey(VK_ESCAPE);
         const std::string bytes = ReplayBytes(LastReplay());
-        Put("replay", "match" + std::to_string(n) + "-sealed.vhr", "\x01" + bytes);
+        Put("replay", "match" + std::to_string(n) + "-sealed.vhr", "\x03" + bytes);
         Put("replay", "match" + std::to_string(n) + ".vhr", std::string(1, '\0') + bytes);
         ++n;
     }

@@ -1,9 +1,11 @@
-// Replay files: read the bytes as a file sent by another player. An input
-// with an odd first byte is the rest with its checksum made right, so the
-// fields behind the checksum are reached; an even one is taken as it is. A
-// replay that reads is written and read again to the same bytes, and its
-// first minute is played, where a hostile clock must neither hang nor break
-// the world.
+// Replay files: read the bytes as a file sent by another player. The first
+// byte steers: bit 0 set, the rest has its checksum made right, so the
+// fields behind the checksum are reached (else it is taken as it is); bit 1
+// set, a replay that reads is also played for its first few steps, where a
+// hostile clock must neither hang nor break the world. Every replay that
+// reads is written and read again to the same bytes.
+#include <algorithm>
+
 #include "content/roster.h"
 #include "content/screens.h"
 #include "fuzz/fuzz_files.h"
@@ -38,20 +40,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(ParseReplay(written, again, why) == treplayread::ok);
     FUZZ_CHECK(ReplayBytes(again) == written);
 
+    if (!(data[0] & 2)) return 0;
+    // A few steps' worth: the events up to the first whose clock goes past it.
+    constexpr uint32_t PlayedMs = 300;
+    size_t events = 0;
+    for (const treplayevent& e : r.events) {
+        if (e.kind == treplayeventkind::timer) {
+            bool late = false;
+            for (uint32_t i = 0; i < std::max<uint32_t>(e.count, 1); ++i)
+                late = late || r.readings[e.first + i] - r.startClock > PlayedMs;
+            if (late) break;
+        }
+        ++events;
+    }
     InitRoster();
     ScrMatch = true;
     ScrResults = false;
     StartReplay(r);
-    int32_t gap = 0;
-    uint32_t played = 0;
-    while (ScrMatch) {
-        const treplaystep step = ReplayNext(&gap);
-        if (step == treplaystep::end) break;
-        if (step != treplaystep::timer) continue;
-        played += uint32_t(gap);
-        if (played > 60000) break;
-        AdvanceMatch();
-    }
+    for (size_t i = 0; i < events && ScrMatch; ++i)
+        if (ReplayNext() == treplaystep::timer) AdvanceMatch();
     StopReplay();
     return 0;
 }

@@ -1,0 +1,142 @@
+// Every mode, and the tour of both rooms, played through the game's own
+// screen flow (keys to FormKeyDown, the timer to GameTimerTimer) with the
+// match's real rules: the replay the game keeps plays in the runner to the
+// very JSON the runner prints for a run with the same presses.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/UZobr.h"
+#include "content/modes.h"
+#include "content/roster.h"
+#include "content/screens.h"
+#include "platform/clock.h"
+#include "platform/keys.h"
+#include "platform/paths.h"
+#include "platform/random.h"
+#include "sound/sound.h"
+#include "world/match.h"
+#include "world/replay.h"
+#include "world/rules.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Simulate(const std::string& args) {
+    std::string out;
+    FILE* p = ::popen((std::string(TOOLS_DIR) + "/simulate " + args + " 2>&1").c_str(), "r");
+    if (!p) return "cannot run the runner";
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+    return out;
+}
+
+// The screens stand in; the match is the real one.
+void QuietFlow() {
+    InstallFlow();
+    FlowCalls.present = [] {};
+    FlowCalls.paintBlack = [] {};
+    FlowCalls.drawResults = [](TCanvas&, int, int, int) {};
+    FlowCalls.drawVersusResults = [](TCanvas&) {};
+    FlowCalls.drawDecisionBanner = [](TCanvas&, bool) {};
+    FlowCalls.drawScene = [] {};
+    FlowCalls.drawStatus = [] {};
+    FlowCalls.stepRoomCarousel = [] {};
+    FlowCalls.drawRoomChoice = [](TCanvas&) {};
+    FlowCalls.roomChoiceKey = [](uint16_t) { MenuResult = 1; };
+}
+
+const char* const KeyNamesForRunner[SlotCount] = {"F1", "Q", "CTRL", "SPACE", "N", "DOWN", "NUM0", "PLUS", "LMB", "RMB"};
+
+TEST(ReplayThroughTheGame, EveryModeReplaysToTheSameJson) {
+    const fs::path dir = fs::temp_directory_path() / ("hlidka-replay-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    BackPicture = std::make_unique<TBitmap>(800, 600, pf16bit);
+    BackBitmap = BackPicture.get();
+    BackCanvas = &BackPicture->Canvas();
+    SetPlaySoundHook([](const std::string&, int) {});
+    QuietFlow();
+    struct tcase {
+        int mode, room;  // room 3: the tour of both rooms
+        bool oneSide = false;  // all on one side: decided at once, the pause inside a timer event
+    };
+    std::vector<tcase> cases;
+    for (int m = 1; m <= ModeCount; ++m) cases.push_back({m, ModeRule(m).beerTap ? 2 : 1 + m % 2});
+    cases.push_back({11, 3});
+    cases.push_back({6, 3, true});
+    for (const tcase& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + ", room " + std::to_string(c.room));
+        const uint32_t seed = 900u + uint32_t(c.mode * 7 + c.room);
+        const bool training = IsTrainingMode(c.mode);
+        std::vector<int> slots = training ? std::vector<int>{1} : std::vector<int>{1, 4, 6, 9};
+        std::vector<int> sides = {1, 2, 1, c.oneSide ? 1 : 2};
+        if (ModeRule(c.mode).playerSide != 0) sides.assign(4, ModeRule(c.mode).playerSide);
+
+        UseFakeClock(70000);
+        ResetScreenFlags();
+        InitRoster();
+        std::string args = "--mode " + std::to_string(c.mode) + " --room " + std::to_string(c.room) +
+                           " --seed " + std::to_string(seed) + " --until-end";
+        if (!training) {
+            std::string players, sideList;
+            for (size_t i = 0; i < slots.size(); ++i) {
+                PlayerDefs[slots[i]].active = true;
+                PlayerDefs[slots[i]].side = uint8_t(sides[i]);
+                players += (i ? "," : "") + std::to_string(slots[i]);
+                sideList += (i ? "," : "") + std::to_string(sides[i]);
+            }
+            args += " --players " + players + " --sides " + sideList;
+        }
+        GameMode = c.mode;
+        RoomNo = c.room;
+        RandSeed = seed;
+        // Into the match the way the room carousel leaves.
+        ScrLoading = false;
+        ScrRoomChoice = true;
+        FormKeyDown(VK_RETURN);
+        ASSERT_TRUE(ScrMatch);
+
+        uint32_t draw = seed;
+        int t = 0;
+        while (ScrMatch && t < 400) {
+            ++t;
+            draw = draw * 1103515245u + 12345u;
+            if ((draw >> 16) % 3 == 0) {
+                const int slot = slots[(draw >> 8) % slots.size()];
+                FormKeyDown(PlayerKeys[slot]);
+                args += " --press " + std::to_string(t) + ":" + KeyNamesForRunner[slot - 1];
+            }
+            if (!ScrMatch) break;
+            AdvanceFakeClock(50);
+            GameTimerTimer();
+        }
+        if (ScrMatch) {
+            FormKeyDown(VK_ESCAPE);
+            args += " --press " + std::to_string(t + 1) + ":ESC";
+        }
+        ASSERT_TRUE(ScrResults);
+        const std::string file = (dir / "match.vhr").string();
+        std::string error;
+        ASSERT_TRUE(WriteFileAtomically(file, ReplayBytes(LastReplay()), &error)) << error;
+
+        const std::string replayed = Simulate("--replay " + file);
+        const std::string pressed = Simulate(args);
+        EXPECT_EQ(replayed, pressed) << "simulate " << args;
+        EXPECT_NE(replayed.find("\"MatchTicks\":" + std::to_string(MatchTicks) + ","), std::string::npos)
+            << "the runner's match did not end where the game's did: " << replayed.substr(0, 200);
+        EXPECT_NE(replayed.find("\"ended\":true"), std::string::npos);
+        if (c.oneSide) {
+            EXPECT_NE(replayed.find("\"MatchAborted\":false"), std::string::npos) << replayed.substr(0, 200);
+        }
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace

@@ -76,7 +76,7 @@ TEST(ReplayThroughTheGame, EveryModeReplaysToTheSameJson) {
         const uint32_t seed = 900u + uint32_t(c.mode * 7 + c.room);
         const bool training = IsTrainingMode(c.mode);
         std::vector<int> slots = training ? std::vector<int>{1} : std::vector<int>{1, 4, 6, 9};
-        std::vector<int> sides = {1, 2, 1, c.oneSide ? 1 : 2};
+        std::vector<int> sides = c.oneSide ? std::vector<int>{1, 1, 1, 1} : std::vector<int>{1, 2, 1, 2};
         if (ModeRule(c.mode).playerSide != 0) sides.assign(4, ModeRule(c.mode).playerSide);
 
         UseFakeClock(70000);

@@ -39,7 +39,7 @@ bool ParseCommandLine(int argc, const char* const* argv, tcommandline& out, std:
             out.exportClip = argv[++i];
         } else if (arg == "--scale" || arg == "--threads") {
             const bool scale = arg == "--scale";
-            const int lo = scale ? 1 : 1, hi = scale ? 4 : 64;
+            const int lo = 1, hi = scale ? 4 : 64;
             char* end = nullptr;
             const char* v = i + 1 < argc && argv[i + 1] ? argv[i + 1] : "";
             const long n = std::strtol(v, &end, 10);
@@ -96,6 +96,7 @@ std::string HelpText(const tdatasearch& data) {
     std::string where = OwnFilesFolder().empty() ? "  (the folder the game is started from)" : "";
     t += "Player names: " + Shown(OwnFilePath("players.cfg")) + where + "\n";
     t += "High scores:  " + Shown(OwnFilePath("hsc.tab")) + where + "\n";
+    t += "Replays:      " + Shown(OwnFilePath("replays")) + "/" + where + "\n";
     if (data.dir.empty()) t += "\n" + NoDataMessage(data) + "\n";
     return t;
 }

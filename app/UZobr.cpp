@@ -1,5 +1,6 @@
-// UZobr, the main window's unit: the screen flow on the 50 ms timer, key
-// routing, the menu actions with their fades, and the way out.
+// UZobr, the main window's unit: the screen flow on the 50 ms timer, the
+// routing of every press to the screen on show, the menu actions with their
+// fades, what follows a match, and the way out.
 #include "app/UZobr.h"
 
 #include <string>
@@ -11,7 +12,6 @@
 #include "gfx/scene.h"
 #include "platform/clock.h"
 #include "platform/errorbox.h"
-#include "platform/keys.h"
 #include "platform/paths.h"
 #include "platform/window.h"
 #include "sound/sound.h"
@@ -26,40 +26,49 @@
 #include "world/match.h"
 #include "world/rules.h"
 
-tflowcalls FlowCalls;
-
-void ResetFlowCalls() {
-    FlowCalls.present = [] {
-        if (GameWindowIsOpen())
-            PresentFrame(reinterpret_cast<const uint16_t*>(BackBitmap->ScanLine(0)), BackBitmap->RowStep());
-    };
-    FlowCalls.paintBlack = [] {
-        if (GameWindowIsOpen()) PaintWindowBlack();
-    };
-    FlowCalls.close = RequestQuit;
-    FlowCalls.drawMainMenu = DrawMainMenu;
-    FlowCalls.menuKey = MenuKey;
-    FlowCalls.drawModeIntro = DrawModeIntro;
-    FlowCalls.drawHelp = DrawHelp;
-    FlowCalls.helpKey = HelpKey;
-    FlowCalls.beginSoloNameEntry = BeginSoloNameEntry;
-    FlowCalls.nameEntryKey = NameEntryKey;
-    FlowCalls.nameEntryChar = NameEntryChar;
-    FlowCalls.drawNameEntry = DrawNameEntry;
-    FlowCalls.drawPlayerSetup = DrawPlayerSetup;
-    FlowCalls.playerSetupKey = PlayerSetupKey;
-    FlowCalls.stepRoomCarousel = StepRoomCarousel;
-    FlowCalls.drawRoomChoice = DrawRoomChoice;
-    FlowCalls.roomChoiceKey = RoomChoiceKey;
-    FlowCalls.drawResults = DrawResults;
-    FlowCalls.drawVersusResults = DrawVersusResults;
-    FlowCalls.drawDecisionBanner = DrawDecisionBanner;
-    FlowCalls.startMatch = StartMatch;
-    FlowCalls.advanceMatch = AdvanceMatch;
-    FlowCalls.matchKey = MatchKey;
-    FlowCalls.drawScene = DrawScene;
-    FlowCalls.drawStatus = DrawStatus;
+namespace {
+void PresentBackPicture() {
+    if (GameWindowIsOpen())
+        PresentFrame(reinterpret_cast<const uint16_t*>(BackBitmap->ScanLine(0)), BackBitmap->RowStep());
 }
+
+void PaintBlack() {
+    if (GameWindowIsOpen()) PaintWindowBlack();
+}
+
+constexpr tflowcalls RealFlowCalls{
+    .present = PresentBackPicture,
+    .paintBlack = PaintBlack,
+    .close = RequestQuit,
+    .drawMainMenu = DrawMainMenu,
+    .menuKey = MenuKey,
+    .drawModeIntro = DrawModeIntro,
+    .drawHelp = DrawHelp,
+    .helpKey = HelpKey,
+    .beginSoloNameEntry = BeginSoloNameEntry,
+    .nameEntryKey = NameEntryKey,
+    .nameEntryChar = NameEntryChar,
+    .drawNameEntry = DrawNameEntry,
+    .drawPlayerSetup = DrawPlayerSetup,
+    .playerSetupKey = PlayerSetupKey,
+    .stepRoomCarousel = StepRoomCarousel,
+    .drawRoomChoice = DrawRoomChoice,
+    .roomChoiceKey = RoomChoiceKey,
+    .startMatch = StartMatch,
+    .advanceMatch = AdvanceMatch,
+    .playerFires = PlayerFires,
+    .abortMatch = AbortMatch,
+    .drawScene = DrawScene,
+    .drawStatus = DrawStatus,
+    .drawDecisionBanner = DrawDecisionBanner,
+    .drawResults = DrawResults,
+    .drawVersusResults = DrawVersusResults,
+};
+}  // namespace
+
+tflowcalls FlowCalls = RealFlowCalls;
+
+void ResetFlowCalls() { FlowCalls = RealFlowCalls; }
 
 namespace {
 void Present() { FlowCalls.present(); }
@@ -71,16 +80,20 @@ uint32_t resultsShownAt = 0;
 // A decided match freezes on its last frame; the outcome goes over it
 // before the freeze starts.
 void AnnounceDecision(bool victory) {
-    if (!BackCanvas) return;
-    FlowCalls.drawDecisionBanner(*BackCanvas, victory);
-    Present();
+    if (BackCanvas) {
+        FlowCalls.drawDecisionBanner(*BackCanvas, victory);
+        Present();
+    }
+    WaitDroppingInput(DecisionPauseMs);
 }
+
+// The world is done with the match (the tour's last room included).
+void ShowResults() { Screen = ScrResults; }
 
 void FadeTo(int32_t menu) {
     PlaySound("MenuChange", 0);
     FadeDeadline = TickCount() + uint32_t(FadeMs);
-    ScrMainMenu = false;
-    ScrFadeOut = true;
+    Screen = ScrFadeOut;
     NextMenu = menu;
 }
 
@@ -102,8 +115,7 @@ void TimerFadeOut() {
         FlowCalls.close();
         return;
     }
-    ScrFadeOut = false;
-    ScrFadeIn = true;
+    Screen = ScrFadeIn;
     // Counted from the fade-out's end, so a late timer shortens the fade-in
     // instead of stretching the whole change.
     FadeDeadline += uint32_t(FadeMs);
@@ -113,8 +125,7 @@ void TimerFadeIn() {
     double z = FadeFactor();
     if (z <= 0) {
         z = 0;
-        ScrFadeIn = false;
-        ScrMainMenu = true;
+        Screen = ScrMainMenu;
     }
     FlowCalls.drawMainMenu(*BackCanvas, 1 - z);
     Present();
@@ -127,41 +138,103 @@ int ActiveSlots() {
     return n;
 }
 
-void LeaveModeIntro(uint16_t Key) {
-    ScrModeIntro = false;
-    if (Key == VK_ESCAPE) {
-        ScrMainMenu = true;
+void TimerResults() {
+    if (IsVersusMode(GameMode))
+        FlowCalls.drawVersusResults(*BackCanvas);
+    else
+        FlowCalls.drawResults(*BackCanvas, GameMode, RoomNo, IsCoopMode(GameMode) ? ActiveSlots() : 1);
+    DrawWatchAgainHint(*BackCanvas);
+    Present();
+    if (!resultsOnScreen) {
+        resultsOnScreen = true;
+        resultsShownAt = TickCount();
+    }
+}
+
+void BeginMatch() {
+    FlowCalls.startMatch(false);
+    Screen = ScrMatch;
+}
+
+void ModeIntroInput(const tinput& in) {
+    if (in.command == tcommand::Back) {
+        Screen = ScrMainMenu;
     } else if (IsTrainingMode(GameMode)) {
         FlowCalls.beginSoloNameEntry();
     } else {
         const int32_t side = ModeRule(GameMode).playerSide;
         if (side != 0)
             for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].side = side;
-        ScrPlayerSetup = true;
+        Screen = ScrPlayerSetup;
     }
 }
 
-void BeginMatch() {
-    FlowCalls.startMatch(false);
-    ScrMatch = true;
+void ResultsInput(const tinput& in) {
+    if (resultsOnScreen && TickDiff(TickCount(), resultsShownAt) >= ResultsKeyDelayMs) {
+        resultsOnScreen = false;
+        if (in.command == tcommand::WatchAgain && !ReplayToWatch().events.empty()) {
+            BeginWatching(ReplayToWatch());
+        } else {
+            LeaveWatchedResults();
+            Screen = ScrMainMenu;
+        }
+    }
+}
+
+void MainMenuInput(const tinput& in) {
+    MenuResult = 0;
+    FlowCalls.menuKey(in);
+    if (MenuResult > 0) MenuAction(MenuResult);
+}
+
+void RoomChoiceInput(const tinput& in) {
+    MenuResult = 0;
+    FlowCalls.roomChoiceKey(in);
+    if (MenuResult == -1) {
+        Screen = ScrMainMenu;
+    } else if (MenuResult == 1) {
+        TourBothRooms = RoomNo == 3;
+        if (TourBothRooms) RoomNo = 1;
+        BeginMatch();
+    }
+}
+
+void PlayerSetupInput(const tinput& in) {
+    MenuResult = 0;
+    FlowCalls.playerSetupKey(in);
+    if (MenuResult == 1) {
+        if (ModeRule(GameMode).beerTap) {
+            // The beer tap stands only in the pub.
+            RoomNo = 2;
+            TourBothRooms = false;
+            BeginMatch();
+        } else {
+            Screen = ScrRoomChoice;
+        }
+    } else if (MenuResult == -1) {
+        Screen = ScrMainMenu;
+    }
+}
+
+void MatchInput(const tinput& in) {
+    if (in.command == tcommand::Back) {
+        WaitDroppingInput(AbortPauseMs);
+        FlowCalls.abortMatch();
+    } else if (int32_t slot = FiringSlot(in)) {
+        FlowCalls.playerFires(slot);
+    }
 }
 }  // namespace
 
 void InstallFlow() {
     ResetFlowCalls();
     MatchDecidedHook = AnnounceDecision;
+    MatchEndedHook = ShowResults;
 }
 
-void ResetScreenFlags() {
+void ResetScreen() {
     resultsOnScreen = false;
-    ScrLoading = true;
-    ScrMainMenu = ScrFadeOut = ScrFadeIn = ScrHelp = ScrModeIntro = false;
-    ScrNameEntry = ScrPlayerSetup = ScrRoomChoice = ScrMatch = ScrResults = false;
-}
-
-int ScreenFlagCount() {
-    return int(ScrLoading) + ScrMainMenu + ScrFadeOut + ScrFadeIn + ScrHelp + ScrModeIntro + ScrNameEntry +
-           ScrPlayerSetup + ScrRoomChoice + ScrMatch + ScrResults;
+    Screen = ScrLoading;
 }
 
 void FormCreate(bool withTitle) {
@@ -169,7 +242,7 @@ void FormCreate(bool withTitle) {
     BackBitmap = BackPicture.get();
     BackCanvas = &BackPicture->Canvas();
     TextCanvas = BackCanvas;
-    ResetScreenFlags();
+    ResetScreen();
     if (withTitle) {
         const std::string file = DataPath("Menu/loading.bmp");
         auto title = std::make_unique<TBitmap>();
@@ -186,118 +259,78 @@ void FormCreate(bool withTitle) {
 }
 
 void GameTimerTimer() {
-    if (ScrLoading) {
+    switch (Screen) {
+    case ScrLoading:
         // Nothing is drawn: the frame still holds the title.
         Present();
-    } else if (ScrResults) {
-        if (IsVersusMode(GameMode))
-            FlowCalls.drawVersusResults(*BackCanvas);
-        else
-            FlowCalls.drawResults(*BackCanvas, GameMode, RoomNo, IsCoopMode(GameMode) ? ActiveSlots() : 1);
-        DrawWatchAgainHint(*BackCanvas);
+        break;
+    case ScrMainMenu:
+        FlowCalls.drawMainMenu(*BackCanvas, 1.0);
         Present();
-        if (!resultsOnScreen) {
-            resultsOnScreen = true;
-            resultsShownAt = TickCount();
-        }
-    } else if (ScrModeIntro) {
-        FlowCalls.drawModeIntro();
-        Present();
-    } else if (ScrHelp) {
+        break;
+    case ScrFadeOut: TimerFadeOut(); break;
+    case ScrFadeIn: TimerFadeIn(); break;
+    case ScrHelp:
         FlowCalls.drawHelp(*BackCanvas);
         Present();
-    } else if (ScrRoomChoice) {
+        break;
+    case ScrModeIntro:
+        FlowCalls.drawModeIntro();
+        Present();
+        break;
+    case ScrNameEntry:
+        FlowCalls.drawNameEntry(*BackCanvas);
+        Present();
+        break;
+    case ScrPlayerSetup:
+        FlowCalls.drawPlayerSetup(*BackCanvas, *BackBitmap);
+        Present();
+        break;
+    case ScrRoomChoice:
         FlowCalls.stepRoomCarousel();
         FlowCalls.drawRoomChoice(*BackCanvas);
         Present();
-    } else if (ScrNameEntry) {
-        FlowCalls.drawNameEntry(*BackCanvas);
-        Present();
-    } else if (ScrMainMenu) {
-        FlowCalls.drawMainMenu(*BackCanvas, 1.0);
-        Present();
-    } else if (ScrPlayerSetup) {
-        FlowCalls.drawPlayerSetup(*BackCanvas, *BackBitmap);
-        Present();
-    } else if (ScrFadeOut) {
-        TimerFadeOut();
-    } else if (ScrFadeIn) {
-        TimerFadeIn();
-    } else if (ScrMatch && Watching()) {
-        WatchTimer();
-    } else if (ScrMatch) {
+        break;
+    case ScrMatch:
+        if (Watching()) {
+            WatchTimer();
+            break;
+        }
         FlowCalls.advanceMatch();
         // The last frame of a match is shown even when the match just ended.
         FlowCalls.drawScene();
         FlowCalls.drawStatus();
         Present();
+        break;
+    case ScrResults: TimerResults(); break;
     }
 }
 
-void FormKeyDown(uint16_t Key) {
-    if (ScrLoading) {
-        ScrLoading = false;
-        ScrMainMenu = true;
-    } else if (ScrResults) {
-        if (resultsOnScreen && TickDiff(TickCount(), resultsShownAt) >= ResultsKeyDelayMs) {
-            resultsOnScreen = false;
-            if (Key == WatchAgainKey && !ReplayToWatch().events.empty()) {
-                BeginWatching(ReplayToWatch());
-            } else {
-                LeaveWatchedResults();
-                ScrResults = false;
-                ScrMainMenu = true;
-            }
-        }
-    } else if (ScrHelp) {
-        FlowCalls.helpKey(Key);
-    } else if (ScrModeIntro) {
-        LeaveModeIntro(Key);
-    } else if (ScrMainMenu) {
-        MenuResult = 0;
-        FlowCalls.menuKey(Key);
-        if (MenuResult > 0) MenuAction(MenuResult);
-    } else if (ScrNameEntry) {
-        FlowCalls.nameEntryKey(Key);
-    } else if (ScrRoomChoice) {
-        MenuResult = 0;
-        FlowCalls.roomChoiceKey(Key);
-        if (MenuResult == -1) {
-            ScrRoomChoice = false;
-            ScrMainMenu = true;
-        } else if (MenuResult == 1) {
-            ScrRoomChoice = false;
-            TourBothRooms = RoomNo == 3;
-            if (TourBothRooms) RoomNo = 1;
-            BeginMatch();
-        }
-    } else if (ScrPlayerSetup) {
-        MenuResult = 0;
-        FlowCalls.playerSetupKey(Key);
-        if (MenuResult == 1) {
-            ScrPlayerSetup = false;
-            if (ModeRule(GameMode).beerTap) {
-                // The beer tap stands only in the pub.
-                RoomNo = 2;
-                TourBothRooms = false;
-                BeginMatch();
-            } else {
-                ScrRoomChoice = true;
-            }
-        } else if (MenuResult == -1) {
-            ScrPlayerSetup = false;
-            ScrMainMenu = true;
-        }
-    } else if (ScrMatch && Watching()) {
-        WatchKey(Key);
-    } else if (ScrMatch) {
-        FlowCalls.matchKey(Key);
+void FormInput(const tinput& in) {
+    // Typed characters are for the name box alone; its keys come as presses.
+    if (!IsPress(in)) {
+        if (Screen == ScrNameEntry) FlowCalls.nameEntryChar(in.typed);
+        return;
     }
-    // During a fade every key is dropped.
-}
-
-void FormKeyPress(uint8_t Ch) {
-    if (ScrNameEntry) FlowCalls.nameEntryChar(Ch);
+    switch (Screen) {
+    case ScrLoading: Screen = ScrMainMenu; break;
+    case ScrMainMenu: MainMenuInput(in); break;
+    // During a fade every press is dropped.
+    case ScrFadeOut:
+    case ScrFadeIn: break;
+    case ScrHelp: FlowCalls.helpKey(in); break;
+    case ScrModeIntro: ModeIntroInput(in); break;
+    case ScrNameEntry: FlowCalls.nameEntryKey(in); break;
+    case ScrPlayerSetup: PlayerSetupInput(in); break;
+    case ScrRoomChoice: RoomChoiceInput(in); break;
+    case ScrMatch:
+        if (Watching())
+            WatchInput(in);
+        else
+            MatchInput(in);
+        break;
+    case ScrResults: ResultsInput(in); break;
+    }
 }
 
 void MenuAction(int32_t Action) {
@@ -306,8 +339,7 @@ void MenuAction(int32_t Action) {
     case 2: FadeTo(3); return;
     case 3: FadeTo(4); return;
     case 4:
-        ScrHelp = true;
-        ScrMainMenu = false;
+        Screen = ScrHelp;
         HelpPage = 1;
         return;
     case 5: FadeTo(0); return;
@@ -325,10 +357,9 @@ void MenuAction(int32_t Action) {
     default: return;
     }
     PlaySound("MenuStart", 0);
-    ScrMainMenu = false;
-    ScrModeIntro = true;
+    Screen = ScrModeIntro;
 }
 
 void FormCloseRequest() { FlowCalls.close(); }
 
-bool PadsArePlayerKeys() { return ScrPlayerSetup || ScrMatch; }
+bool PadsArePlayerKeys() { return Screen == ScrPlayerSetup || Screen == ScrMatch; }

@@ -1,12 +1,12 @@
 #pragma once
 // The main window and the screen flow: the 50 ms timer that draws the screen
-// of the set flag, the routing of keys and mouse buttons, the menu actions
-// with their fades, and the way out.
+// on show, the routing of every press to it, the menu actions with their
+// fades, what follows a match, and the way out.
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "gfx/surface.h"
+#include "platform/input.h"
 
 // The one off-screen picture, owned here; BackBitmap/BackCanvas point into it.
 inline std::unique_ptr<TBitmap> BackPicture;
@@ -15,20 +15,27 @@ inline std::unique_ptr<TBitmap> TitlePicture;
 
 constexpr int32_t FadeMs = 700;
 // Keys are held or hammered to the very end of a match; for this long after
-// the results appear a key-down (Esc and the mouse buttons too) leaves them
+// the results appear a press (Esc and the mouse buttons too) leaves them
 // on screen, so every player gets to see them.
 constexpr int32_t ResultsKeyDelayMs = 700;
+// A decided match freezes on its last frame, the outcome over it, this long;
+// what the players press meanwhile is dropped, so it neither fires in the
+// next room nor closes the results unseen.
+constexpr uint32_t DecisionPauseMs = 2000;
+// Esc in a match: the picture stands this long before the results, and the
+// presses meanwhile are dropped.
+constexpr uint32_t AbortPauseMs = 500;
 constexpr uint32_t QuitBlackMs = 1000;
 
 // Makes BackBitmap, shows the title, loads the menus. Throws DataFileError
 // when the title or a menu picture is missing or damaged. withTitle false
 // leaves the title picture out (tests).
 void FormCreate(bool withTitle = true);
+// The 50 ms timer: draws the screen on show (and moves the world in a match).
 void GameTimerTimer();
-// Every key-down, the left and right mouse buttons among them as
-// VK_MOUSE_LEFT and VK_MOUSE_RIGHT: the window maps the buttons.
-void FormKeyDown(uint16_t Key);
-void FormKeyPress(uint8_t Ch);
+// Every press and typed character of every source, in the order they came:
+// the screen on show takes the meaning it has a use for.
+void FormInput(const tinput& in);
 void MenuAction(int32_t Action);
 // The window manager's close button or Alt+F4: out the same way as the quit
 // item, so the own files are written.
@@ -37,44 +44,48 @@ void FormCloseRequest();
 // rather than the menus' arrows, Enter and Esc.
 bool PadsArePlayerKeys();
 
-// Everything the flow does to the window and the other screens goes through
-// these, so the flow can be driven in tests without a window or real screens.
-// ResetFlowCalls() puts the real ones back.
+// What the flow does to the window, the screens and the world goes through
+// these plain functions, so a test can drive the flow with stand-ins instead
+// of a window or real screens. RealFlowCalls (UZobr.cpp) names the real
+// ones; ResetFlowCalls() puts them back.
 struct tflowcalls {
-    std::function<void()> present;     // BackBitmap to the window, unscaled
-    std::function<void()> paintBlack;  // the window itself black, not BackBitmap
-    std::function<void()> close;       // leave the event loop
-
-    std::function<void(TCanvas&, double)> drawMainMenu;
-    std::function<void(uint16_t)> menuKey;
-    std::function<void()> drawModeIntro;
-    std::function<void(TCanvas&)> drawHelp;
-    std::function<void(uint16_t)> helpKey;
-    std::function<void()> beginSoloNameEntry;
-    std::function<void(uint16_t)> nameEntryKey;
-    std::function<void(uint8_t)> nameEntryChar;
-    std::function<void(TCanvas&)> drawNameEntry;
-    std::function<void(TCanvas&, TBitmap&)> drawPlayerSetup;
-    std::function<void(uint16_t)> playerSetupKey;
-    std::function<void()> stepRoomCarousel;
-    std::function<void(TCanvas&)> drawRoomChoice;
-    std::function<void(uint16_t)> roomChoiceKey;
-    std::function<void(TCanvas&, int, int, int)> drawResults;
-    std::function<void(TCanvas&)> drawVersusResults;
-    std::function<void(TCanvas&, bool)> drawDecisionBanner;
-    std::function<void(bool)> startMatch;
-    std::function<void()> advanceMatch;
-    std::function<void(uint16_t)> matchKey;
-    std::function<void()> drawScene;
-    std::function<void()> drawStatus;
+    // the window
+    void (*present)();     // BackBitmap to the window, unscaled
+    void (*paintBlack)();  // the window itself black, not BackBitmap
+    void (*close)();       // leave the event loop
+    // the menus, the mode's description and the help
+    void (*drawMainMenu)(TCanvas&, double zoom);
+    void (*menuKey)(const tinput&);
+    void (*drawModeIntro)();
+    void (*drawHelp)(TCanvas&);
+    void (*helpKey)(const tinput&);
+    // the name box and the set-up
+    void (*beginSoloNameEntry)();
+    void (*nameEntryKey)(const tinput&);
+    void (*nameEntryChar)(uint8_t);
+    void (*drawNameEntry)(TCanvas&);
+    void (*drawPlayerSetup)(TCanvas&, TBitmap&);
+    void (*playerSetupKey)(const tinput&);
+    // the room carousel
+    void (*stepRoomCarousel)();
+    void (*drawRoomChoice)(TCanvas&);
+    void (*roomChoiceKey)(const tinput&);
+    // the match and its results
+    void (*startMatch)(bool continueTour);
+    void (*advanceMatch)();
+    void (*playerFires)(int32_t slot);
+    void (*abortMatch)();
+    void (*drawScene)();
+    void (*drawStatus)();
+    void (*drawDecisionBanner)(TCanvas&, bool victory);
+    void (*drawResults)(TCanvas&, int mode, int room, int players);
+    void (*drawVersusResults)(TCanvas&);
 };
 extern tflowcalls FlowCalls;
 void ResetFlowCalls();
-// The real flow calls, and the world's hook that announces a decided match
-// over its last frame. Start-up calls it once, before FormCreate.
+// The real flow calls, and the world's hooks that announce a decided match
+// and hand a finished one to the flow. Start-up calls it once, before FormCreate.
 void InstallFlow();
 
-// The flags to their state right after the window is made: only the title.
-void ResetScreenFlags();
-// How many of the eleven screen flags are set (always 1 in a sound flow).
-int ScreenFlagCount();
+// The screen right after the window is made: only the title.
+void ResetScreen();

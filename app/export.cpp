@@ -10,7 +10,6 @@
 
 #include "Draw/UPic.h"
 #include "content/roster.h"
-#include "content/screens.h"
 #include "gfx/scene.h"
 #include "gfx/surface.h"
 #include "platform/clock.h"
@@ -31,8 +30,9 @@ namespace {
 constexpr uint32_t DecidedHoldMs = 2000;
 constexpr uint32_t AbortHoldMs = 500;
 
-// What the decided-match hook tells the export loop.
+// What the world's hooks tell the export loop.
 bool decided = false;
+bool ended = false;
 
 void AnnounceDecision(bool victory) {
     DrawScene();
@@ -114,8 +114,10 @@ bool ExportReplay(const treplay& r, const std::string& mp4, const texportoptions
     BackCanvas = &picture->Canvas();
     TextCanvas = BackCanvas;
     auto decidedBefore = MatchDecidedHook;
+    auto endedBefore = MatchEndedHook;
     auto fileBefore = FileMatchResultHook;
     MatchDecidedHook = AnnounceDecision;
+    MatchEndedHook = [] { ended = true; };
     // Watching is not playing: nothing goes into the high scores.
     FileMatchResultHook = nullptr;
 
@@ -145,16 +147,14 @@ bool ExportReplay(const treplay& r, const std::string& mp4, const texportoptions
         // The clip runs from the match's start to its last recorded moment and
         // the pause that follows.
         e.totalMs = RecordedSpan(r);
-        decided = false;
-        ScrMatch = true;
-        ScrResults = false;
+        decided = ended = false;
         StartReplay(r);
         double eventTime = 0;  // of the timer event about to run, from the start
         bool changed = true;
         double heldUntil = -1;  // the decided match's last frame stays up till then
         bool started = false;
         int32_t gap = 0;
-        while (ok && ScrMatch) {
+        while (ok && !ended) {
             const treplaystep step = ReplayNext(&gap);
             if (step == treplaystep::end) break;
             if (step == treplaystep::press) {
@@ -208,6 +208,7 @@ bool ExportReplay(const treplay& r, const std::string& mp4, const texportoptions
     video.reset();
     SoundSystem = std::move(gameSounds);
     MatchDecidedHook = decidedBefore;
+    MatchEndedHook = endedBefore;
     FileMatchResultHook = fileBefore;
     BackBitmap = oldBitmap;
     BackCanvas = oldCanvas;

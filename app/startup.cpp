@@ -8,6 +8,7 @@
 #include "app/UZobr.h"
 #include "app/replays.h"
 #include "app/watch.h"
+#include "content/controls.h"
 #include "content/roster.h"
 #include "platform/cp1250.h"
 #include "platform/errorbox.h"
@@ -81,10 +82,12 @@ int RunGame(const std::string& replayFile) {
             if (!replayFile.empty()) BeginWatching(watched);
             EventHandlers handlers;
             handlers.onTimer = GameTimerTimer;
-            handlers.onKeyDown = FormKeyDown;
-            handlers.onChar = FormKeyPress;
+            handlers.onInput = FormInput;
             handlers.onCloseRequest = FormCloseRequest;
-            handlers.padSlotKeys.assign(PlayerKeys.item.begin(), PlayerKeys.item.end());
+            // The sources of presses the window reads: the keyboard and the
+            // mouse through the game's key table, pad n as slot n's key.
+            handlers.keyInput = KeyInput;
+            handlers.padSlots = SlotCount;
             handlers.padsArePlayerKeys = PadsArePlayerKeys;
             RunEventLoop(handlers);
             CloseGameWindow();

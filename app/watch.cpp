@@ -7,7 +7,6 @@
 #include "content/screens.h"
 #include "platform/clock.h"
 #include "platform/cp1250.h"
-#include "platform/keys.h"
 #include "sound/sound.h"
 #include "ui/text.h"
 #include "world/hooks.h"
@@ -35,19 +34,19 @@ treplay watched;
 // Runs the events due by `until`; false once the match has ended.
 bool RunDue(double until) {
     for (;;) {
-        if (!ScrMatch) return false;
+        if (Screen != ScrMatch) return false;
         const int64_t due = ReplayNextTimerAt();
         if (due < 0 || double(due) > until) {
             if (due < 0) {
                 // The recording is over (a match cut short): the results follow.
                 ReplayNext();
-                if (ScrMatch) {
+                if (Screen == ScrMatch) {
                     MatchAborted = true;
                     EndMatch();
                     return false;
                 }
             }
-            return ScrMatch;
+            return Screen == ScrMatch;
         }
         const treplaystep step = ReplayNext();
         if (step == treplaystep::timer) FlowCalls.advanceMatch();
@@ -82,9 +81,7 @@ void BeginWatching(const treplay& r) {
     fast = paused = false;
     watchedMs = 0;
     lastTick = TickCount();
-    ScrResults = false;
-    ScrLoading = false;
-    ScrMatch = true;
+    Screen = ScrMatch;
     StartReplay(watched);
 }
 
@@ -109,8 +106,8 @@ void WatchTimer() {
     FlowCalls.present();
 }
 
-void WatchKey(uint16_t Key) {
-    if (Key == VK_ESCAPE) {
+void WatchInput(const tinput& in) {
+    if (in.command == tcommand::Back) {
         // The rest of the match is run through unseen and unheard, so the
         // results are those the match ended with.
         auto decided = MatchDecidedHook;
@@ -123,9 +120,9 @@ void WatchKey(uint16_t Key) {
         SetPlaySoundHook(nullptr);
         MatchDecidedHook = decided;
         EndWatching();
-    } else if (Key == WatchFasterKey) {
+    } else if (in.command == tcommand::Faster) {
         fast = !fast;
-    } else if (Key == WatchPauseKey) {
+    } else if (in.command == tcommand::ChangeSide) {
         paused = !paused;
     }
 }

@@ -8,11 +8,9 @@
 #include <cstdint>
 
 #include "gfx/surface.h"
+#include "platform/input.h"
 #include "world/replay.h"
 
-constexpr uint16_t WatchAgainKey = 'R';
-constexpr uint16_t WatchFasterKey = 'F';
-constexpr uint16_t WatchPauseKey = 'P';
 constexpr int32_t WatchFastFactor = 4;
 
 // Starts the match of `r` on the match screen.
@@ -23,7 +21,8 @@ bool Watching();
 // The timer of the match screen while watching: runs the recorded events
 // that are due, then draws.
 void WatchTimer();
-void WatchKey(uint16_t Key);
+// Back (Esc), Faster (F), ChangeSide (P: pause and go on); the players' keys do nothing.
+void WatchInput(const tinput& in);
 // Whether the results on screen came from watching, and leaving them: the
 // players' own line-up back.
 void LeaveWatchedResults();

@@ -11,7 +11,6 @@
 #include "Draw/UPic.h"
 #include "app/export.h"
 #include "content/roster.h"
-#include "content/screens.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/random.h"
@@ -31,14 +30,12 @@ treplay TenPlayerMatch() {
     RoomNo = 2;
     TourBothRooms = false;
     RandSeed = 2024;
-    ScrMatch = true;
-    ScrResults = false;
     StartMatch(false);
     uint32_t presses = 99;
-    for (int t = 1; t <= 400 && ScrMatch; ++t) {
+    for (int t = 1; t <= 400; ++t) {
         for (int k = 0; k < 3; ++k) {
             presses = presses * 1103515245u + 12345u;
-            if ((presses >> 16) % 4 == 0) MatchKey(PlayerKeys[int(presses >> 8) % SlotCount + 1]);
+            if ((presses >> 16) % 4 == 0) PlayerFires(int(presses >> 8) % SlotCount + 1);
         }
         AdvanceFakeClock(50);
         AdvanceMatch();

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "content/controls.h"
 #include "content/roster.h"
 #include "platform/audio.h"
 #include "platform/keys.h"
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
         heardAt.store(0);
         armed.store(true);
         const int64_t key = Now();
-        MatchKey(VK_SPACE);
+        PlayerFires(FiringSlot(KeyInput(VK_SPACE)));
         const int64_t give = key + 2'000'000'000;
         while (heardAt.load() == 0 && Now() < give) std::this_thread::sleep_for(std::chrono::microseconds(200));
         armed.store(false);

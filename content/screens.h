@@ -1,19 +1,26 @@
 #pragma once
-// The screen flags: exactly one is true at any time. The screen flow owns
-// them; the world and the screens switch them where they hand over.
+// The screen on show: exactly one at any time. The screen flow (app/UZobr)
+// owns it; a screen hands over to the next one where it ends itself (the
+// help back to the menu, the name box back to its caller). The world never
+// switches screens: it tells the flow through its hooks.
 #include <cstdint>
 
-inline bool ScrLoading = true;
-inline bool ScrMainMenu = false;
-inline bool ScrFadeOut = false;
-inline bool ScrFadeIn = false;
-inline bool ScrHelp = false;
-inline bool ScrModeIntro = false;
-inline bool ScrNameEntry = false;
-inline bool ScrPlayerSetup = false;
-inline bool ScrRoomChoice = false;
-inline bool ScrMatch = false;
-inline bool ScrResults = false;
+enum tscreen : uint8_t {
+    ScrLoading,      // the title, until the first key
+    ScrMainMenu,     // one of the four picture menus, CurrentMenu
+    ScrFadeOut,      // the menu fading away towards NextMenu
+    ScrFadeIn,       // and the new one fading in
+    ScrHelp,
+    ScrModeIntro,    // the description of the chosen mode
+    ScrNameEntry,    // the name box, over the set-up or before a training match
+    ScrPlayerSetup,
+    ScrRoomChoice,   // the room carousel
+    ScrMatch,
+    ScrResults,
+};
+constexpr int ScreenCount = ScrResults + 1;
+
+inline tscreen Screen = ScrLoading;
 
 inline int32_t CurrentMenu = 1;   // 1 main, 2 training, 3 co-operation, 4 versus
 inline int32_t NextMenu = 0;      // 0: the program is to end

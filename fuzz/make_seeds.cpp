@@ -8,16 +8,15 @@
 #include <string>
 
 #include "content/roster.h"
-#include "content/screens.h"
 #include "fuzz/hsc_scramble.h"
 #include "gfx/surface.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
-#include "platform/keys.h"
 #include "platform/cp1250.h"
 #include "platform/random.h"
 #include "sound/sound.h"
 #include "ui/UHiScore.h"
+#include "world/hooks.h"
 #include "world/match.h"
 #include "world/rules.h"
 #include "world/replay.h"
@@ -139,21 +138,23 @@ void Replays() {
         RoomNo = m.room;
         TourBothRooms = m.tour;
         RandSeed = uint32_t(77 + n);
-        ScrMatch = true;
-        ScrResults = false;
+        static bool ended = false;
+        ended = false;
+        MatchEndedHook = [] { ended = true; };
         StartMatch(false);
-        for (int t = 1; t <= 60 && ScrMatch; ++t) {
-            if (t % 9 == 0) MatchKey(PlayerKeys[1 + t % 3]);
+        for (int t = 1; t <= 60 && !ended; ++t) {
+            if (t % 9 == 0) PlayerFires(1 + t % 3);
             AdvanceFakeClock(t % 10 == 0 ? 200 : 50);
             AdvanceMatch();
         }
-        if (ScrMatch) MatchKey(VK_ESCAPE);
+        if (!ended) AbortMatch();
         const std::string bytes = ReplayBytes(LastReplay());
         Put("replay", "match" + std::to_string(n) + "-sealed.vhr", "\x03" + bytes);
         Put("replay", "match" + std::to_string(n) + ".vhr", std::string(1, '\0') + bytes);
         ++n;
     }
     SetPlaySoundHook(nullptr);
+    MatchEndedHook = nullptr;
 }
 }  // namespace
 

@@ -7,12 +7,12 @@
 #include <algorithm>
 
 #include "content/roster.h"
-#include "content/screens.h"
 #include "fuzz/fuzz_files.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "sound/sound.h"
+#include "world/hooks.h"
 #include "world/match.h"
 #include "world/replay.h"
 
@@ -54,10 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ++events;
     }
     InitRoster();
-    ScrMatch = true;
-    ScrResults = false;
+    static bool ended = false;
+    ended = false;
+    MatchEndedHook = [] { ended = true; };
     StartReplay(r);
-    for (size_t i = 0; i < events && ScrMatch; ++i)
+    for (size_t i = 0; i < events && !ended; ++i)
         if (ReplayNext() == treplaystep::timer) AdvanceMatch();
     StopReplay();
     return 0;

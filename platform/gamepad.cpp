@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/keys.h"
 
 namespace {
 // A stick or trigger counts as pressed past half way and as let go only
@@ -22,8 +21,15 @@ int8_t Direction(int8_t was, int value) {
 
 bool Pulled(bool was, int value) { return value >= PressAt || (was && value >= ReleaseBelow); }
 
-uint16_t SlotKey(int n, const std::vector<uint16_t>& slotKeys) {
-    return n >= 1 && n <= int(slotKeys.size()) ? slotKeys[size_t(n - 1)] : 0;
+bool Command(int n, tcommand command, tinput* out) {
+    *out = tinput{tsource::Pad, n, 0, command, 0};
+    return true;
+}
+
+bool SlotPress(int n, int slotCount, tinput* out) {
+    if (n < 1 || n > slotCount) return false;
+    *out = tinput{tsource::Pad, n, n, tcommand::None, 0};
+    return true;
 }
 
 // The controllers opened by OpenPad, by pad number.
@@ -68,11 +74,11 @@ int PadNumberOf(const tpads& pads, int32_t id) {
 bool PadConnected(int n) { return n >= 1 && n <= MaxPads && Pads[n].id != -1; }
 
 // SDL's A, B, X and Y are the south, east, west and north buttons (see StartPads).
-uint16_t PadButtonKey(PadUse use, int n, int button, const std::vector<uint16_t>& slotKeys) {
-    if (n < 1) return 0;
+bool PadButtonInput(PadUse use, int n, int button, int slotCount, tinput* out) {
+    if (n < 1) return false;
     switch (button) {
-    case SDL_CONTROLLER_BUTTON_START: return VK_RETURN;
-    case SDL_CONTROLLER_BUTTON_BACK: return VK_ESCAPE;
+    case SDL_CONTROLLER_BUTTON_START: return Command(n, tcommand::Confirm, out);
+    case SDL_CONTROLLER_BUTTON_BACK: return Command(n, tcommand::Back, out);
     default: break;
     }
     if (use == PadUse::Players) {
@@ -82,22 +88,22 @@ uint16_t PadButtonKey(PadUse use, int n, int button, const std::vector<uint16_t>
         case SDL_CONTROLLER_BUTTON_X:
         case SDL_CONTROLLER_BUTTON_Y:
         case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return SlotKey(n, slotKeys);
-        default: return 0;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return SlotPress(n, slotCount, out);
+        default: return false;
         }
     }
     switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return VK_RETURN;
-    case SDL_CONTROLLER_BUTTON_B: return VK_ESCAPE;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return VK_UP;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return VK_DOWN;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return VK_LEFT;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return VK_RIGHT;
-    default: return 0;
+    case SDL_CONTROLLER_BUTTON_A: return Command(n, tcommand::Confirm, out);
+    case SDL_CONTROLLER_BUTTON_B: return Command(n, tcommand::Back, out);
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Command(n, tcommand::Up, out);
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Command(n, tcommand::Down, out);
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Command(n, tcommand::Left, out);
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Command(n, tcommand::Right, out);
+    default: return false;
     }
 }
 
-uint16_t PadAxisKey(PadUse use, int n, tpad& pad, int axis, int value, const std::vector<uint16_t>& slotKeys) {
+bool PadAxisInput(PadUse use, int n, tpad& pad, int axis, int value, int slotCount, tinput* out) {
     // The direction is followed on every screen, so a stick already held over
     // when the screen changes does not press anything on the new one.
     switch (axis) {
@@ -107,9 +113,9 @@ uint16_t PadAxisKey(PadUse use, int n, tpad& pad, int axis, int value, const std
         const int8_t now = Direction(dir, value);
         const bool moved = now != dir && now != 0;
         dir = now;
-        if (!moved || use != PadUse::Menus || n < 1) return 0;
-        if (axis == SDL_CONTROLLER_AXIS_LEFTX) return now < 0 ? VK_LEFT : VK_RIGHT;
-        return now < 0 ? VK_UP : VK_DOWN;  // the stick's y grows downwards
+        if (!moved || use != PadUse::Menus || n < 1) return false;
+        if (axis == SDL_CONTROLLER_AXIS_LEFTX) return Command(n, now < 0 ? tcommand::Left : tcommand::Right, out);
+        return Command(n, now < 0 ? tcommand::Up : tcommand::Down, out);  // the stick's y grows downwards
     }
     case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
     case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
@@ -117,9 +123,9 @@ uint16_t PadAxisKey(PadUse use, int n, tpad& pad, int axis, int value, const std
         const bool now = Pulled(was, value);
         const bool pressed = now && !was;
         was = now;
-        return pressed && use == PadUse::Players ? SlotKey(n, slotKeys) : 0;
+        return pressed && use == PadUse::Players && SlotPress(n, slotCount, out);
     }
-    default: return 0;
+    default: return false;
     }
 }
 

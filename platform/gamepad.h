@@ -1,12 +1,11 @@
 #pragma once
 // Game controllers as player keys.
 //
-// Every connected pad stands for one player's key: pad n presses the key
-// code the game put n-th in its list, with any face or shoulder button (the
-// triggers count as shoulder buttons). On the screens that are not about
-// players' keys the pad drives the menus instead: the d-pad or the left stick
-// presses the arrows, the south button or Start presses Enter, the east
-// button or Back presses Esc.
+// Every connected pad stands for one player's key: pad n is slot n's key,
+// with any face or shoulder button (the triggers count as shoulder buttons).
+// On the screens that are not about players' keys the pad drives the menus
+// instead: the d-pad or the left stick gives the arrows, the south button or
+// Start confirms, the east button or Back goes back.
 //
 // Pads are numbered from 1 in the order they were connected. A pad keeps its
 // number while it stays connected, and a newly connected pad takes the lowest
@@ -18,8 +17,8 @@
 // controller's instance id, passed as integers), so this header stays free
 // of SDL and the whole mapping can be checked without a pad.
 #include <cstdint>
-#include <vector>
 
+#include "platform/input.h"
 #include "platform/onebased.h"
 
 constexpr int MaxPads = 16;
@@ -49,13 +48,13 @@ enum class PadUse {
     Players,  // each pad is its player's key
 };
 
-// The key code a press of `button` on pad n stands for; 0 for none.
-// slotKeys[n - 1] is the key of pad n.
-uint16_t PadButtonKey(PadUse use, int n, int button, const std::vector<uint16_t>& slotKeys);
-// The key code a move of `axis` to `value` on pad n stands for; 0 for none.
+// The press `button` on pad n stands for, into *out; false for none. Pads 1
+// to slotCount are the players' keys, the rest only drive the menus.
+bool PadButtonInput(PadUse use, int n, int button, int slotCount, tinput* out);
+// The press a move of `axis` to `value` on pad n stands for; false for none.
 // Only a change of direction (or a trigger pulled past its press point) is a
 // press, so a stick held over stays one press; `pad` remembers the direction.
-uint16_t PadAxisKey(PadUse use, int n, tpad& pad, int axis, int value, const std::vector<uint16_t>& slotKeys);
+bool PadAxisInput(PadUse use, int n, tpad& pad, int axis, int value, int slotCount, tinput* out);
 
 // Starts SDL's game controller support; pads already connected arrive as
 // connection events in the event loop. False (and the game plays without

@@ -163,28 +163,48 @@ int ControlCharOf(uint16_t vk) {
     }
 }
 
+// A pad's Enter and Esc type theirs too, as the keys did they stand for.
+int ControlCharOf(tcommand command) {
+    switch (command) {
+    case tcommand::Confirm: return 13;
+    case tcommand::Back: return 27;
+    default: return -1;
+    }
+}
+
+void Hand(const tinput& in, int controlChar, const EventHandlers& h) {
+    if (!h.onInput) return;
+    h.onInput(in);
+    if (controlChar < 0) return;
+    tinput typed{in.source, in.device, 0, tcommand::None, uint8_t(controlChar)};
+    h.onInput(typed);
+}
+
+void KeyDown(uint16_t vk, const EventHandlers& h) {
+    if (vk == 0 || !h.keyInput) return;
+    Hand(h.keyInput(vk), ControlCharOf(vk), h);
+}
+
 void TypeUtf8(const char* text, const EventHandlers& h) {
-    if (!h.onChar) return;
+    if (!h.onInput) return;
     for (char c : W(text))
-        if (uint8_t(c) >= 32) h.onChar(uint8_t(c));
+        if (uint8_t(c) >= 32) h.onInput(tinput{tsource::Keyboard, 0, 0, tcommand::None, uint8_t(c)});
 }
 
 void DispatchPad(const SDL_Event& ev, const EventHandlers& h) {
     const PadUse use = h.padsArePlayerKeys && h.padsArePlayerKeys() ? PadUse::Players : PadUse::Menus;
-    uint16_t vk = 0;
+    tinput in;
+    bool pressed = false;
     if (ev.type == SDL_CONTROLLERDEVICEADDED) {
         OpenPad(ev.cdevice.which);
     } else if (ev.type == SDL_CONTROLLERDEVICEREMOVED) {
         ClosePad(ev.cdevice.which);
     } else if (ev.type == SDL_CONTROLLERBUTTONDOWN) {
-        vk = PadButtonKey(use, PadNumberOf(Pads, ev.cbutton.which), ev.cbutton.button, h.padSlotKeys);
+        pressed = PadButtonInput(use, PadNumberOf(Pads, ev.cbutton.which), ev.cbutton.button, h.padSlots, &in);
     } else if (int n = PadNumberOf(Pads, ev.caxis.which)) {
-        vk = PadAxisKey(use, n, Pads[n], ev.caxis.axis, ev.caxis.value, h.padSlotKeys);
+        pressed = PadAxisInput(use, n, Pads[n], ev.caxis.axis, ev.caxis.value, h.padSlots, &in);
     }
-    if (vk == 0) return;
-    if (h.onKeyDown) h.onKeyDown(vk);
-    int c = ControlCharOf(vk);
-    if (c >= 0 && h.onChar) h.onChar(uint8_t(c));
+    if (pressed) Hand(in, ControlCharOf(in.command), h);
 }
 
 void Dispatch(const SDL_Event& ev, const EventHandlers& h) {
@@ -202,24 +222,23 @@ void Dispatch(const SDL_Event& ev, const EventHandlers& h) {
             if (!ev.key.repeat) ToggleFullScreen();
             break;
         }
-        uint16_t vk = VirtualKeyFromSdl(ev.key.keysym.scancode, ev.key.keysym.sym);
-        if (vk == 0) break;
-        if (h.onKeyDown) h.onKeyDown(vk);
-        int c = ControlCharOf(vk);
-        if (c >= 0 && h.onChar) h.onChar(uint8_t(c));
+        KeyDown(VirtualKeyFromSdl(ev.key.keysym.scancode, ev.key.keysym.sym), h);
         break;
     }
     case SDL_TEXTINPUT:
         TypeUtf8(ev.text.text, h);
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (uint16_t vk = VirtualKeyFromMouseButton(ev.button.button); vk != 0 && h.onKeyDown) h.onKeyDown(vk);
+        KeyDown(VirtualKeyFromMouseButton(ev.button.button), h);
         break;
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERAXISMOTION:
         DispatchPad(ev, h);
+        break;
+    case SDL_USEREVENT:
+        // Only the wake-up of PushInput: the loop takes the record from its queue.
         break;
     case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -335,11 +354,19 @@ void RunEventLoop(const EventHandlers& handlers) {
     SDL_StartTextInput();
     while (!quitRequested) {
         SDL_Event ev;
-        bool have = SDL_PollEvent(&ev) != 0;
+        tinput pushed;
+        // Pushed records wait in their own queue; one is taken per turn, as
+        // one SDL event is, so each is handled before the next timer event.
+        const bool havePushed = TakePushedInput(pushed);
+        const bool have = havePushed || SDL_PollEvent(&ev) != 0;
         uint32_t waitMs = 0;
         switch (NextLoopStep(timer, SDL_GetTicks(), have, &waitMs)) {
         case LoopStep::HandleInput:
-            Dispatch(ev, handlers);
+            if (havePushed) {
+                if (handlers.onInput) handlers.onInput(pushed);
+            } else {
+                Dispatch(ev, handlers);
+            }
             break;
         case LoopStep::FireTimer:
             if (handlers.onTimer) handlers.onTimer();

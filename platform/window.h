@@ -7,12 +7,15 @@
 // 800 x 600 window in the middle of the desktop.
 //
 // Everything runs on the main thread: the loop hands key-downs, typed
-// characters, mouse buttons and the 50 ms timer to the handlers one at a
-// time, in the order they arrive.
+// characters, mouse buttons, pad presses, the records other threads pushed
+// (platform/input.h) and the 50 ms timer to the handlers one at a time, in
+// the order they arrive.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/input.h"
 
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
 constexpr uint32_t kTimerIntervalMs = 50;
@@ -22,20 +25,23 @@ struct EventHandlers {
     // to catch up: after a handler that blocked, the keys pressed meanwhile
     // come first, then one timer event.
     std::function<void()> onTimer;
-    // Every key-down including the keyboard's auto-repeat, as a Windows
-    // virtual-key code (platform/keys.h); the left and right mouse buttons as
-    // VK_MOUSE_LEFT (0xFFFE) and VK_MOUSE_RIGHT (0xFFFF).
-    std::function<void(uint16_t vk)> onKeyDown;
-    // Every typed character as a Windows-1250 byte, after its key-down;
-    // characters with no Windows-1250 form never arrive.
-    std::function<void(uint8_t ch)> onChar;
+    // Every press and typed character of every source, as the record of
+    // platform/input.h: key-downs including the keyboard's auto-repeat, the
+    // left and right mouse buttons, the pads, and what other threads pushed.
+    // A typed character comes after its key-down; characters with no
+    // Windows-1250 form never arrive.
+    std::function<void(const tinput&)> onInput;
     // The window manager's close button, Alt+F4 or the session ending.
     // The loop keeps running; call RequestQuit() to leave it.
     std::function<void()> onCloseRequest;
-    // Game controllers (platform/gamepad.h) arrive through onKeyDown: pad n
-    // presses padSlotKeys[n - 1] while padsArePlayerKeys() says so, and
-    // presses the arrows, Enter and Esc of the menus otherwise.
-    std::vector<uint16_t> padSlotKeys;
+    // What a key-down means to the game, from its Windows virtual-key code
+    // (platform/keys.h; the left and right mouse buttons are VK_MOUSE_LEFT
+    // and VK_MOUSE_RIGHT): the game's own table of keys, registered at start-up.
+    tinput (*keyInput)(uint16_t vk) = nullptr;
+    // Game controllers (platform/gamepad.h): pad n is slot n's key for
+    // n up to padSlots while padsArePlayerKeys() says so, and drives the
+    // menus otherwise.
+    int padSlots = 0;
     std::function<bool()> padsArePlayerKeys;
 };
 

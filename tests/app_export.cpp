@@ -58,17 +58,15 @@ TEST(Export, AClipHoldsTheMatchAndItsPause) {
     RoomNo = 2;
     TourBothRooms = false;
     RandSeed = 31337;
-    ScrMatch = true;
-    ScrResults = false;
     StartMatch(false);
     for (int t = 1; t <= 60; ++t) {
-        if (t % 5 == 0) MatchKey(PlayerKeys[t % 10 + 1]);
+        if (t % 5 == 0) PlayerFires(t % 10 + 1);
         AdvanceFakeClock(50);
         AdvanceMatch();
     }
-    MatchKey(VK_ESCAPE);
-    ASSERT_FALSE(ScrMatch);
+    AbortMatch();
     const treplay recorded = LastReplay();
+    ASSERT_EQ(recorded.events.back().kind, treplayeventkind::abort);
 
     const fs::path dir = fs::temp_directory_path() / ("hlidka-export-" + std::to_string(::getpid()));
     fs::create_directories(dir);

@@ -5,14 +5,21 @@
 #include <vector>
 
 #include "app/UZobr.h"
+#include "content/controls.h"
 #include "content/roster.h"
 #include "content/screens.h"
 #include "platform/clock.h"
+#include "platform/gamepad.h"
+#include "platform/input.h"
 #include "platform/keys.h"
 #include "sound/sound.h"
+#include "ui/setup.h"
 #include "world/chars.h"
+#include "world/hooks.h"
 #include "world/match.h"
 #include "world/rules.h"
+
+#include <SDL_gamecontroller.h>
 
 // The screen flow driven with stand-in screens: each records what it was
 // asked to do, and reports results the way the real screens do.
@@ -21,22 +28,24 @@ std::vector<std::string> calls;
 std::vector<double> zooms;
 
 constexpr uint16_t kLetterA = 'A';
-// A menu key that makes the stand-in menu report action a.
-constexpr uint16_t Pick(int a) { return uint16_t(1000 + a); }
+// The action the stand-in menu reports for the next press (0: none).
+int picked = 0;
 
 std::string FlagName() {
-    if (ScreenFlagCount() != 1) return "flags broken: " + std::to_string(ScreenFlagCount()) + " set";
-    if (ScrLoading) return "Loading";
-    if (ScrMainMenu) return "MainMenu";
-    if (ScrFadeOut) return "FadeOut";
-    if (ScrFadeIn) return "FadeIn";
-    if (ScrHelp) return "Help";
-    if (ScrModeIntro) return "ModeIntro";
-    if (ScrNameEntry) return "NameEntry";
-    if (ScrPlayerSetup) return "PlayerSetup";
-    if (ScrRoomChoice) return "RoomChoice";
-    if (ScrMatch) return "Match";
-    return "Results";
+    switch (Screen) {
+    case ScrLoading: return "Loading";
+    case ScrMainMenu: return "MainMenu";
+    case ScrFadeOut: return "FadeOut";
+    case ScrFadeIn: return "FadeIn";
+    case ScrHelp: return "Help";
+    case ScrModeIntro: return "ModeIntro";
+    case ScrNameEntry: return "NameEntry";
+    case ScrPlayerSetup: return "PlayerSetup";
+    case ScrRoomChoice: return "RoomChoice";
+    case ScrMatch: return "Match";
+    case ScrResults: return "Results";
+    }
+    return "not a screen: " + std::to_string(int(Screen));
 }
 
 bool Called(const std::string& what) {
@@ -55,7 +64,7 @@ protected:
         BackPicture = std::make_unique<TBitmap>(800, 600, pf16bit);
         BackBitmap = BackPicture.get();
         BackCanvas = &BackPicture->Canvas();
-        ResetScreenFlags();
+        ResetScreen();
         CurrentMenu = 1;
         NextMenu = 0;
         GameMode = 1;
@@ -72,42 +81,36 @@ protected:
             calls.push_back("menu");
             zooms.push_back(z);
         };
-        FlowCalls.menuKey = [](uint16_t k) {
+        FlowCalls.menuKey = [](const tinput&) {
             calls.push_back("MenuKey");
-            MenuResult = k >= 1000 ? k - 1000 : 0;
+            MenuResult = picked;
         };
         FlowCalls.drawModeIntro = [] { calls.push_back("intro"); };
         FlowCalls.drawHelp = [](TCanvas&) { calls.push_back("help"); };
-        FlowCalls.helpKey = [](uint16_t k) {
+        FlowCalls.helpKey = [](const tinput& in) {
             calls.push_back("HelpKey");
-            if (k == VK_ESCAPE) {
-                ScrHelp = false;
-                ScrMainMenu = true;
-            }
+            if (in.command == tcommand::Back) Screen = ScrMainMenu;
         };
         FlowCalls.beginSoloNameEntry = [] {
             calls.push_back("BeginSoloNameEntry");
-            ScrNameEntry = true;
+            Screen = ScrNameEntry;
         };
-        FlowCalls.nameEntryKey = [](uint16_t k) {
+        FlowCalls.nameEntryKey = [](const tinput& in) {
             calls.push_back("NameEntryKey");
-            if (k == VK_RETURN || k == VK_ESCAPE) {
-                ScrNameEntry = false;
-                ScrRoomChoice = true;
-            }
+            if (in.command == tcommand::Confirm || in.command == tcommand::Back) Screen = ScrRoomChoice;
         };
         FlowCalls.nameEntryChar = [](uint8_t c) { calls.push_back(std::string("char ") + char(c)); };
         FlowCalls.drawNameEntry = [](TCanvas&) { calls.push_back("name"); };
         FlowCalls.drawPlayerSetup = [](TCanvas&, TBitmap&) { calls.push_back("setup"); };
-        FlowCalls.playerSetupKey = [](uint16_t k) {
+        FlowCalls.playerSetupKey = [](const tinput& in) {
             calls.push_back("PlayerSetupKey");
-            MenuResult = k == VK_RETURN ? 1 : k == VK_ESCAPE ? -1 : 0;
+            MenuResult = in.command == tcommand::Confirm ? 1 : in.command == tcommand::Back ? -1 : 0;
         };
         FlowCalls.stepRoomCarousel = [] { calls.push_back("carousel"); };
         FlowCalls.drawRoomChoice = [](TCanvas&) { calls.push_back("rooms"); };
-        FlowCalls.roomChoiceKey = [](uint16_t k) {
+        FlowCalls.roomChoiceKey = [](const tinput& in) {
             calls.push_back("RoomChoiceKey");
-            MenuResult = k == VK_RETURN ? 1 : k == VK_ESCAPE ? -1 : 0;
+            MenuResult = in.command == tcommand::Confirm ? 1 : in.command == tcommand::Back ? -1 : 0;
         };
         FlowCalls.drawResults = [](TCanvas&, int mode, int room, int players) {
             calls.push_back("results " + std::to_string(mode) + " " + std::to_string(room) + " " +
@@ -115,17 +118,18 @@ protected:
         };
         FlowCalls.drawVersusResults = [](TCanvas&) { calls.push_back("versus results"); };
         FlowCalls.drawDecisionBanner = [](TCanvas&, bool victory) {
+            // A phone's press arriving while the last frame stands.
+            PushInput(tinput{tsource::Phone, 1, 1, tcommand::None, 0});
             calls.push_back(std::string(victory ? "banner Victory" : "banner Loss") + " at " +
                             std::to_string(TickCount()));
         };
         FlowCalls.startMatch = [](bool tour) { calls.push_back(tour ? "StartMatch(true)" : "StartMatch(false)"); };
         FlowCalls.advanceMatch = [] { calls.push_back("advance"); };
-        FlowCalls.matchKey = [](uint16_t k) {
-            calls.push_back("MatchKey " + std::to_string(k));
-            if (k == VK_ESCAPE) {  // the match ends itself and opens the results
-                ScrMatch = false;
-                ScrResults = true;
-            }
+        FlowCalls.playerFires = [](int32_t slot) { calls.push_back("fires " + std::to_string(slot)); };
+        // The real one: the world ends the match and tells the flow.
+        FlowCalls.abortMatch = [] {
+            calls.push_back("abort at " + std::to_string(TickCount()));
+            AbortMatch();
         };
         FlowCalls.drawScene = [] { calls.push_back("scene"); };
         FlowCalls.drawStatus = [] { calls.push_back("status"); };
@@ -140,24 +144,31 @@ protected:
     }
 };
 
-// One step of a sequence: a key, a mouse button, a typed character, a timer
-// event, or time passing.
+// One step of a sequence: a key, a mouse button, a typed character, a press
+// that makes the stand-in menu choose an action, a timer event, or time
+// passing.
 struct Step {
-    enum Kind { Key, Char, Timer, Wait } kind;
+    enum Kind { Key, Char, Pick, Timer, Wait } kind;
     int value = 0;
 };
 Step K(int key) { return {Step::Key, key}; }
 // A mouse button reaches the flow as the key the window maps it to.
 Step M(uint16_t button) { return {Step::Key, button}; }
 Step C(char c) { return {Step::Char, uint8_t(c)}; }
+Step Pick(int action) { return {Step::Pick, action}; }
 const Step T{Step::Timer, 0};
 Step Wait(int ms) { return {Step::Wait, ms}; }
 
 void Play(const std::vector<Step>& steps) {
     for (const Step& s : steps) {
         switch (s.kind) {
-        case Step::Key: FormKeyDown(uint16_t(s.value)); break;
-        case Step::Char: FormKeyPress(uint8_t(s.value)); break;
+        case Step::Key: FormInput(KeyInput(uint16_t(s.value))); break;
+        case Step::Char: FormInput(TypedInput(uint8_t(s.value))); break;
+        case Step::Pick:
+            picked = s.value;
+            FormInput(KeyInput('X'));
+            picked = 0;
+            break;
         case Step::Timer: GameTimerTimer(); break;
         case Step::Wait: AdvanceFakeClock(uint32_t(s.value)); break;
         }
@@ -178,28 +189,28 @@ TEST_F(Flow, KeySequencesLeadToTheirScreens) {
         {"left button does", {M(VK_MOUSE_LEFT)}, "MainMenu", 1, 1},
         {"right button does", {M(VK_MOUSE_RIGHT)}, "MainMenu", 1, 1},
         {"arrow in the menu picks nothing", {K(0), K(40)}, "MainMenu", 1, 1},
-        {"training starts a fade", {K(0), K(Pick(1))}, "FadeOut", 1, 1},
+        {"training starts a fade", {K(0), Pick(1)}, "FadeOut", 1, 1},
         {"keys during the fade do nothing",
-         {K(0), K(Pick(1)), K(VK_ESCAPE), K(VK_RETURN), K(Pick(4)), T, Wait(700), K(VK_ESCAPE), T, K(VK_RETURN), M(VK_MOUSE_LEFT)},
+         {K(0), Pick(1), K(VK_ESCAPE), K(VK_RETURN), Pick(4), T, Wait(700), K(VK_ESCAPE), T, K(VK_RETURN), M(VK_MOUSE_LEFT)},
          "FadeIn", 2, 1},
-        {"fade ends in the new menu", {K(0), K(Pick(3)), Wait(700), T, Wait(700), T}, "MainMenu", 4, 1},
-        {"help", {K(0), K(Pick(4))}, "Help", 1, 1},
-        {"help back to the menu", {K(0), K(Pick(4)), K(VK_RETURN), K(VK_ESCAPE)}, "MainMenu", 1, 1},
-        {"mode chosen", {K(0), K(Pick(10))}, "ModeIntro", 1, 1},
-        {"Esc on the description goes back without a fade", {K(0), K(Pick(11)), K(VK_ESCAPE)}, "MainMenu", 1, 2},
-        {"training goes to the name box", {K(0), K(Pick(13)), K(kLetterA)}, "NameEntry", 1, 4},
-        {"then to the rooms", {K(0), K(Pick(10)), K(kLetterA), K(VK_RETURN)}, "RoomChoice", 1, 1},
-        {"rooms back to the menu", {K(0), K(Pick(10)), K(1), K(VK_ESCAPE), K(VK_ESCAPE)}, "MainMenu", 1, 1},
-        {"a room starts the match", {K(0), K(Pick(10)), K(1), K(VK_RETURN), K(VK_RETURN)}, "Match", 1, 1},
+        {"fade ends in the new menu", {K(0), Pick(3), Wait(700), T, Wait(700), T}, "MainMenu", 4, 1},
+        {"help", {K(0), Pick(4)}, "Help", 1, 1},
+        {"help back to the menu", {K(0), Pick(4), K(VK_RETURN), K(VK_ESCAPE)}, "MainMenu", 1, 1},
+        {"mode chosen", {K(0), Pick(10)}, "ModeIntro", 1, 1},
+        {"Esc on the description goes back without a fade", {K(0), Pick(11), K(VK_ESCAPE)}, "MainMenu", 1, 2},
+        {"training goes to the name box", {K(0), Pick(13), K(kLetterA)}, "NameEntry", 1, 4},
+        {"then to the rooms", {K(0), Pick(10), K(kLetterA), K(VK_RETURN)}, "RoomChoice", 1, 1},
+        {"rooms back to the menu", {K(0), Pick(10), K(1), K(VK_ESCAPE), K(VK_ESCAPE)}, "MainMenu", 1, 1},
+        {"a room starts the match", {K(0), Pick(10), K(1), K(VK_RETURN), K(VK_RETURN)}, "Match", 1, 1},
         {"Esc in the match opens the results",
-         {K(0), K(Pick(10)), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE)}, "Results", 1, 1},
+         {K(0), Pick(10), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE)}, "Results", 1, 1},
         {"any key leaves the results once they have been seen",
-         {K(0), K(Pick(10)), K(1), K(VK_RETURN), K(VK_RETURN), K(VK_ESCAPE), T, Wait(700), K('X')}, "MainMenu", 1, 1},
-        {"versus goes to the set-up", {K(0), K(Pick(16)), K(VK_RETURN)}, "PlayerSetup", 1, 7},
-        {"set-up back to the menu", {K(0), K(Pick(16)), K(VK_RETURN), K('J'), K(VK_ESCAPE)}, "MainMenu", 1, 7},
-        {"set-up on to the rooms", {K(0), K(Pick(19)), K(VK_RETURN), K(VK_RETURN)}, "RoomChoice", 1, 10},
-        {"beer tap skips the rooms", {K(0), K(Pick(18)), K(VK_RETURN), K(VK_RETURN)}, "Match", 1, 9},
-        {"the unfinished mode still has its description", {K(0), K(Pick(17))}, "ModeIntro", 1, 8},
+         {K(0), Pick(10), K(1), K(VK_RETURN), K(VK_RETURN), K(VK_ESCAPE), T, Wait(700), K('X')}, "MainMenu", 1, 1},
+        {"versus goes to the set-up", {K(0), Pick(16), K(VK_RETURN)}, "PlayerSetup", 1, 7},
+        {"set-up back to the menu", {K(0), Pick(16), K(VK_RETURN), K('J'), K(VK_ESCAPE)}, "MainMenu", 1, 7},
+        {"set-up on to the rooms", {K(0), Pick(19), K(VK_RETURN), K(VK_RETURN)}, "RoomChoice", 1, 10},
+        {"beer tap skips the rooms", {K(0), Pick(18), K(VK_RETURN), K(VK_RETURN)}, "Match", 1, 9},
+        {"the unfinished mode still has its description", {K(0), Pick(17)}, "ModeIntro", 1, 8},
     };
     for (const Case& c : cases) {
         Start(1000);
@@ -213,8 +224,7 @@ TEST_F(Flow, KeySequencesLeadToTheirScreens) {
 TEST_F(Flow, ActionsWithoutMeaningDoNothing) {
     for (int a : {0, 6, 7, 8, 9, 21, 99, -3}) {
         Start(1000);
-        ScrLoading = false;
-        ScrMainMenu = true;
+        Screen = ScrMainMenu;
         MenuAction(a);
         EXPECT_EQ(FlagName(), "MainMenu") << a;
         EXPECT_TRUE(calls.empty()) << a;
@@ -232,8 +242,7 @@ TEST_F(Flow, MenuActionsPickModesByMenu) {
     };
     for (const Case& c : cases) {
         Start(1000);
-        ScrLoading = false;
-        ScrMainMenu = true;
+        Screen = ScrMainMenu;
         CurrentMenu = c.menu;
         MenuAction(c.action);
         EXPECT_EQ(GameMode, c.mode) << c.menu << "/" << c.action;
@@ -253,8 +262,7 @@ TEST_F(Flow, FadesAndHelpSoundOnlyWhereTheyShould) {
     };
     for (const Case& c : cases) {
         Start(5000);
-        ScrLoading = false;
-        ScrMainMenu = true;
+        Screen = ScrMainMenu;
         HelpPage = 5;
         NextMenu = -1;
         MenuAction(c.action);
@@ -275,7 +283,7 @@ TEST_F(Flow, FadesAndHelpSoundOnlyWhereTheyShould) {
 TEST_F(Flow, FadesRunTheirCourseAcrossTheCounterWrap) {
     for (uint32_t start : {1000u, 0x7FFFFE00u, 0x7FFFFFFFu, 0xFFFFFE00u, 0xFFFFFFFFu}) {
         Start(start);
-        Play({K(0), K(Pick(2)), T, Wait(350), T, Wait(350)});
+        Play({K(0), Pick(2), T, Wait(350), T, Wait(350)});
         ASSERT_EQ(zooms.size(), 2u) << start;
         EXPECT_DOUBLE_EQ(zooms[0], 1.0) << start;
         EXPECT_DOUBLE_EQ(zooms[1], 0.5) << start;
@@ -297,7 +305,7 @@ TEST_F(Flow, FadesRunTheirCourseAcrossTheCounterWrap) {
 }
 
 TEST_F(Flow, LateTimerShortensTheFadeIn) {
-    Play({K(0), K(Pick(1)), Wait(900), T});
+    Play({K(0), Pick(1), Wait(900), T});
     EXPECT_EQ(FlagName(), "FadeIn");
     Play({T});
     ASSERT_EQ(zooms.size(), 1u);
@@ -310,7 +318,7 @@ TEST_F(Flow, LateTimerShortensTheFadeIn) {
 }
 
 TEST_F(Flow, QuitPaintsBlackWaitsASecondThenCloses) {
-    Play({K(0), K(Pick(5)), Wait(650), T});
+    Play({K(0), Pick(5), Wait(650), T});
     EXPECT_FALSE(Called("black"));
     calls.clear();
     Play({Wait(50), T});
@@ -319,7 +327,7 @@ TEST_F(Flow, QuitPaintsBlackWaitsASecondThenCloses) {
 }
 
 TEST_F(Flow, WindowCloseLeavesFromAnyScreen) {
-    Play({K(0), K(Pick(10)), K(kLetterA)});
+    Play({K(0), Pick(10), K(kLetterA)});
     calls.clear();
     FormCloseRequest();
     EXPECT_EQ(calls, std::vector<std::string>{"close at 1000"});
@@ -333,17 +341,17 @@ TEST_F(Flow, TimerDrawsTheScreenOfTheSetFlag) {
     } cases[] = {
         {"title: nothing drawn", {}, {"present"}},
         {"menu", {K(0)}, {"menu", "present"}},
-        {"help", {K(0), K(Pick(4))}, {"help", "present"}},
-        {"description", {K(0), K(Pick(10))}, {"intro", "present"}},
-        {"name box", {K(0), K(Pick(10)), K(1)}, {"name", "present"}},
-        {"rooms turn before they are drawn", {K(0), K(Pick(10)), K(1), K(VK_RETURN)},
+        {"help", {K(0), Pick(4)}, {"help", "present"}},
+        {"description", {K(0), Pick(10)}, {"intro", "present"}},
+        {"name box", {K(0), Pick(10), K(1)}, {"name", "present"}},
+        {"rooms turn before they are drawn", {K(0), Pick(10), K(1), K(VK_RETURN)},
          {"carousel", "rooms", "present"}},
-        {"set-up", {K(0), K(Pick(15)), K(1)}, {"setup", "present"}},
-        {"match: world, scene, status", {K(0), K(Pick(18)), K(1), K(VK_RETURN)},
+        {"set-up", {K(0), Pick(15), K(1)}, {"setup", "present"}},
+        {"match: world, scene, status", {K(0), Pick(18), K(1), K(VK_RETURN)},
          {"advance", "scene", "status", "present"}},
-        {"training results for one", {K(0), K(Pick(11)), K(1), K(VK_RETURN), K(VK_RETURN), K(VK_ESCAPE)},
+        {"training results for one", {K(0), Pick(11), K(1), K(VK_RETURN), K(VK_RETURN), K(VK_ESCAPE)},
          {"results 2 1 1", "present"}},
-        {"versus results", {K(0), K(Pick(16)), K(1), K(VK_RETURN), K(VK_RETURN), K(VK_ESCAPE)},
+        {"versus results", {K(0), Pick(16), K(1), K(VK_RETURN), K(VK_RETURN), K(VK_ESCAPE)},
          {"versus results", "present"}},
     };
     for (const Case& c : cases) {
@@ -357,7 +365,7 @@ TEST_F(Flow, TimerDrawsTheScreenOfTheSetFlag) {
 
 TEST_F(Flow, CoopResultsCountTheActiveSlots) {
     CurrentMenu = 3;
-    Play({K(0), K(Pick(12)), K(1)});
+    Play({K(0), Pick(12), K(1)});
     for (int i : {2, 5, 10}) PlayerDefs[i].active = true;
     Play({K(VK_RETURN), K(VK_RETURN), K(VK_ESCAPE)});
     calls.clear();
@@ -373,7 +381,7 @@ TEST_F(Flow, DescriptionSetsTheSidesOfCoopModes) {
         Start(1000);
         for (int i = 1; i <= 10; ++i) PlayerDefs[i].side = uint8_t(i % 2 + 1);
         CurrentMenu = c.menu;
-        Play({K(0), K(Pick(c.action)), K(VK_RETURN)});
+        Play({K(0), Pick(c.action), K(VK_RETURN)});
         EXPECT_EQ(FlagName(), "PlayerSetup");
         for (int i = 1; i <= 10; ++i)
             EXPECT_EQ(PlayerDefs[i].side, c.side ? c.side : i % 2 + 1) << c.action << " slot " << i;
@@ -381,7 +389,7 @@ TEST_F(Flow, DescriptionSetsTheSidesOfCoopModes) {
 }
 
 TEST_F(Flow, LetterOnTheDescriptionIsTypedIntoTheNameBox) {
-    Play({K(0), K(Pick(10)), K(kLetterA), C('a'), C('b')});
+    Play({K(0), Pick(10), K(kLetterA), C('a'), C('b')});
     EXPECT_EQ(FlagName(), "NameEntry");
     EXPECT_TRUE(Called("BeginSoloNameEntry"));
     EXPECT_TRUE(Called("char a"));
@@ -400,7 +408,7 @@ TEST_F(Flow, RoomChoiceResolvesTheTour) {
     } cases[] = {{1, 1, false}, {2, 2, false}, {3, 1, true}};
     for (const Case& c : cases) {
         Start(1000);
-        Play({K(0), K(Pick(12)), K(1), K(VK_RETURN)});
+        Play({K(0), Pick(12), K(1), K(VK_RETURN)});
         ASSERT_EQ(FlagName(), "RoomChoice");
         RoomNo = c.room;
         TourBothRooms = !c.tour;
@@ -412,21 +420,98 @@ TEST_F(Flow, RoomChoiceResolvesTheTour) {
     }
 }
 
-TEST_F(Flow, MouseButtonsReachTheMatchAsKeys) {
-    Play({K(0), K(Pick(18)), K(1), K(VK_RETURN), M(VK_MOUSE_LEFT), M(VK_MOUSE_RIGHT)});
+TEST_F(Flow, MouseButtonsReachTheMatchAsTheirSlotsKeys) {
+    Play({K(0), Pick(18), K(1), K(VK_RETURN), M(VK_MOUSE_LEFT), M(VK_MOUSE_RIGHT), K('Z')});
     EXPECT_EQ(RoomNo, 2);
-    EXPECT_TRUE(Called("MatchKey 65534"));
-    EXPECT_TRUE(Called("MatchKey 65535"));
-    int matchKeys = 0;
-    for (const auto& c : calls) matchKeys += c.rfind("MatchKey", 0) == 0;
-    EXPECT_EQ(matchKeys, 2);
+    int fired = 0;
+    for (const auto& c : calls) fired += c.rfind("fires", 0) == 0;
+    EXPECT_EQ(fired, 2) << "Z is nobody's key";
+    EXPECT_TRUE(Called("fires 9"));
+    EXPECT_TRUE(Called("fires 10"));
+}
+
+// Every way in is one record: slot n's key pressed on the keyboard or the
+// mouse, pad n's button, a phone's press pushed from another thread and a
+// replayed press all fire slot n's figure in a match, and choose slot n on
+// the set-up, which learns where the press came from.
+TEST_F(Flow, EverySourcesPressReachesTheSameSlot) {
+    auto pad = [](int n) {
+        tinput in;
+        EXPECT_TRUE(PadButtonInput(PadUse::Players, n, SDL_CONTROLLER_BUTTON_A, SlotCount, &in));
+        return in;
+    };
+    auto pushed = [](tsource source, int n) {
+        PushInput(tinput{source, n, n, tcommand::None, 0});
+        tinput in;
+        EXPECT_TRUE(TakePushedInput(in));
+        return in;
+    };
+    for (int slot = 1; slot <= SlotCount; ++slot) {
+        struct tcase {
+            const char* what;
+            tinput in;
+            tsource source;
+        } cases[] = {
+            {"key or mouse button", KeyInput(PlayerKeys[slot]), slot >= 9 ? tsource::Mouse : tsource::Keyboard},
+            {"pad", pad(slot), tsource::Pad},
+            {"phone", pushed(tsource::Phone, slot), tsource::Phone},
+            {"replay", tinput{tsource::Replay, 0, slot, tcommand::None, 0}, tsource::Replay},
+        };
+        for (const tcase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " of slot " + std::to_string(slot));
+            EXPECT_EQ(c.in.source, c.source);
+            Start(1000);
+            GameMode = 7;
+            Screen = ScrMatch;
+            FormInput(c.in);
+            EXPECT_EQ(calls, std::vector<std::string>{"fires " + std::to_string(slot)});
+
+            Screen = ScrPlayerSetup;
+            SetupSlot = 0;
+            FlowCalls.playerSetupKey = PlayerSetupKey;
+            FormInput(c.in);
+            EXPECT_EQ(SetupSlot, slot);
+            EXPECT_TRUE(PlayerDefs[slot].active);
+            EXPECT_EQ(SlotPressedFrom[slot].source, c.source);
+        }
+    }
+}
+
+// The world only says that the match ended; what comes on screen is the
+// flow's to decide, and a tour's first room does not end the match.
+TEST_F(Flow, TheFlowNotTheWorldTurnsAFinishedMatchIntoTheResults) {
+    Screen = ScrMatch;
+    GameMode = 3;
+    MatchAborted = false;
+    MatchEndedHook = nullptr;  // the world alone
+    EndMatch();
+    EXPECT_EQ(FlagName(), "Match");
+
+    InstallFlow();
+    TourBothRooms = true;
+    RoomNo = 1;
+    EndMatch();
+    EXPECT_EQ(FlagName(), "Match") << "the tour goes on into the pub";
+    EXPECT_EQ(RoomNo, 2);
+    EndMatch();
+    EXPECT_EQ(FlagName(), "Results");
+}
+
+TEST_F(Flow, EscInTheMatchWaitsHalfASecondThenShowsTheResults) {
+    Play({K(0), Pick(16), K(1), K(VK_RETURN), K(VK_RETURN)});
+    ASSERT_EQ(FlagName(), "Match");
+    calls.clear();
+    Play({K(VK_ESCAPE)});
+    EXPECT_EQ(calls, std::vector<std::string>{"abort at 1500"});
+    EXPECT_TRUE(MatchAborted);
+    EXPECT_EQ(FlagName(), "Results");
 }
 
 // After a match the same sub-menu comes back.
 TEST_F(Flow, ResultsReturnToTheSubMenuOfTheMode) {
-    Play({K(0), K(Pick(2)), Wait(700), T, Wait(700), T});
+    Play({K(0), Pick(2), Wait(700), T, Wait(700), T});
     ASSERT_EQ(CurrentMenu, 3);
-    Play({K(Pick(14)), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE), T, Wait(700), K(0xFFFE)});
+    Play({Pick(14), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE), T, Wait(700), K(0xFFFE)});
     EXPECT_EQ(FlagName(), "MainMenu");
     EXPECT_EQ(CurrentMenu, 3);
     EXPECT_EQ(GameMode, 13);
@@ -453,7 +538,7 @@ TEST_F(Flow, ResultsIgnoreKeysForTheirFirst700ms) {
     for (uint32_t start : {1000u, 0xFFFFFE00u}) {
         for (const Case& c : cases) {
             Start(start);
-            Play({K(0), K(Pick(10)), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE)});
+            Play({K(0), Pick(10), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE)});
             ASSERT_EQ(FlagName(), "Results");
             Play(c.steps);
             EXPECT_EQ(FlagName(), c.screen) << c.what << " from " << start;
@@ -461,9 +546,9 @@ TEST_F(Flow, ResultsIgnoreKeysForTheirFirst700ms) {
     }
     // The next results count afresh.
     Start(1000);
-    Play({K(0), K(Pick(10)), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE), T, Wait(700), K(VK_RETURN)});
+    Play({K(0), Pick(10), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE), T, Wait(700), K(VK_RETURN)});
     ASSERT_EQ(FlagName(), "MainMenu");
-    Play({K(Pick(10)), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE), T, K(VK_RETURN)});
+    Play({Pick(10), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE), T, K(VK_RETURN)});
     EXPECT_EQ(FlagName(), "Results");
 }
 
@@ -472,8 +557,7 @@ TEST_F(Flow, ResultsIgnoreKeysForTheirFirst700ms) {
 TEST_F(Flow, DecisionIsAnnouncedBeforeTheFreeze) {
     for (bool victory : {true, false}) {
         Start(1000);
-        ScrLoading = false;
-        ScrMatch = true;
+        Screen = ScrMatch;
         GameMode = 1;
         TourBothRooms = false;
         MatchOver = MatchAborted = false;
@@ -487,6 +571,8 @@ TEST_F(Flow, DecisionIsAnnouncedBeforeTheFreeze) {
         EXPECT_EQ(calls, (std::vector<std::string>{"sound " + outcome, "banner " + outcome + " at 1000", "present"}));
         EXPECT_EQ(TickCount(), 3000u) << "the freeze follows the banner";
         EXPECT_EQ(FlagName(), "Results");
+        tinput late;
+        EXPECT_FALSE(TakePushedInput(late)) << "a press pushed during the freeze is dropped";
     }
     WaypointReached = false;
 }

@@ -13,6 +13,7 @@
 
 #include "Draw/UPic.h"
 #include "app/UZobr.h"
+#include "content/controls.h"
 #include "content/roster.h"
 #include "content/screens.h"
 #include "platform/errorbox.h"
@@ -26,13 +27,27 @@
 #include "world/match.h"
 
 namespace {
-std::string Screen() {
-    if (ScrPlayerSetup) return "setup";
-    if (ScrRoomChoice) return "rooms";
-    if (ScrMatch) return "match";
-    if (ScrResults) return "results";
-    if (ScrMainMenu) return "menu";
-    return "other";
+std::string ScreenName() {
+    switch (Screen) {
+    case ScrPlayerSetup: return "setup";
+    case ScrRoomChoice: return "rooms";
+    case ScrMatch: return "match";
+    case ScrResults: return "results";
+    case ScrMainMenu: return "menu";
+    default: return "other";
+    }
+}
+
+// A press in a few words: whose key it is, else its command.
+std::string Said(const tinput& in) {
+    if (in.slot) return "slot " + std::to_string(in.slot);
+    switch (in.command) {
+    case tcommand::Confirm: return "Confirm";
+    case tcommand::Back: return "Back";
+    case tcommand::Left: return "Left";
+    case tcommand::Right: return "Right";
+    default: return "other";
+    }
 }
 
 // The slot's figure's shots left, -1 without a figure.
@@ -42,10 +57,10 @@ int Ammo(int slot) {
     return -1;
 }
 
-// One key-down as the game got it: its code, the screen it went to, and the
+// One press as the game got it: what it said, the screen it went to, and the
 // slots whose figure fired on it.
 struct tpress {
-    uint16_t key;
+    std::string said;
     std::string screen;
     std::vector<int> fired;
 };
@@ -93,7 +108,7 @@ protected:
         InitRoster();
         std::string error;
         ASSERT_TRUE(OpenGameWindow(&error)) << error;
-        ResetFlowCalls();
+        InstallFlow();
         FormCreate(false);
     }
     void TearDown() override {
@@ -114,20 +129,25 @@ protected:
             // A generous bound for a loaded machine: two minutes of beats.
             if (!script(beats) || beats > 2400) RequestQuit();
         };
-        h.onKeyDown = [&](uint16_t key) {
+        h.onInput = [&](const tinput& in) {
+            if (!IsPress(in)) {
+                FormInput(in);
+                return;
+            }
             std::vector<int> before;
             for (int s = 1; s <= SlotCount; ++s) before.push_back(Ammo(s));
-            const std::string screen = Screen();
-            FormKeyDown(key);
+            const std::string screen = ScreenName();
+            FormInput(in);
             std::vector<int> fired;
             for (int s = 1; s <= SlotCount; ++s)
                 if (screen == "match" && Ammo(s) == before[size_t(s - 1)] - 1) fired.push_back(s);
-            presses.push_back({key, screen, fired});
+            EXPECT_EQ(in.source, tsource::Pad);
+            presses.push_back({Said(in), screen, fired});
         };
-        h.onChar = FormKeyPress;
         h.onCloseRequest = FormCloseRequest;
         // The same wiring as the game's start-up.
-        h.padSlotKeys.assign(PlayerKeys.item.begin(), PlayerKeys.item.end());
+        h.keyInput = KeyInput;
+        h.padSlots = SlotCount;
         h.padsArePlayerKeys = PadsArePlayerKeys;
         RunEventLoop(h);
     }
@@ -139,7 +159,7 @@ protected:
 std::string Describe(const std::vector<tpress>& presses) {
     std::string s;
     for (const auto& p : presses) {
-        s += std::to_string(p.key) + "@" + p.screen;
+        s += p.said + "@" + p.screen;
         for (int f : p.fired) s += " fired " + std::to_string(f);
         s += "\n";
     }
@@ -149,8 +169,7 @@ std::string Describe(const std::vector<tpress>& presses) {
 
 TEST_F(HotPlug, PadsPluggedInDuringPlayAreTheirSlotsKeys) {
     GameMode = 7;
-    ScrLoading = false;
-    ScrPlayerSetup = true;
+    Screen = ScrPlayerSetup;
 
     VirtualPad a, b, c;
     // Each step waits a few beats, so the loop has pumped the pad's events.
@@ -194,7 +213,7 @@ TEST_F(HotPlug, PadsPluggedInDuringPlayAreTheirSlotsKeys) {
     tap(steps, c, SDL_CONTROLLER_BUTTON_Y);
     // Back ends the match, as Esc does.
     tap(steps, c, SDL_CONTROLLER_BUTTON_BACK);
-    steps.push_back({[] {}, [] { return ScrResults; }});
+    steps.push_back({[] {}, [] { return Screen == ScrResults; }});
 
     size_t next = 0;
     int waitUntil = 0;
@@ -215,9 +234,9 @@ TEST_F(HotPlug, PadsPluggedInDuringPlayAreTheirSlotsKeys) {
     ASSERT_EQ(next, steps.size()) << "the script stopped early; got:\n" << Describe(presses);
     ASSERT_TRUE(steps.back().ready()) << Describe(presses);
 
-    const uint16_t Q = 'Q', F1 = VK_F1, Enter = VK_RETURN, Esc = VK_ESCAPE, Left = VK_LEFT, Right = VK_RIGHT;
+    const char *Q = "slot 2", *F1 = "slot 1", *Enter = "Confirm", *Esc = "Back", *Left = "Left", *Right = "Right";
     struct twant {
-        uint16_t key;
+        std::string said;
         const char* screen;
         std::vector<int> fired;
     } want[] = {
@@ -227,7 +246,7 @@ TEST_F(HotPlug, PadsPluggedInDuringPlayAreTheirSlotsKeys) {
     };
     ASSERT_EQ(presses.size(), std::size(want)) << Describe(presses);
     for (size_t i = 0; i < presses.size(); ++i) {
-        EXPECT_EQ(presses[i].key, want[i].key) << i << "\n" << Describe(presses);
+        EXPECT_EQ(presses[i].said, want[i].said) << i << "\n" << Describe(presses);
         EXPECT_EQ(presses[i].screen, want[i].screen) << i;
         EXPECT_EQ(presses[i].fired, want[i].fired) << i;
     }

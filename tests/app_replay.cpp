@@ -1,5 +1,5 @@
 // Every mode, and the tour of both rooms, played through the game's own
-// screen flow (keys to FormKeyDown, the timer to GameTimerTimer) with the
+// screen flow (key records to FormInput, the timer to GameTimerTimer) with the
 // match's real rules: the replay the game keeps plays in the runner to the
 // very JSON the runner prints for a run with the same presses.
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/UZobr.h"
+#include "content/controls.h"
 #include "content/modes.h"
 #include "content/roster.h"
 #include "content/screens.h"
@@ -50,7 +51,7 @@ void QuietFlow() {
     FlowCalls.drawStatus = [] {};
     FlowCalls.stepRoomCarousel = [] {};
     FlowCalls.drawRoomChoice = [](TCanvas&) {};
-    FlowCalls.roomChoiceKey = [](uint16_t) { MenuResult = 1; };
+    FlowCalls.roomChoiceKey = [](const tinput&) { MenuResult = 1; };
 }
 
 const char* const KeyNamesForRunner[SlotCount] = {"F1", "Q", "CTRL", "SPACE", "N", "DOWN", "NUM0", "PLUS", "LMB", "RMB"};
@@ -80,7 +81,7 @@ TEST(ReplayThroughTheGame, EveryModeReplaysToTheSameJson) {
         if (ModeRule(c.mode).playerSide != 0) sides.assign(4, ModeRule(c.mode).playerSide);
 
         UseFakeClock(70000);
-        ResetScreenFlags();
+        ResetScreen();
         InitRoster();
         std::string args = "--mode " + std::to_string(c.mode) + " --room " + std::to_string(c.room) +
                            " --seed " + std::to_string(seed) + " --until-end";
@@ -98,30 +99,29 @@ TEST(ReplayThroughTheGame, EveryModeReplaysToTheSameJson) {
         RoomNo = c.room;
         RandSeed = seed;
         // Into the match the way the room carousel leaves.
-        ScrLoading = false;
-        ScrRoomChoice = true;
-        FormKeyDown(VK_RETURN);
-        ASSERT_TRUE(ScrMatch);
+        Screen = ScrRoomChoice;
+        FormInput(KeyInput(VK_RETURN));
+        ASSERT_EQ(Screen, ScrMatch);
 
         uint32_t draw = seed;
         int t = 0;
-        while (ScrMatch && t < 400) {
+        while (Screen == ScrMatch && t < 400) {
             ++t;
             draw = draw * 1103515245u + 12345u;
             if ((draw >> 16) % 3 == 0) {
                 const int slot = slots[(draw >> 8) % slots.size()];
-                FormKeyDown(PlayerKeys[slot]);
+                FormInput(KeyInput(PlayerKeys[slot]));
                 args += " --press " + std::to_string(t) + ":" + KeyNamesForRunner[slot - 1];
             }
-            if (!ScrMatch) break;
+            if (Screen != ScrMatch) break;
             AdvanceFakeClock(50);
             GameTimerTimer();
         }
-        if (ScrMatch) {
-            FormKeyDown(VK_ESCAPE);
+        if (Screen == ScrMatch) {
+            FormInput(KeyInput(VK_ESCAPE));
             args += " --press " + std::to_string(t + 1) + ":ESC";
         }
-        ASSERT_TRUE(ScrResults);
+        ASSERT_EQ(Screen, ScrResults);
         const std::string file = (dir / "match.vhr").string();
         std::string error;
         ASSERT_TRUE(WriteFileAtomically(file, ReplayBytes(LastReplay()), &error)) << error;

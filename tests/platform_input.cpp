@@ -4,10 +4,13 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/window.h"
 
 namespace {
 struct InputQueue : ::testing::Test {
@@ -51,6 +54,35 @@ TEST_F(InputQueue, InputAfterTheWaitIsKept) {
     Push(SDL_KEYDOWN);
     Push(SDL_TEXTINPUT);
     EXPECT_EQ(Waiting(), (std::vector<uint32_t>{SDL_KEYDOWN, SDL_TEXTINPUT}));
+}
+
+// A source with a thread of its own (a phone's connection): the main loop
+// hands its records on in the order they were pushed, and drops them with
+// the rest of the input that waited through a pause.
+TEST_F(InputQueue, RecordsPushedFromAnotherThreadReachTheLoopInOrder) {
+    std::vector<int32_t> slots;
+    int beats = 0;
+    EventHandlers h;
+    h.onTimer = [&] {
+        if (slots.size() == 3 || ++beats > 100) RequestQuit();
+    };
+    h.onInput = [&](const tinput& in) {
+        EXPECT_EQ(in.source, tsource::Phone);
+        EXPECT_EQ(in.device, 7);
+        slots.push_back(in.slot);
+    };
+    std::thread phone([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        for (int n = 1; n <= 3; ++n) PushInput(tinput{tsource::Phone, 7, n, tcommand::None, 0});
+    });
+    RunEventLoop(h);
+    phone.join();
+    EXPECT_EQ(slots, (std::vector<int32_t>{1, 2, 3}));
+
+    PushInput(tinput{tsource::Phone, 7, 4, tcommand::None, 0});
+    WaitDroppingInput(0);
+    tinput late;
+    EXPECT_FALSE(TakePushedInput(late));
 }
 
 TEST(InputQueueClosed, NothingHappensBeforeTheWindowSystemStarts) {

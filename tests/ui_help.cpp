@@ -1,6 +1,7 @@
 // Paging through the help and leaving it.
 #include <gtest/gtest.h>
 
+#include "content/controls.h"
 #include "content/screens.h"
 #include "platform/keys.h"
 #include "ui/help.h"
@@ -21,16 +22,13 @@ TEST(HelpKeys, PagesAndLeaving) {
         {1, VK_ESCAPE, 0}, {4, VK_ESCAPE, 0}, {7, VK_ESCAPE, 0},
     };
     for (const auto& c : cases) {
-        ScrHelp = true;
-        ScrMainMenu = false;
+        Screen = ScrHelp;
         HelpPage = c.page;
-        HelpKey(c.key);
+        HelpKey(KeyInput(c.key));
         if (c.nextPage == 0) {
-            EXPECT_FALSE(ScrHelp) << "page " << c.page << " key " << c.key;
-            EXPECT_TRUE(ScrMainMenu) << "page " << c.page << " key " << c.key;
+            EXPECT_EQ(Screen, ScrMainMenu) << "page " << c.page << " key " << c.key;
         } else {
-            EXPECT_TRUE(ScrHelp) << "page " << c.page << " key " << c.key;
-            EXPECT_FALSE(ScrMainMenu);
+            EXPECT_EQ(Screen, ScrHelp) << "page " << c.page << " key " << c.key;
             EXPECT_EQ(HelpPage, c.nextPage) << "page " << c.page << " key " << c.key;
         }
     }

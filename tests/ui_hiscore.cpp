@@ -169,7 +169,6 @@ TEST_F(HiScores, ListsAreKeptPerModeRoomAndPlayerCount) {
 
 TEST_F(HiScores, TheEndOfAMatchFilesOnlyCountedResults) {
     ASSERT_NE(FileMatchResultHook, nullptr);
-    ScrMatch = true;
     GameMode = 1;
     RoomNo = 1;
     TourBothRooms = false;
@@ -177,7 +176,6 @@ TEST_F(HiScores, TheEndOfAMatchFilesOnlyCountedResults) {
     WaypointNo = 1;  // no marker taken
     NewBest = true;
     EndMatch();
-    EXPECT_TRUE(ScrResults);
     EXPECT_FALSE(NewBest);
     EXPECT_TRUE(HiScoreNames.empty()) << "not even the key is added";
     WaypointNo = 3;

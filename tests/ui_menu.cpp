@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/controls.h"
 #include "content/screens.h"
 #include "platform/keys.h"
 #include "sound/sound.h"
@@ -58,7 +59,7 @@ TEST_F(MenuFixture, ArrowsSkipGapsAndStopAtTheEnds) {
         CurrentMenu = c.menu;
         Menus[c.menu].selected = c.startPos;
         for (uint16_t k : c.keys) {
-            MenuKey(k);
+            MenuKey(KeyInput(k));
             EXPECT_EQ(MenuResult, 0);
         }
         EXPECT_EQ(Menus[c.menu].selected, c.endPos) << "menu " << c.menu << " from " << c.startPos;
@@ -75,9 +76,9 @@ TEST_F(MenuFixture, EnterChoosesTheHighlightAndEscTheLastItem) {
     for (const auto& c : cases) {
         CurrentMenu = c.menu;
         Menus[c.menu].selected = c.pos;
-        MenuKey(VK_RETURN);
+        MenuKey(KeyInput(VK_RETURN));
         EXPECT_EQ(MenuResult, c.enter) << "menu " << c.menu;
-        MenuKey(VK_ESCAPE);
+        MenuKey(KeyInput(VK_ESCAPE));
         EXPECT_EQ(MenuResult, c.esc) << "menu " << c.menu;
         EXPECT_EQ(Menus[c.menu].selected, c.pos) << "Esc must not move the highlight";
     }
@@ -89,7 +90,7 @@ TEST_F(MenuFixture, OtherKeysAndMouseButtonsDoNothing) {
     Menus[2].selected = 2;
     for (uint16_t k : {uint16_t(37), uint16_t(39), uint16_t(32), uint16_t(0xFFFE), uint16_t(0xFFFF)}) {
         MenuResult = 7;
-        MenuKey(k);
+        MenuKey(KeyInput(k));
         EXPECT_EQ(MenuResult, 0);
         EXPECT_EQ(Menus[2].selected, 2);
     }
@@ -98,15 +99,15 @@ TEST_F(MenuFixture, OtherKeysAndMouseButtonsDoNothing) {
 
 TEST_F(MenuFixture, EachMenuKeepsItsOwnSelection) {
     CurrentMenu = 4;
-    MenuKey(VK_DOWN);
-    MenuKey(VK_DOWN);
+    MenuKey(KeyInput(VK_DOWN));
+    MenuKey(KeyInput(VK_DOWN));
     CurrentMenu = 1;
-    MenuKey(VK_DOWN);
+    MenuKey(KeyInput(VK_DOWN));
     CurrentMenu = 4;
-    MenuKey(VK_RETURN);
+    MenuKey(KeyInput(VK_RETURN));
     EXPECT_EQ(MenuResult, 18);
     CurrentMenu = 1;
-    MenuKey(VK_RETURN);
+    MenuKey(KeyInput(VK_RETURN));
     EXPECT_EQ(MenuResult, 2);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/controls.h"
 #include "content/screens.h"
 #include "platform/keys.h"
 #include "sound/sound.h"
@@ -40,7 +41,7 @@ TEST_F(Carousel, RoomListsPerMode) {
 }
 
 TEST_F(Carousel, LeftFromTheGymTurnsToTheTour) {
-    RoomChoiceKey(VK_LEFT);
+    RoomChoiceKey(KeyInput(VK_LEFT));
     EXPECT_EQ(CarouselPhase, 1);
     EXPECT_EQ(sounds, std::vector<std::string>{"mapsel"});
     Steps(16);
@@ -57,25 +58,25 @@ TEST_F(Carousel, LeftFromTheGymTurnsToTheTour) {
 TEST_F(Carousel, RightWrapsFromTheLastRoomToTheFirst) {
     GameMode = 7;
     RoomShown[7] = 2;
-    RoomChoiceKey(VK_RIGHT);
+    RoomChoiceKey(KeyInput(VK_RIGHT));
     Steps(18);
     EXPECT_EQ(RoomShown[7], 1);
-    RoomChoiceKey(VK_RIGHT);
+    RoomChoiceKey(KeyInput(VK_RIGHT));
     Steps(18);
     EXPECT_EQ(RoomShown[7], 2);
 }
 
 TEST_F(Carousel, AnOppositeKeyUndoesTheTurn) {
-    RoomChoiceKey(VK_LEFT);
+    RoomChoiceKey(KeyInput(VK_LEFT));
     Steps(2);
-    RoomChoiceKey(VK_RIGHT);  // undo
+    RoomChoiceKey(KeyInput(VK_RIGHT));  // undo
     EXPECT_TRUE(CarouselBack);
     Steps(3);
     EXPECT_EQ(CarouselPhase, 0);
     EXPECT_EQ(RoomShown[1], 1);
     Steps(20);
     EXPECT_EQ(RoomShown[1], 1);
-    RoomChoiceKey(VK_RIGHT);  // a fresh turn towards the pub
+    RoomChoiceKey(KeyInput(VK_RIGHT));  // a fresh turn towards the pub
     EXPECT_EQ(CarouselPhase, -1);
     EXPECT_FALSE(CarouselBack);
     Steps(17);
@@ -83,12 +84,12 @@ TEST_F(Carousel, AnOppositeKeyUndoesTheTurn) {
 }
 
 TEST_F(Carousel, TheSameKeyAgainResumesAnUndoneTurn) {
-    RoomChoiceKey(VK_RIGHT);
+    RoomChoiceKey(KeyInput(VK_RIGHT));
     Steps(4);  // phase -5
-    RoomChoiceKey(VK_LEFT);
+    RoomChoiceKey(KeyInput(VK_LEFT));
     Steps(2);  // back to -3
     EXPECT_EQ(CarouselPhase, -3);
-    RoomChoiceKey(VK_RIGHT);
+    RoomChoiceKey(KeyInput(VK_RIGHT));
     EXPECT_FALSE(CarouselBack);
     Steps(15);
     EXPECT_EQ(CarouselPhase, 0);
@@ -112,10 +113,10 @@ TEST_F(Carousel, EnterAndSpacePickTheRoomTheTurnHeadsFor) {
     };
     for (const auto& c : cases) {
         SetUp();
-        for (uint16_t k : c.turnKeys) RoomChoiceKey(k);
+        for (uint16_t k : c.turnKeys) RoomChoiceKey(KeyInput(k));
         Steps(c.steps);
         sounds.clear();
-        RoomChoiceKey(c.chooseKey);
+        RoomChoiceKey(KeyInput(c.chooseKey));
         EXPECT_EQ(MenuResult, 1) << c.what;
         EXPECT_EQ(RoomNo, c.room) << c.what;
         EXPECT_TRUE(sounds.empty()) << c.what;
@@ -123,11 +124,11 @@ TEST_F(Carousel, EnterAndSpacePickTheRoomTheTurnHeadsFor) {
 }
 
 TEST_F(Carousel, EscCancelsAndOtherKeysDoNothing) {
-    RoomChoiceKey(VK_ESCAPE);
+    RoomChoiceKey(KeyInput(VK_ESCAPE));
     EXPECT_EQ(MenuResult, -1);
     EXPECT_EQ(RoomNo, 0);
     for (uint16_t k : {uint16_t(38), uint16_t(40), uint16_t(65), uint16_t(0xFFFE)}) {
-        RoomChoiceKey(k);
+        RoomChoiceKey(KeyInput(k));
         EXPECT_EQ(MenuResult, 0);
         EXPECT_EQ(CarouselPhase, 0);
     }
@@ -135,15 +136,15 @@ TEST_F(Carousel, EscCancelsAndOtherKeysDoNothing) {
 }
 
 TEST_F(Carousel, PositionsAreKeptPerModeAndTheTurnSurvivesLeaving) {
-    RoomChoiceKey(VK_RIGHT);
+    RoomChoiceKey(KeyInput(VK_RIGHT));
     Steps(18);
     EXPECT_EQ(RoomShown[1], 2);
     GameMode = 6;
     EXPECT_EQ(RoomShown[6], 1);
     // Enter mid-turn closes the screen; the turn goes on next time, in whatever mode.
-    RoomChoiceKey(VK_LEFT);
+    RoomChoiceKey(KeyInput(VK_LEFT));
     Steps(3);
-    RoomChoiceKey(VK_RETURN);
+    RoomChoiceKey(KeyInput(VK_RETURN));
     EXPECT_EQ(RoomNo, 2);
     GameMode = 2;
     Steps(14);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "content/controls.h"
 #include "content/roster.h"
 #include "content/screens.h"
 #include "platform/cp1250.h"
@@ -15,10 +16,7 @@ namespace {
 
 constexpr uint16_t kSlotKey[11] = {0, 112, 81, 17, 32, 78, 40, 96, 107, 0xFFFE, 0xFFFF};
 
-void ClearScreens() {
-    ScrLoading = ScrMainMenu = ScrFadeOut = ScrFadeIn = ScrHelp = ScrModeIntro = false;
-    ScrNameEntry = ScrPlayerSetup = ScrRoomChoice = ScrMatch = ScrResults = false;
-}
+void ClearScreens() { Screen = ScrLoading; }
 
 struct SetupFixture : ::testing::Test {
     void SetUp() override {
@@ -26,8 +24,7 @@ struct SetupFixture : ::testing::Test {
         SoloName = W("Hráč");
         SetupSlot = 0;
         GameMode = 7;
-        ClearScreens();
-        ScrPlayerSetup = true;
+        Screen = ScrPlayerSetup;
         MenuResult = 0;
     }
     static void Activate(std::initializer_list<int> slots, int side = 1) {
@@ -42,27 +39,27 @@ struct SetupFixture : ::testing::Test {
 };
 
 TEST_F(SetupFixture, OwnKeySwitchesTheSlotOnAndOff) {
-    PlayerSetupKey(VK_SPACE);  // slot 4
+    PlayerSetupKey(KeyInput(VK_SPACE));  // slot 4
     EXPECT_TRUE(PlayerDefs[4].active);
     EXPECT_EQ(SetupSlot, 4);
     EXPECT_EQ(MenuResult, 0);
-    PlayerSetupKey(VK_SPACE);
+    PlayerSetupKey(KeyInput(VK_SPACE));
     EXPECT_FALSE(PlayerDefs[4].active);
     EXPECT_EQ(SetupSlot, 0);
 }
 
 TEST_F(SetupFixture, AnotherSlotsKeySelectsItAndLeavesTheFirstOn) {
-    PlayerSetupKey(kSlotKey[2]);
-    PlayerSetupKey(kSlotKey[7]);
+    PlayerSetupKey(KeyInput(kSlotKey[2]));
+    PlayerSetupKey(KeyInput(kSlotKey[7]));
     EXPECT_EQ(SetupSlot, 7);
     EXPECT_TRUE(PlayerDefs[2].active);
     EXPECT_TRUE(PlayerDefs[7].active);
     // The mouse buttons are the keys of slots 9 and 10, and the down arrow is slot 6's.
-    PlayerSetupKey(0xFFFE);
+    PlayerSetupKey(KeyInput(0xFFFE));
     EXPECT_EQ(SetupSlot, 9);
-    PlayerSetupKey(0xFFFF);
+    PlayerSetupKey(KeyInput(0xFFFF));
     EXPECT_EQ(SetupSlot, 10);
-    PlayerSetupKey(VK_DOWN);
+    PlayerSetupKey(KeyInput(VK_DOWN));
     EXPECT_EQ(SetupSlot, 6);
     EXPECT_TRUE(PlayerDefs[6].active);
 }
@@ -75,7 +72,7 @@ TEST_F(SetupFixture, ArrowsWalkOverActiveSlotsOnly) {
     };
     for (const auto& c : cases) {
         SetupSlot = c.from;
-        PlayerSetupKey(c.key);
+        PlayerSetupKey(KeyInput(c.key));
         EXPECT_EQ(SetupSlot, c.to) << "from " << c.from << " key " << c.key;
         EXPECT_EQ(MenuResult, 0);
     }
@@ -84,12 +81,12 @@ TEST_F(SetupFixture, ArrowsWalkOverActiveSlotsOnly) {
 TEST_F(SetupFixture, EnterFirstDeselectsThenStarts) {
     Activate({1, 3});
     SetupSlot = 3;
-    PlayerSetupKey(VK_RETURN);
+    PlayerSetupKey(KeyInput(VK_RETURN));
     EXPECT_EQ(SetupSlot, 0);
     EXPECT_EQ(MenuResult, 0);
-    PlayerSetupKey(VK_RETURN);
+    PlayerSetupKey(KeyInput(VK_RETURN));
     EXPECT_EQ(MenuResult, 1);
-    PlayerSetupKey(VK_ESCAPE);
+    PlayerSetupKey(KeyInput(VK_ESCAPE));
     EXPECT_EQ(MenuResult, -1);
 }
 
@@ -114,7 +111,7 @@ TEST_F(SetupFixture, LineUpMessages) {
         for (int i = 1; i <= c.crooks; ++i) Activate({10 - i}, 2);
         EXPECT_EQ(SetupProblem(), c.message) << "mode " << c.mode << " " << c.police << "/" << c.crooks;
         SetupSlot = 0;
-        PlayerSetupKey(VK_RETURN);
+        PlayerSetupKey(KeyInput(VK_RETURN));
         EXPECT_EQ(MenuResult, c.message.empty() ? 1 : 0) << "mode " << c.mode;
     }
 }
@@ -122,70 +119,65 @@ TEST_F(SetupFixture, LineUpMessages) {
 TEST_F(SetupFixture, SidesChangeOnlyInVersusModes) {
     GameMode = 6;
     Activate({1, 2, 4}, 2);
-    PlayerSetupKey(VK_RETURN);
+    PlayerSetupKey(KeyInput(VK_RETURN));
     EXPECT_EQ(MenuResult, 0);
     SetupSlot = 2;
-    PlayerSetupKey('P');
+    PlayerSetupKey(KeyInput('P'));
     EXPECT_EQ(PlayerDefs[2].side, 1);
     EXPECT_TRUE(SetupProblem().empty());
-    PlayerSetupKey(VK_RETURN);  // deselects
-    PlayerSetupKey(VK_RETURN);
+    PlayerSetupKey(KeyInput(VK_RETURN));  // deselects
+    PlayerSetupKey(KeyInput(VK_RETURN));
     EXPECT_EQ(MenuResult, 1);
 
     for (int mode : {1, 5, 11, 12, 13}) {
         GameMode = mode;
         SetupSlot = 4;
-        PlayerSetupKey('P');
+        PlayerSetupKey(KeyInput('P'));
         EXPECT_EQ(PlayerDefs[4].side, 2) << "mode " << mode;
     }
     GameMode = 10;
     SetupSlot = 0;
-    PlayerSetupKey('P');  // nobody selected
+    PlayerSetupKey(KeyInput('P'));  // nobody selected
     EXPECT_EQ(PlayerDefs[1].side, 2);
 }
 
 TEST_F(SetupFixture, JOpensTheNameBoxAndSkipsItsOwnLetter) {
-    PlayerSetupKey(kSlotKey[3]);
-    PlayerSetupKey('J');
-    EXPECT_TRUE(ScrNameEntry);
-    EXPECT_FALSE(ScrPlayerSetup);
+    PlayerSetupKey(KeyInput(kSlotKey[3]));
+    PlayerSetupKey(KeyInput('J'));
+    EXPECT_EQ(Screen, ScrNameEntry);
     EXPECT_EQ(NameSlot, 3);
     EXPECT_EQ(NameText, "") << "default names are not offered for editing";
     EXPECT_EQ(NamePrompt, W("Zadej jméno:"));
     EXPECT_EQ(NameColour, PlayerColours[3]);
     Type("jPetr");
     EXPECT_EQ(NameText, "Petr");
-    NameEntryKey(VK_RETURN);
+    NameEntryKey(KeyInput(VK_RETURN));
     EXPECT_EQ(PlayerDefs[3].name, "Petr");
-    EXPECT_TRUE(ScrPlayerSetup);
-    EXPECT_FALSE(ScrNameEntry);
+    EXPECT_EQ(Screen, ScrPlayerSetup);
 
-    PlayerSetupKey('J');
+    PlayerSetupKey(KeyInput('J'));
     EXPECT_EQ(NameText, "Petr");
     EXPECT_EQ(NameCursor, 4);
 }
 
 TEST_F(SetupFixture, JWithoutASelectedSlotDoesNothing) {
-    PlayerSetupKey('J');
-    EXPECT_FALSE(ScrNameEntry);
-    EXPECT_TRUE(ScrPlayerSetup);
+    PlayerSetupKey(KeyInput('J'));
+    EXPECT_EQ(Screen, ScrPlayerSetup);
 }
 
 TEST_F(SetupFixture, EscClosesTheSlotBoxWithoutStoring) {
     PlayerDefs[5].name = "Jana";
-    PlayerSetupKey(kSlotKey[5]);
-    PlayerSetupKey('J');
+    PlayerSetupKey(KeyInput(kSlotKey[5]));
+    PlayerSetupKey(KeyInput('J'));
     Type("jX");
-    NameEntryKey(VK_ESCAPE);
+    NameEntryKey(KeyInput(VK_ESCAPE));
     EXPECT_EQ(PlayerDefs[5].name, "Jana");
-    EXPECT_TRUE(ScrPlayerSetup);
-    EXPECT_FALSE(ScrNameEntry);
+    EXPECT_EQ(Screen, ScrPlayerSetup);
 }
 
 struct NameBox : SetupFixture {
     void Open(const std::string& text, int cursor) {
-        ClearScreens();
-        ScrNameEntry = true;
+        Screen = ScrNameEntry;
         NameSlot = 0;
         NameSkipChar = false;
         NameText = text;
@@ -208,10 +200,10 @@ TEST_F(NameBox, EditingKeys) {
     };
     for (const auto& c : cases) {
         Open(c.text, c.cursor);
-        NameEntryKey(c.key);
+        NameEntryKey(KeyInput(c.key));
         EXPECT_EQ(NameText, c.after) << c.text << " @" << c.cursor << " key " << c.key;
         EXPECT_EQ(NameCursor, c.cursorAfter) << c.text << " @" << c.cursor << " key " << c.key;
-        EXPECT_TRUE(ScrNameEntry);
+        EXPECT_EQ(Screen, ScrNameEntry);
     }
 }
 
@@ -238,20 +230,19 @@ TEST_F(NameBox, TypedCharactersGoInAtTheCursorWithinLimits) {
 
 TEST_F(NameBox, EnterStoresTheTrimmedNameAndBlankKeepsTheBoxOpen) {
     Open("   ", 3);
-    NameEntryKey(VK_RETURN);
-    EXPECT_TRUE(ScrNameEntry);
+    NameEntryKey(KeyInput(VK_RETURN));
+    EXPECT_EQ(Screen, ScrNameEntry);
     EXPECT_EQ(SoloName, W("Hráč"));
     Open("  Eva K ", 2);
-    NameEntryKey(VK_RETURN);
+    NameEntryKey(KeyInput(VK_RETURN));
     EXPECT_EQ(SoloName, "Eva K");
-    EXPECT_FALSE(ScrNameEntry);
-    EXPECT_TRUE(ScrRoomChoice);
+    EXPECT_EQ(Screen, ScrRoomChoice);
 }
 
 TEST_F(NameBox, SoloBoxPromptsAndEsc) {
     SoloName = W("Hráč");
     BeginSoloNameEntry();
-    EXPECT_TRUE(ScrNameEntry);
+    EXPECT_EQ(Screen, ScrNameEntry);
     EXPECT_EQ(NameText, "");
     EXPECT_EQ(NamePrompt, W("Zadej své jméno"));
     EXPECT_EQ(NameSlot, 0);
@@ -266,11 +257,9 @@ TEST_F(NameBox, SoloBoxPromptsAndEsc) {
     EXPECT_EQ(NameCursor, 5);
     EXPECT_EQ(NamePrompt, W("Změň nebo ENTERem potvrď své jméno"));
     Type("X");
-    NameEntryKey(VK_ESCAPE);
+    NameEntryKey(KeyInput(VK_ESCAPE));
     EXPECT_EQ(SoloName, "Karel");
-    EXPECT_TRUE(ScrRoomChoice);
-    EXPECT_FALSE(ScrNameEntry);
-    EXPECT_FALSE(ScrPlayerSetup);
+    EXPECT_EQ(Screen, ScrRoomChoice);
 }
 
 }  // namespace

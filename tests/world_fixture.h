@@ -7,16 +7,19 @@
 #include <vector>
 
 #include "content/roster.h"
-#include "content/screens.h"
 #include "platform/clock.h"
 #include "platform/errorbox.h"
 #include "platform/random.h"
 #include "sound/sound.h"
 #include "world/bullets.h"
 #include "world/chars.h"
+#include "world/hooks.h"
 #include "world/match.h"
 #include "world/things.h"
 #include "world/walls.h"
+
+// How often the world told the flow that a match ended.
+inline int MatchEndedCount = 0;
 
 struct WorldTest : ::testing::Test {
     std::vector<std::string> errors;
@@ -34,10 +37,11 @@ struct WorldTest : ::testing::Test {
         RoomNo = 1;
         TourBothRooms = false;
         ResetWorld(false);
-        ScrMatch = true;
-        ScrResults = false;
+        MatchEndedCount = 0;
+        MatchEndedHook = [] { ++MatchEndedCount; };
     }
     void TearDown() override {
+        MatchEndedHook = nullptr;
         SetErrorHandler(nullptr);
         SetPlaySoundHook(nullptr);
         UseRealClock();

@@ -4,12 +4,18 @@
 #include <functional>
 
 #include "tests/world_fixture.h"
+#include "content/controls.h"
 #include "platform/keys.h"
 #include "world/collide.h"
 #include "world/rules.h"
 
 namespace {
 using Match = WorldTest;
+
+// A key-down in a match, as the screen flow hands it on.
+void Press(uint16_t key) {
+    if (int32_t slot = FiringSlot(KeyInput(key))) PlayerFires(slot);
+}
 
 // Counts the world steps one timer event takes after a gap of g ms.
 int StepsAfter(uint32_t gap) {
@@ -200,8 +206,7 @@ TEST_F(Match, ATourGoesOnIntoThePubWithClockScoresAndEnemiesRunningOn) {
     AdvanceMatch();
     EXPECT_EQ(Count("Victory"), 1);
     EXPECT_EQ(RoomNo, 2);
-    EXPECT_TRUE(ScrMatch);
-    EXPECT_FALSE(ScrResults);
+    EXPECT_EQ(MatchEndedCount, 0) << "the tour goes on; the flow hears nothing yet";
     EXPECT_FALSE(MatchOver);
     EXPECT_EQ(EnemyTotal, 19);
     EXPECT_EQ(DownedCount, 0);
@@ -213,23 +218,19 @@ TEST_F(Match, ATourGoesOnIntoThePubWithClockScoresAndEnemiesRunningOn) {
     AdvanceFakeClock(50);
     AdvanceMatch();
     EXPECT_EQ(Count("Victory"), 2);
-    EXPECT_FALSE(ScrMatch);
-    EXPECT_TRUE(ScrResults);
+    EXPECT_EQ(MatchEndedCount, 1);
     EXPECT_EQ(DownedCount, 8);
 }
 
-TEST_F(Match, EscEndsTheWholeTourAfterHalfASecond) {
+TEST_F(Match, GivingUpEndsTheWholeTour) {
     GameMode = 3;
     RoomNo = 1;
     TourBothRooms = true;
     StartMatch(false);
-    uint32_t before = TickCount();
-    MatchKey(VK_ESCAPE);
-    EXPECT_EQ(TickCount() - before, 500u);
+    AbortMatch();
     EXPECT_TRUE(MatchAborted);
     EXPECT_EQ(RoomNo, 1);
-    EXPECT_FALSE(ScrMatch);
-    EXPECT_TRUE(ScrResults);
+    EXPECT_EQ(MatchEndedCount, 1);
     EXPECT_TRUE(sounds.empty());
 }
 
@@ -259,10 +260,10 @@ TEST_F(Match, KeysFireTheFiguresOfTheirOwners) {
     GameMode = 7;
     PlayerDefs[2].active = PlayerDefs[9].active = true;
     StartMatch(false);
-    MatchKey('Q');      // Q: slot 2
-    MatchKey(VK_F1);     // F1: slot 1, not playing
-    MatchKey(0xFFFE);  // left mouse button: slot 9
-    MatchKey('Z');     // nobody's key
+    Press('Q');      // Q: slot 2
+    Press(VK_F1);    // F1: slot 1, not playing
+    Press(0xFFFE);   // left mouse button: slot 9
+    Press('Z');      // nobody's key
     EXPECT_EQ(Count("ShotFire"), 2);
     EXPECT_EQ(chars[1].ammo, 5);
     EXPECT_EQ(chars[2].ammo, 5);
@@ -270,11 +271,11 @@ TEST_F(Match, KeysFireTheFiguresOfTheirOwners) {
     SetUp();
     GameMode = 1;
     StartMatch(false);
-    MatchKey('Z');
+    Press('Z');
     EXPECT_EQ(chars[1].ammo, 5) << "in training every key fires";
     chars[1].active = false;
     chars[1].armTimer = 0;
-    MatchKey('Z');
+    Press('Z');
     EXPECT_EQ(chars[1].ammo, 5);
 }
 
@@ -337,8 +338,8 @@ TEST_F(Match, EachModeIsDecidedByItsOwnTest) {
         if (c.sound) {
             EXPECT_EQ(Count(c.sound), 1);
             EXPECT_TRUE(MatchOver);
-            EXPECT_TRUE(ScrResults);
-            EXPECT_EQ(TickCount(), 100000u + 2000u) << "two seconds' pause";
+            EXPECT_EQ(MatchEndedCount, 1);
+            EXPECT_EQ(TickCount(), 100000u) << "the flow holds the last frame, not the world";
         } else {
             EXPECT_EQ(Count("Victory") + Count("Loss"), 0);
             EXPECT_FALSE(MatchOver);
@@ -391,7 +392,7 @@ TEST_F(Match, WaypointsLeadAlongTheRouteToVictory) {
     }
     EXPECT_EQ(Count("WPReached"), 3);
     EXPECT_EQ(Count("Victory"), 1);
-    EXPECT_TRUE(ScrResults);
+    EXPECT_EQ(MatchEndedCount, 1);
 }
 
 TEST_F(Match, AMarkerWithAnotherNumberStaysAndABottleHealsAnyway) {

@@ -43,10 +43,9 @@ struct ReplayTest : WorldTest {
         for (int s : {1, 3, 6, 9}) PlayerDefs[s].active = true;
         PlayerDefs[3].side = PlayerDefs[9].side = 2;
         StartMatch(false);
-        for (int64_t t = 1; t <= events && ScrMatch; ++t) {
-            if (t % 7 == 0) MatchKey(PlayerKeys[1 + t % 10]);
-            if (t % 11 == 0) MatchKey(PlayerKeys[3]);
-            if (!ScrMatch) break;
+        for (int64_t t = 1; t <= events && MatchEndedCount == 0; ++t) {
+            if (t % 7 == 0) PlayerFires(1 + int32_t(t % 10));
+            if (t % 11 == 0) PlayerFires(3);
             AdvanceFakeClock(t % 13 == 0 ? 180 : 50);
             AdvanceMatch();
         }
@@ -54,11 +53,10 @@ struct ReplayTest : WorldTest {
 
     std::string PlayBack(const treplay& r) {
         InitRoster();
+        MatchEndedCount = 0;
         StartReplay(r);
-        ScrMatch = true;
-        ScrResults = false;
         for (;;) {
-            if (ScrResults && !ScrMatch) break;
+            if (MatchEndedCount != 0) break;
             const treplaystep step = ReplayNext();
             if (step == treplaystep::end) break;
             if (step == treplaystep::timer) AdvanceMatch();
@@ -100,7 +98,7 @@ TEST_F(ReplayTest, TheEndOfAMatchHandsOverTheRecordingOnce) {
         events = r.events.size();
     };
     PlayUnevenMatch(7, 60);
-    MatchKey(VK_ESCAPE);
+    AbortMatch();
     EXPECT_EQ(handed, 1);
     ASSERT_GT(events, 60u);
     EXPECT_EQ(LastReplay().events.back().kind, treplayeventkind::abort);

@@ -8,7 +8,6 @@
 #include "content/screens.h"
 #include "platform/cp1250.h"
 #include "platform/errorbox.h"
-#include "platform/keys.h"
 #include "platform/paths.h"
 #include "sound/sound.h"
 #include "content/modes.h"
@@ -82,20 +81,20 @@ void LoadMenus() {
     CurrentMenu = 1;
 }
 
-void MenuKey(uint16_t Key) {
+void MenuKey(const tinput& in) {
     MenuResult = 0;
     if (CurrentMenu < 1 || CurrentMenu > 4) return;
     tmenu& m = Menus[CurrentMenu];
     if (m.count == 0) return;
-    switch (Key) {
-        case VK_RETURN: MenuResult = m.items[m.selected]; break;
-        case VK_ESCAPE: MenuResult = m.items[m.count]; break;
-        case VK_UP:
+    switch (in.command) {
+        case tcommand::Confirm: MenuResult = m.items[m.selected]; break;
+        case tcommand::Back: MenuResult = m.items[m.count]; break;
+        case tcommand::Up:
             for (int k = m.selected - 1; k >= 1; --k)
                 if (m.items[k] > 0) { m.selected = k; break; }
             PlaySound("MenuUp", 0);
             break;
-        case VK_DOWN:
+        case tcommand::Down:
             for (int k = m.selected + 1; k <= m.count; ++k)
                 if (m.items[k] > 0) { m.selected = k; break; }
             PlaySound("MenuDown", 0);

@@ -5,6 +5,7 @@
 
 #include "content/modes.h"
 #include "gfx/surface.h"
+#include "platform/input.h"
 #include "platform/onebased.h"
 
 // ---- Menus -----------------------------------------------------------------
@@ -28,6 +29,6 @@ void BuildMenus();
 void DrawMainMenu(TCanvas& canvas, double zoom);
 // Arrows move the highlight, Enter chooses, Esc chooses the last item;
 // the chosen action lands in MenuResult (0: nothing chosen).
-void MenuKey(uint16_t Key);
+void MenuKey(const tinput& in);
 // The description of GameMode, on TextCanvas.
 void DrawModeIntro();

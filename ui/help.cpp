@@ -4,7 +4,6 @@
 #include "content/screens.h"
 #include "gfx/colours.h"
 #include "platform/cp1250.h"
-#include "platform/keys.h"
 #include "ui/text.h"
 
 // Page p's text and shadow colours: green on page 1 shading to orange on page 7.
@@ -30,13 +29,12 @@ void DrawHelp(TCanvas& canvas) {
     DrawHintLine(canvas, W(hint));
 }
 
-void HelpKey(uint16_t Key) {
+void HelpKey(const tinput& in) {
     int p = HelpPage;
-    if (Key == VK_LEFT && p > 1) {
+    if (in.command == tcommand::Left && p > 1) {
         HelpPage = p - 1;
-    } else if (Key == VK_ESCAPE || p >= HelpPageCount) {
-        ScrHelp = false;
-        ScrMainMenu = true;
+    } else if (in.command == tcommand::Back || p >= HelpPageCount) {
+        Screen = ScrMainMenu;
     } else {
         HelpPage = p + 1;
     }

@@ -3,9 +3,10 @@
 #include <cstdint>
 
 #include "gfx/surface.h"
+#include "platform/input.h"
 
 void DrawHelp(TCanvas& canvas);
 // The text and shadow colours of page p.
 void HelpColours(int p, TColor& text, TColor& shadow);
 // Turns the page, or goes back to the main menu itself.
-void HelpKey(uint16_t Key);
+void HelpKey(const tinput& in);

@@ -8,7 +8,6 @@
 #include "content/modes.h"
 #include "content/screens.h"
 #include "platform/cp1250.h"
-#include "platform/keys.h"
 #include "sound/sound.h"
 #include "ui/menupics.h"
 #include "ui/text.h"
@@ -46,26 +45,26 @@ void StepRoomCarousel() {
     if (CarouselPhase == 0) CarouselBack = false;
 }
 
-void RoomChoiceKey(uint16_t Key) {
+void RoomChoiceKey(const tinput& in) {
     MenuResult = 0;
     if (!ModeHasRooms()) return;
     int n = RoomListCount[GameMode];
     int s = RoomShown[GameMode];
-    switch (Key) {
-        case VK_LEFT:
+    switch (in.command) {
+        case tcommand::Left:
             if (CarouselPhase > 0) CarouselBack = false;
             else if (CarouselPhase < 0) CarouselBack = true;
             else { CarouselPhase = 1; CarouselBack = false; }
             PlaySound("mapsel", 0);
             break;
-        case VK_RIGHT:
+        case tcommand::Right:
             if (CarouselPhase < 0) CarouselBack = false;
             else if (CarouselPhase > 0) CarouselBack = true;
             else { CarouselPhase = -1; CarouselBack = false; }
             PlaySound("mapsel", 0);
             break;
-        case VK_RETURN:
-        case VK_SPACE: {
+        case tcommand::Confirm:
+        case tcommand::Select: {
             int pos = s;
             if (!CarouselBack && CarouselPhase > 0) pos = PrevPos(s, n);
             if (!CarouselBack && CarouselPhase < 0) pos = NextPos(s, n);
@@ -73,7 +72,7 @@ void RoomChoiceKey(uint16_t Key) {
             MenuResult = 1;
             break;
         }
-        case VK_ESCAPE: MenuResult = -1; break;
+        case tcommand::Back: MenuResult = -1; break;
         default: break;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "content/modes.h"
 #include "gfx/surface.h"
+#include "platform/input.h"
 #include "platform/onebased.h"
 
 inline OneBased<OneBased<int32_t, RoomAnswerCount>, ModeCount> RoomList;  // room choices per mode: 1 gym, 2 pub, 3 tour
@@ -17,4 +18,4 @@ inline bool CarouselBack = false;  // the running turn is being undone
 void StepRoomCarousel();
 void DrawRoomChoice(TCanvas& canvas);
 // Leaves MenuResult 1 with RoomNo set to the choice, -1 to cancel, or 0.
-void RoomChoiceKey(uint16_t Key);
+void RoomChoiceKey(const tinput& in);

@@ -10,7 +10,6 @@
 #include "gfx/colours.h"
 #include "platform/clock.h"
 #include "platform/cp1250.h"
-#include "platform/keys.h"
 #include "ui/text.h"
 #include "ui/padname.h"
 #include "world/match.h"
@@ -37,11 +36,7 @@ std::string Trimmed(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-void CloseNameEntry() {
-    ScrNameEntry = false;
-    if (NameSlot > 0) ScrPlayerSetup = true;
-    else ScrRoomChoice = true;
-}
+void CloseNameEntry() { Screen = NameSlot > 0 ? ScrPlayerSetup : ScrRoomChoice; }
 
 }  // namespace
 
@@ -65,10 +60,11 @@ std::string SetupProblem() {
     return {};
 }
 
-void PlayerSetupKey(uint16_t Key) {
+void PlayerSetupKey(const tinput& in) {
     MenuResult = 0;
-    for (int i = 1; i <= SlotCount; ++i) {
-        if (PlayerKeys[i] != Key) continue;
+    if (ValidSlot(in.slot)) {
+        const int i = in.slot;
+        SlotPressedFrom[i] = in;
         if (i == SetupSlot) {
             PlayerDefs[i].active = false;
             SetupSlot = 0;
@@ -79,21 +75,21 @@ void PlayerSetupKey(uint16_t Key) {
         return;
     }
     if (!ValidSlot(SetupSlot)) SetupSlot = 0;
-    switch (Key) {
-        case VK_RETURN:
+    switch (in.command) {
+        case tcommand::Confirm:
             if (SetupSlot != 0) SetupSlot = 0;
             else if (SetupProblem().empty()) MenuResult = 1;
             break;
-        case VK_ESCAPE: MenuResult = -1; break;
-        case VK_LEFT:
+        case tcommand::Back: MenuResult = -1; break;
+        case tcommand::Left:
             for (int i = SetupSlot - 1; i >= 1; --i)
                 if (PlayerDefs[i].active) { SetupSlot = i; break; }
             break;
-        case VK_RIGHT:
+        case tcommand::Right:
             for (int i = SetupSlot + 1; i <= SlotCount; ++i)
                 if (PlayerDefs[i].active) { SetupSlot = i; break; }
             break;
-        case 'J':
+        case tcommand::Rename:
             if (SetupSlot != 0) {
                 const tplayerdef& p = PlayerDefs[SetupSlot];
                 NameSlot = SetupSlot;
@@ -104,11 +100,10 @@ void PlayerSetupKey(uint16_t Key) {
                 NameColour = p.colour;
                 NameCursor = int32_t(NameText.size());
                 NameSkipChar = true;
-                ScrPlayerSetup = false;
-                ScrNameEntry = true;
+                Screen = ScrNameEntry;
             }
             break;
-        case 'P':
+        case tcommand::ChangeSide:
             if (SetupSlot != 0 && IsVersus()) {
                 uint8_t& side = PlayerDefs[SetupSlot].side;
                 side = uint8_t(3 - side);
@@ -131,31 +126,31 @@ void BeginSoloNameEntry() {
     NameSlot = 0;
     NameCursor = int32_t(NameText.size());
     NameSkipChar = false;
-    ScrNameEntry = true;
+    Screen = ScrNameEntry;
 }
 
-void NameEntryKey(uint16_t Key) {
+void NameEntryKey(const tinput& in) {
     int32_t len = int32_t(NameText.size());
     if (NameCursor < 0 || NameCursor > len) NameCursor = len;
-    switch (Key) {
-        case VK_BACK:
+    switch (in.command) {
+        case tcommand::Erase:
             if (NameCursor > 0) {
                 NameText.erase(size_t(NameCursor - 1), 1);
                 --NameCursor;
             }
             break;
-        case VK_DELETE:
+        case tcommand::Delete:
             if (NameCursor < len) NameText.erase(size_t(NameCursor), 1);
             break;
-        case VK_LEFT:
+        case tcommand::Left:
             if (NameCursor > 0) --NameCursor;
             break;
-        case VK_RIGHT:
+        case tcommand::Right:
             if (NameCursor < len) ++NameCursor;
             break;
-        case VK_HOME: NameCursor = 0; break;
-        case VK_END: NameCursor = len; break;
-        case VK_RETURN: {
+        case tcommand::Home: NameCursor = 0; break;
+        case tcommand::End: NameCursor = len; break;
+        case tcommand::Confirm: {
             std::string name = Trimmed(NameText);
             if (name.empty()) break;
             if (NameSlot > 0 && ValidSlot(NameSlot)) PlayerDefs[NameSlot].name = name;
@@ -163,7 +158,7 @@ void NameEntryKey(uint16_t Key) {
             CloseNameEntry();
             break;
         }
-        case VK_ESCAPE: CloseNameEntry(); break;
+        case tcommand::Back: CloseNameEntry(); break;
         default: break;
     }
 }

@@ -4,9 +4,15 @@
 #include <cstdint>
 #include <string>
 
+#include "content/roster.h"
 #include "gfx/surface.h"
+#include "platform/input.h"
+#include "platform/onebased.h"
 
 inline int32_t SetupSlot = 0;  // the selected slot, 0 = none
+// Where each slot's key was last pressed on the set-up from: the keyboard,
+// the mouse, pad n (and later a phone), so the screens can name it.
+inline OneBased<tinput, SlotCount> SlotPressedFrom;
 
 inline std::string NameText;     // being edited, at most MaxNameLength bytes (Windows-1250)
 inline std::string NamePrompt;
@@ -17,12 +23,15 @@ inline bool NameSkipChar = false;  // swallow the next typed character
 
 // Why the line-up cannot start yet (Windows-1250); empty when it can.
 std::string SetupProblem();
-void PlayerSetupKey(uint16_t Key);
+// A press on the set-up: a slot's key chooses that player (and switches him
+// on, or off when he was chosen already); the commands confirm, go back, move
+// between players, name the chosen one and change his side.
+void PlayerSetupKey(const tinput& in);
 // Draws the set-up screen; the turning figures go straight into picture.
 void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture);
 
 void BeginSoloNameEntry();
-void NameEntryKey(uint16_t Key);
+void NameEntryKey(const tinput& in);
 void NameEntryChar(uint8_t ch);  // a Windows-1250 byte
 void DrawNameEntry(TCanvas& canvas);
 // The name as the box shows it at this tick, with its blinking cursor.

@@ -6,7 +6,6 @@
 
 #include "content/modes.h"
 #include "content/roster.h"
-#include "content/screens.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "world/bullets.h"
@@ -212,8 +211,7 @@ void EndMatch() {
         StartMatch(true);
         return;
     }
-    ScrMatch = false;
     if (FileMatchResultHook) FileMatchResultHook();
-    ScrResults = true;
     ReplayMatchEnded();
+    if (MatchEndedHook) MatchEndedHook();
 }

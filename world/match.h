@@ -46,6 +46,8 @@ void StartMatch(bool ContinueTour);
 // One 55 ms world step: figures, then bullets, then things.
 void StepWorld();
 void AdvanceMatch();
+// The end of the match in this room: a tour goes on into the pub, anything
+// else is filed and reported to the flow (MatchEndedHook).
 void EndMatch();
 
 void SpawnForMode();

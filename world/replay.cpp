@@ -448,10 +448,10 @@ treplaystep ReplayNext(int32_t* gapMs) {
     const treplayevent& e = playing.events[nextEvent++];
     switch (e.kind) {
     case treplayeventkind::fire:
-        MatchKey(PlayerKeys[e.slot]);
+        PlayerFires(e.slot);
         return treplaystep::press;
     case treplayeventkind::abort:
-        MatchKey(VK_ESCAPE);
+        AbortMatch();
         return treplaystep::press;
     case treplayeventkind::timer:
         break;

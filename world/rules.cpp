@@ -4,8 +4,6 @@
 
 #include "content/modes.h"
 #include "content/roster.h"
-#include "platform/input.h"
-#include "platform/keys.h"
 #include "platform/random.h"
 #include "sound/sound.h"
 #include "world/bullets.h"
@@ -20,15 +18,12 @@
 namespace {
 constexpr int32_t TestPeriod = TicksPerSecond;
 
-// The match is decided: no more steps, the sound, the last frame stays up
-// for two seconds with the outcome written over it, and the match ends.
-// Players keep hammering their keys to the very end; what they press during
-// the pause must not fire in the next room or close the results unseen.
+// The match is decided: no more steps, the sound, the flow holds the last
+// frame with the outcome over it, and the match ends.
 void Decide(const char* sound) {
     MatchOver = true;
     PlaySound(sound, 0);
     if (MatchDecidedHook) MatchDecidedHook(std::string_view(sound) == "Victory");
-    WaitDroppingInput(2000);
     EndMatch();
 }
 
@@ -121,25 +116,27 @@ void ApplyModeRules() {
     }
 }
 
-void MatchKey(uint16_t Key) {
-    if (Key == VK_ESCAPE) {
-        ReplayAborted();
-        MatchAborted = true;
-        WaitDroppingInput(500);
-        EndMatch();
-        return;
-    }
+int32_t FiringSlot(const tinput& in) {
+    if (!IsPress(in) || in.command == tcommand::Back) return 0;
+    if (IsTrainingMode(GameMode)) return 1;
+    return in.slot >= 1 && in.slot <= SlotCount ? in.slot : 0;
+}
+
+void PlayerFires(int32_t slot) {
     if (IsTrainingMode(GameMode)) {
+        if (slot != 1) return;
         ReplayFired(1);
         if (charCount >= 1 && chars[1].active) Fire(chars[1]);
         return;
     }
-    for (int slot = 1; slot <= SlotCount; ++slot) {
-        if (PlayerKeys[slot] != Key) continue;
-        if (!PlayerDefs[slot].active) return;
-        ReplayFired(slot);
-        for (int i = 1; i <= charCount; ++i)
-            if (chars[i].active && chars[i].player == slot) Fire(chars[i]);
-        return;
-    }
+    if (slot < 1 || slot > SlotCount || !PlayerDefs[slot].active) return;
+    ReplayFired(slot);
+    for (int i = 1; i <= charCount; ++i)
+        if (chars[i].active && chars[i].player == slot) Fire(chars[i]);
+}
+
+void AbortMatch() {
+    ReplayAborted();
+    MatchAborted = true;
+    EndMatch();
 }

@@ -10,7 +10,7 @@
 
 #include "content/modes.h"
 #include "content/roster.h"
-#include "content/screens.h"
+#include "content/controls.h"
 #include "platform/clock.h"
 #include "platform/cp1250.h"
 #include "platform/errorbox.h"
@@ -23,6 +23,7 @@
 #include "ui/UHiScore.h"
 #include "world/bullets.h"
 #include "world/chars.h"
+#include "world/hooks.h"
 #include "world/match.h"
 #include "world/replay.h"
 #include "world/rules.h"
@@ -299,16 +300,31 @@ int RunBench(uint32_t seed) {
 }
 }  // namespace
 
-static bool MatchEnded() { return ScrResults && !ScrMatch; }
+namespace {
+bool matchEnded = false;
+
+// A scripted key-down as the game's screen flow takes it in a match: the
+// key's record, then Esc gives up after the flow's half-second pause, and
+// a player's key fires.
+void Press(uint16_t key) {
+    const tinput in = KeyInput(key);
+    if (in.command == tcommand::Back) {
+        SleepMs(500);
+        AbortMatch();
+    } else if (int32_t slot = FiringSlot(in)) {
+        PlayerFires(slot);
+    }
+}
+}  // namespace
 
 int64_t RunMatchEvents(const tsimoptions& o) {
     int64_t limit = o.untilEnd ? MaxEvents : o.ticks;
     int64_t t = 0;
-    while (t < limit && !MatchEnded()) {
+    while (t < limit && !matchEnded) {
         ++t;
         for (const auto& [at, key] : o.presses)
-            if (at == t && ScrMatch) MatchKey(key);
-        if (!ScrMatch) break;
+            if (at == t && !matchEnded) Press(key);
+        if (matchEnded) break;
         AdvanceFakeClock(50);
         AdvanceMatch();
         if (contactStats) SampleContacts();
@@ -321,7 +337,7 @@ int64_t RunMatchEvents(const tsimoptions& o) {
 // timer event advances it with the clock readings the recording holds.
 int64_t RunReplayEvents() {
     int64_t t = 0;
-    while (!MatchEnded()) {
+    while (!matchEnded) {
         const treplaystep step = ReplayNext();
         if (step == treplaystep::end) break;
         if (step != treplaystep::timer) continue;
@@ -368,13 +384,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (SimBeforeMatch) SimBeforeMatch();
-        ScrRoomChoice = false;
-        ScrLoading = false;
-        ScrResults = false;
-        ScrMatch = true;
+        MatchDecidedHook = [](bool) { SleepMs(2000); };
+        MatchEndedHook = [] { matchEnded = true; };
         StartReplay(r);
         int64_t events = RunReplayEvents();
-        PrintWorld(MatchEnded());
+        PrintWorld(matchEnded);
         if (contactStats) PrintContacts(events);
         if (!o.hiscore.empty() && !SaveHighScores(o.hiscore)) return 1;
         return ReplayFitted() ? 0 : 1;
@@ -391,13 +405,13 @@ int main(int argc, char** argv) {
     TourBothRooms = o.room == 3;
     if (SimBeforeMatch) SimBeforeMatch();
     RandSeed = o.seed;
-    ScrRoomChoice = false;
-    ScrLoading = false;
-    ScrResults = false;
-    ScrMatch = true;
+    // The game's flow holds a decided match's last frame for two seconds;
+    // the runner's clock passes them too.
+    MatchDecidedHook = [](bool) { SleepMs(2000); };
+    MatchEndedHook = [] { matchEnded = true; };
     StartMatch(false);
     int64_t events = RunMatchEvents(o);
-    bool ended = MatchEnded();
+    bool ended = matchEnded;
     PrintWorld(ended);
     if (contactStats) PrintContacts(events);
     if (!o.hiscore.empty() && !SaveHighScores(o.hiscore)) return 1;

@@ -95,7 +95,7 @@ struct texport {
             shownAt = now;
             std::fprintf(stderr, "\rhlidka: exporting %3d %% (%.1f of %.1f s)%s", percent, done, all,
                          last ? "\n" : "");
-        } else if (last || percent / 10 > shownTenth) {
+        } else if ((last && shownTenth < 10) || percent / 10 > shownTenth) {
             shownTenth = percent / 10;
             std::fprintf(stderr, "hlidka: exporting %3d %% (%.1f of %.1f s)\n", percent, done, all);
         }

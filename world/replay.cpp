@@ -444,7 +444,6 @@ treplaystep ReplayNext(int32_t* gapMs) {
     if (!playbackOn) return treplaystep::end;
     CloseTimerEvent();
     if (nextEvent >= playing.events.size()) return treplaystep::end;
-    const uint32_t before = nextEvent == 0 ? playing.startClock : 0;
     const treplayevent& e = playing.events[nextEvent++];
     switch (e.kind) {
     case treplayeventkind::fire:
@@ -458,16 +457,13 @@ treplaystep ReplayNext(int32_t* gapMs) {
     }
     if (gapMs) {
         // From the last reading of the timer event before this one.
-        uint32_t previous = before;
-        if (nextEvent > 1) {
-            previous = playing.startClock;
-            for (size_t i = nextEvent - 1; i-- > 0;)
-                if (playing.events[i].kind == treplayeventkind::timer) {
-                    const treplayevent& p = playing.events[i];
-                    previous = playing.readings[p.first + (p.count ? p.count - 1 : 0)];
-                    break;
-                }
-        }
+        uint32_t previous = playing.startClock;
+        for (size_t i = nextEvent - 1; i-- > 0;)
+            if (playing.events[i].kind == treplayeventkind::timer) {
+                const treplayevent& p = playing.events[i];
+                previous = playing.readings[p.first + (p.count ? p.count - 1 : 0)];
+                break;
+            }
         *gapMs = TickDiff(playing.readings[e.first], previous);
     }
     timerNow = &e;

@@ -91,6 +91,8 @@ int RunGame(const std::string& replayFile) {
             handlers.padsArePlayerKeys = PadsArePlayerKeys;
             RunEventLoop(handlers);
             CloseGameWindow();
+            // A match being watched has put its own line-up in place.
+            LeaveWatchedResults();
             SaveOwnFiles();
         }
     } catch (const DataFileError& e) {

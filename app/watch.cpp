@@ -15,6 +15,7 @@
 namespace {
 bool watching = false;
 bool watchedResults = false;  // the results on screen are those of a match watched
+bool lineupReplaced = false;  // the watched match's line-up stands in for the players' own
 bool fast = false;
 bool paused = false;
 uint32_t lastTick = 0;
@@ -65,7 +66,8 @@ void EndWatching() {
 }  // namespace
 
 void BeginWatching(const treplay& r) {
-    if (!watchedResults) {
+    if (!lineupReplaced) {
+        lineupReplaced = true;
         own.players = PlayerDefs;
         own.soloName = SoloName;
         own.mode = GameMode;
@@ -128,8 +130,9 @@ void WatchInput(const tinput& in) {
 }
 
 void LeaveWatchedResults() {
-    if (!watchedResults) return;
     watchedResults = false;
+    if (!lineupReplaced) return;
+    lineupReplaced = false;
     PlayerDefs = own.players;
     SoloName = own.soloName;
     GameMode = own.mode;

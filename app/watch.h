@@ -23,8 +23,8 @@ bool Watching();
 void WatchTimer();
 // Back (Esc), Faster (F), ChangeSide (P: pause and go on); the players' keys do nothing.
 void WatchInput(const tinput& in);
-// Whether the results on screen came from watching, and leaving them: the
-// players' own line-up back.
+// Leaving the results of a watched match (or the game, even while watching):
+// the players' own line-up back.
 void LeaveWatchedResults();
 // The hint at the foot of the results: R plays the match again.
 void DrawWatchAgainHint(TCanvas& canvas);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/UZobr.h"
+#include "app/watch.h"
 #include "content/controls.h"
 #include "content/modes.h"
 #include "content/roster.h"
@@ -20,6 +21,7 @@
 #include "platform/paths.h"
 #include "platform/random.h"
 #include "sound/sound.h"
+#include "world/hooks.h"
 #include "world/match.h"
 #include "world/replay.h"
 #include "world/rules.h"
@@ -137,6 +139,58 @@ TEST(ReplayThroughTheGame, EveryModeReplaysToTheSameJson) {
         }
     }
     fs::remove_all(dir);
+}
+
+// Watching another evening's replay: its names show, nothing is filed, and
+// the players' own line-up is back once its results are left.
+TEST(ReplayThroughTheGame, WatchingLeavesTheOwnLineUpAndScores) {
+    BackPicture = std::make_unique<TBitmap>(800, 600, pf16bit);
+    BackBitmap = BackPicture.get();
+    BackCanvas = &BackPicture->Canvas();
+    SetPlaySoundHook([](const std::string&, int) {});
+    QuietFlow();
+    static int filed = 0;
+    filed = 0;
+    FileMatchResultHook = [] { ++filed; };
+    UseFakeClock(5000);
+    ResetScreen();
+    InitRoster();
+    PlayerDefs[2].name = "Host";
+    PlayerDefs[2].active = PlayerDefs[3].active = true;
+    PlayerDefs[3].side = 2;
+    GameMode = 6;
+    RoomNo = 1;
+    Screen = ScrRoomChoice;
+    FormInput(KeyInput(VK_RETURN));
+    for (int t = 0; t < 30; ++t) {
+        AdvanceFakeClock(50);
+        GameTimerTimer();
+    }
+    FormInput(KeyInput(VK_ESCAPE));
+    ASSERT_EQ(Screen, ScrResults);
+    ASSERT_EQ(filed, 1);
+    const treplay guests = LastReplay();
+
+    InitRoster();
+    PlayerDefs[1].name = "Own";
+    PlayerDefs[1].active = true;
+    GameMode = 2;
+    BeginWatching(guests);
+    EXPECT_EQ(PlayerDefs[2].name, "Host");
+    EXPECT_FALSE(PlayerDefs[1].active);
+    for (int t = 0; t < 10; ++t) {
+        AdvanceFakeClock(50);
+        GameTimerTimer();
+    }
+    WatchInput(KeyInput(VK_ESCAPE));
+    EXPECT_EQ(Screen, ScrResults);
+    EXPECT_FALSE(Watching());
+    EXPECT_EQ(filed, 1) << "watching filed a result";
+    LeaveWatchedResults();
+    EXPECT_EQ(PlayerDefs[1].name, "Own");
+    EXPECT_TRUE(PlayerDefs[1].active);
+    EXPECT_EQ(GameMode, 2);
+    FileMatchResultHook = nullptr;
 }
 
 }  // namespace

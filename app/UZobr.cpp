@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/refresh.h"
 #include "app/watch.h"
 #include "content/modes.h"
 #include "content/roster.h"
@@ -81,6 +82,11 @@ uint32_t resultsShownAt = 0;
 // before the freeze starts.
 void AnnounceDecision(bool victory) {
     if (BackCanvas) {
+        if (DrawnEveryRefresh()) {
+            // The frame last shown lies between two steps; the banner goes over the last step.
+            FlowCalls.drawScene();
+            FlowCalls.drawStatus();
+        }
         FlowCalls.drawDecisionBanner(*BackCanvas, victory);
         Present();
     }
@@ -104,8 +110,10 @@ double FadeFactor() { return double(TickDiff(FadeDeadline, TickCount())) / FadeM
 void TimerFadeOut() {
     double z = FadeFactor();
     if (z > 0) {
-        FlowCalls.drawMainMenu(*BackCanvas, z);
-        Present();
+        if (!DrawnEveryRefresh()) {
+            FlowCalls.drawMainMenu(*BackCanvas, z);
+            Present();
+        }
         return;
     }
     CurrentMenu = NextMenu;
@@ -126,6 +134,8 @@ void TimerFadeIn() {
     if (z <= 0) {
         z = 0;
         Screen = ScrMainMenu;
+    } else if (DrawnEveryRefresh()) {
+        return;
     }
     FlowCalls.drawMainMenu(*BackCanvas, 1 - z);
     Present();
@@ -288,8 +298,10 @@ void GameTimerTimer() {
         break;
     case ScrRoomChoice:
         FlowCalls.stepRoomCarousel();
-        FlowCalls.drawRoomChoice(*BackCanvas);
-        Present();
+        if (!DrawnEveryRefresh() || CarouselPhase == 0) {
+            FlowCalls.drawRoomChoice(*BackCanvas);
+            Present();
+        }
         break;
     case ScrMatch:
         if (Watching()) {
@@ -298,9 +310,11 @@ void GameTimerTimer() {
         }
         FlowCalls.advanceMatch();
         // The last frame of a match is shown even when the match just ended.
-        FlowCalls.drawScene();
-        FlowCalls.drawStatus();
-        Present();
+        if (!DrawnEveryRefresh() || Screen != ScrMatch) {
+            FlowCalls.drawScene();
+            FlowCalls.drawStatus();
+            Present();
+        }
         break;
     case ScrResults: TimerResults(); break;
     }

@@ -22,6 +22,15 @@ bool ParseCommandLine(int argc, const char* const* argv, tcommandline& out, std:
             out.version = true;
         } else if (arg == "--window") {
             out.window = true;
+        } else if (arg == "--frame-rate" || arg.rfind("--frame-rate=", 0) == 0) {
+            std::string v;
+            if (arg.size() > 12) v = arg.substr(13);
+            else if (i + 1 < argc && argv[i + 1]) v = argv[++i];
+            char* end = nullptr;
+            const long n = v.empty() ? 0 : std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || n < 1 || n > 1000)
+                return fail("option '--frame-rate' needs a number of pictures a second from 1 to 1000");
+            out.frameRate = int(n);
         } else if (arg == "--data") {
             if (i + 1 >= argc || !argv[i + 1] || !argv[i + 1][0])
                 return fail("option '--data' needs the folder that holds the game's data");
@@ -83,6 +92,10 @@ std::string HelpText(const tdatasearch& data) {
         "  --window     play in a window, 800 x 600 enlarged by the largest whole\n"
         "               factor that fits the desktop, instead of full screen\n"
         "  --data DIR   read the data files from DIR\n"
+        "  --frame-rate N\n"
+        "               draw at most N pictures a second (default: one at every\n"
+        "               refresh of the display, 60 a second when it does not say);\n"
+        "               20 or less draws one picture per step of the game\n"
         "  --replay FILE  watch a recorded match (the game keeps the last 30)\n"
         "  --export FILE MP4  write a recorded match as a video clip (H.264 and\n"
         "               AAC in MP4) and exit; with --scale N the picture is N times\n"
@@ -137,8 +150,10 @@ int RunFromCommandLine(int argc, const char* const* argv, const char* version, c
         texportoptions exportOptions;
         exportOptions.scale = options.scale;
         exportOptions.threads = options.threads;
+        if (options.frameRate > 0) exportOptions.frameRate = options.frameRate;
         return RunExport(options.exportReplay, options.exportClip, exportOptions);
     }
     SetStartWindowed(options.window);
+    SetFrameRateCap(options.frameRate);
     return RunGame(options.replay);
 }

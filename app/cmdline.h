@@ -10,6 +10,7 @@ struct tcommandline {
     bool help = false;
     bool version = false;
     bool window = false;  // a window instead of full screen
+    int frameRate = 0;    // --frame-rate N: at most N pictures a second; 0 the display's pace
     std::string dataDir;  // --data DIR; empty when not given
     std::string replay;   // --replay FILE: the game opens by playing it
     std::string exportReplay, exportClip;  // --export FILE MP4

@@ -10,6 +10,7 @@
 
 #include "Draw/UPic.h"
 #include "content/roster.h"
+#include "gfx/between.h"
 #include "gfx/scene.h"
 #include "gfx/surface.h"
 #include "platform/clock.h"
@@ -39,6 +40,16 @@ void AnnounceDecision(bool victory) {
     DrawStatus();
     DrawDecisionBanner(*BackCanvas, victory);
     decided = true;
+}
+
+// One picture of the match at `clock` on the recording's clock: between two
+// steps when the clip has more pictures than the world has steps.
+void DrawMatchAt(const texportoptions& o, uint32_t clock) {
+    if (o.frameRate > int32_t(1000 / StepIntervalMs))
+        DrawSceneBetween(StepFraction(clock));
+    else
+        DrawScene();
+    DrawStatus();
 }
 
 // The span of the recording in milliseconds: to its last clock reading.
@@ -153,6 +164,8 @@ bool ExportReplay(const treplay& r, const std::string& mp4, const texportoptions
         bool changed = true;
         double heldUntil = -1;  // the decided match's last frame stays up till then
         bool started = false;
+        uint32_t clockAtZero = r.startClock;  // the recording's clock at the clip's start
+        const bool between = o.frameRate > int32_t(1000 / StepIntervalMs);
         int32_t gap = 0;
         while (ok && !ended) {
             const treplaystep step = ReplayNext(&gap);
@@ -164,15 +177,15 @@ bool ExportReplay(const treplay& r, const std::string& mp4, const texportoptions
             eventTime += gap;
             if (!started) {
                 // The clip starts with the match's first picture.
+                clockAtZero = r.startClock + uint32_t(gap);
                 eventTime = 0;
                 started = true;
             }
             while (ok && e.FrameTime(e.frames) < eventTime) {
                 const bool held = e.FrameTime(e.frames) < heldUntil;
-                const bool redraw = changed && !held;
+                const bool redraw = (changed || between) && !held;
                 if (redraw) {
-                    DrawScene();
-                    DrawStatus();
+                    DrawMatchAt(o, clockAtZero + uint32_t(std::llround(e.FrameTime(e.frames))));
                     changed = false;
                 }
                 ok = e.Emit(redraw || e.frames == 0, error);
@@ -195,8 +208,7 @@ bool ExportReplay(const treplay& r, const std::string& mp4, const texportoptions
             while (ok && e.FrameTime(e.frames) < end) {
                 const bool redraw = changed && e.FrameTime(e.frames) >= heldUntil;
                 if (redraw) {
-                    DrawScene();
-                    DrawStatus();
+                    DrawMatchAt(o, clockAtZero + uint32_t(std::llround(e.FrameTime(e.frames))));
                     changed = false;
                 }
                 ok = e.Emit(redraw || e.frames == 0, error);

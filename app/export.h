@@ -10,7 +10,9 @@
 
 struct texportoptions {
     int32_t scale = 1;      // the 800 x 600 picture enlarged this many times
-    int32_t frameRate = 20;  // pictures a second: one per world step
+    // Pictures a second: the game's own pace where the display does not say;
+    // above the 20 steps a second the match is drawn between its steps.
+    int32_t frameRate = 60;
     int32_t threads = 0;     // encoder threads; 0: every core
     bool progress = true;    // a line on standard error that counts up
 };

@@ -6,6 +6,7 @@
 
 #include "Draw/UPic.h"
 #include "app/UZobr.h"
+#include "app/refresh.h"
 #include "app/replays.h"
 #include "app/watch.h"
 #include "content/controls.h"
@@ -82,6 +83,7 @@ int RunGame(const std::string& replayFile) {
             if (!replayFile.empty()) BeginWatching(watched);
             EventHandlers handlers;
             handlers.onTimer = GameTimerTimer;
+            handlers.onFrame = GameRefresh;
             handlers.onInput = FormInput;
             handlers.onCloseRequest = FormCloseRequest;
             // The sources of presses the window reads: the keyboard and the

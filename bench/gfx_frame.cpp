@@ -11,6 +11,7 @@
 
 #include "Draw/UPic.h"
 #include "bench/gfx_heavyscene.h"
+#include "gfx/between.h"
 #include "gfx/scene.h"
 #include "gfx/surface.h"
 #include "platform/errorbox.h"
@@ -49,6 +50,21 @@ void BM_HeavyFrame(benchmark::State& state) {
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HeavyFrame)->Unit(benchmark::kMicrosecond);
+
+// The same scene a third of the way to the next step: every figure's swing
+// and every bullet's flight foreseen, as each refresh of a 60 Hz display does.
+void BM_HeavyFrameBetween(benchmark::State& state) {
+    if (!Ready()) return state.SkipWithError("no game data");
+    BuildHeavyScene();
+    for (auto _ : state) {
+        DrawSceneBetween(1.0 / 3);
+        DrawStatus();
+        benchmark::DoNotOptimize(BackBitmap->ScanLine(0));
+        for (int i = 1; i <= thingCount; i++) things[i].age++;
+    }
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HeavyFrameBetween)->Unit(benchmark::kMicrosecond);
 
 // A standing policeman, drawn fully inside the picture.
 constexpr int Frame = 19;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "Draw/UPic.h"
 #include "content/roster.h"
 #include "fuzz/hsc_scramble.h"
 #include "gfx/surface.h"
@@ -95,6 +96,93 @@ void Pictures() {
     fs::create_directories(out / "bmp");
     indexed.SaveToFile((out / "bmp" / "indexed.bmp").string());
     colour.SaveToFile((out / "bmp" / "colour.bmp").string());
+
+    // The kinds our writer never makes: 16 and 32 bits with and without
+    // colour masks, a short (12-byte) header, a top-down picture, a colour
+    // table shorter than 256 entries.
+    auto bmp = [](uint32_t header, int32_t w, int32_t h, uint16_t bits, uint32_t compression, uint32_t colours,
+                  const std::string& tail) {
+        std::string s = "BM";
+        const uint32_t masks = compression == 3 && header == 40 ? 12 : 0;
+        const uint32_t entry = header == 12 ? 3 : 4;
+        const uint32_t offset = 14 + header + masks + colours * entry;
+        PutLE32(s, offset + uint32_t(tail.size()));
+        PutLE32(s, 0);
+        PutLE32(s, offset);
+        PutLE32(s, header);
+        if (header == 12) {
+            PutLE16(s, uint16_t(w));
+            PutLE16(s, uint16_t(h));
+            PutLE16(s, 1);
+            PutLE16(s, bits);
+        } else {
+            PutLE32(s, uint32_t(w));
+            PutLE32(s, uint32_t(h));
+            PutLE16(s, 1);
+            PutLE16(s, bits);
+            PutLE32(s, compression);
+            PutLE32(s, uint32_t(tail.size()));
+            PutLE32(s, 2835);
+            PutLE32(s, 2835);
+            PutLE32(s, colours);
+            PutLE32(s, 0);
+            s.append(header - 40, '\0');
+            if (masks) {
+                PutLE32(s, bits == 16 ? 0xF800 : 0xFF0000);
+                PutLE32(s, bits == 16 ? 0x07E0 : 0x00FF00);
+                PutLE32(s, bits == 16 ? 0x001F : 0x0000FF);
+            }
+        }
+        for (uint32_t i = 0; i < colours * entry; ++i) s += char(i * 37);
+        return s + tail;
+    };
+    std::string pixels;
+    for (int i = 0; i < 96; ++i) pixels += char(i * 11 + 5);
+    Put("bmp", "bits16.bmp", bmp(40, 5, 3, 16, 0, 0, pixels.substr(0, 36)));
+    Put("bmp", "bits16-masks.bmp", bmp(40, 5, 3, 16, 3, 0, pixels.substr(0, 36)));
+    Put("bmp", "bits32.bmp", bmp(40, 4, -3, 32, 0, 0, pixels.substr(0, 48)));
+    Put("bmp", "bits32-masks-v5.bmp", bmp(124, 4, 3, 32, 3, 0, pixels.substr(0, 48)));
+    Put("bmp", "core8.bmp", bmp(12, 6, 2, 8, 0, 16, pixels.substr(0, 16)));
+    Put("bmp", "colours8.bmp", bmp(40, 3, 3, 8, 0, 5, pixels.substr(0, 12)));
+    Put("bmp", "bits24-topdown.bmp", bmp(40, 3, -2, 24, 0, 0, pixels.substr(0, 24)));
+    // Run-length coded pictures are refused.
+    Put("bmp", "rle8.bmp", bmp(40, 4, 2, 8, 1, 4, pixels.substr(0, 8)));
+    Put("bmp", "rle24.bmp", bmp(40, 2, 2, 24, 1, 0, pixels.substr(0, 16)));
+    // A header of a length no writer uses.
+    std::string odd = bmp(40, 2, 2, 24, 0, 0, pixels.substr(0, 16));
+    SetLE32(odd, 14, 20);
+    Put("bmp", "header20.bmp", odd);
+}
+
+void Sets() {
+    // A set of three frames: every kind of run (skip, fill, copy) with the
+    // runs running on from row to row, a frame without a header block, and
+    // an empty one.
+    std::string s = "GMX1";
+    PutLE16(s, 2);
+    s += "hb";
+    s += char(GmxFormatRle);
+    PutLE16(s, 3);
+    const std::string runs = {char(0x02), char(0x83), char(7), char(0xC3), char(1), char(2), char(3), char(0x05),
+                              char(0x84), char(9)};
+    PutLE16(s, 4);
+    PutLE16(s, uint16_t(-2));
+    PutLE16(s, 3);
+    PutLE16(s, 4);
+    PutLE16(s, 4);
+    PutLE32(s, uint32_t(runs.size()));
+    s += runs;
+    PutLE16(s, 0);
+    PutLE16(s, 2);
+    PutLE16(s, 2);
+    PutLE32(s, 2);
+    s += char(0x84);
+    s += char(1);
+    PutLE16(s, 0);
+    PutLE16(s, 0);
+    PutLE16(s, 0);
+    PutLE32(s, 0);
+    Put("gmx", "small.gmx", s);
 }
 
 void Waves() {
@@ -118,6 +206,13 @@ void Waves() {
     };
     Put("wave", "mono8.wav", wave(1, 8, 300));
     Put("wave", "stereo16.wav", wave(2, 16, 2000));
+    // A header that promises more than a buffer holds: the sound is streamed,
+    // and the file ends long before the promise.
+    std::string streamed = wave(2, 8, 3000);
+    SetLE32(streamed, 40, 400000);
+    Put("wave", "streamed.wav", streamed);
+    // A data chunk of no bytes plays nothing.
+    Put("wave", "empty.wav", wave(1, 8, 0));
 }
 // Replays of short matches made by the world itself: a shot, an uneven
 // clock, Esc; each with a first byte that has the fuzzer make its checksum
@@ -170,13 +265,16 @@ int main(int argc, char** argv) {
     HighScores();
     Pictures();
     Waves();
+    Sets();
     Replays();
-    Take(game, "Gmx", ".gmx", "gmx", 256 << 10);
+    Take(game, "Gmx", ".gmx", "gmx", 8 << 10);
     Take(game, "Gmx", ".p16", "p16", 64 << 10);
-    Take(game, "Menu", ".bmp", "bmp", 64 << 10);
-    Take(game, "Graphics", ".bmp", "bmp", 64 << 10);
+    Take(game, "Menu", ".bmp", "bmp", 8 << 10);
+    Take(game, "Graphics", ".bmp", "bmp", 8 << 10);
     Take(game, "Graphics", ".dat", "room_list", 64 << 10);
+    // A room list whose picture lies off the screen.
+    Put("room_list", "outside.dat", "hos2\n7499 -1\n900 700\n-\nEND\n");
     Take(game, "Graphics", ".act", "act", 64 << 10);
-    Take(game, "Sounds", ".wav", "wave", 128 << 10);
+    Take(game, "Sounds", ".wav", "wave", 12 << 10);
     return 0;
 }

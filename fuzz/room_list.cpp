@@ -1,28 +1,28 @@
-// Room picture lists: read a list (with the generated room pictures beside
-// it), build and sort the layers, and draw every layer as a match frame does.
-// Every picture taken must lie wholly on the 800 x 600 screen.
+// Room picture lists: read a list (with the room pictures beside it), build
+// and sort the layers, and draw every layer as a match frame does. Every
+// picture taken must lie wholly on the 800 x 600 screen.
 #include "fuzz/fuzz_files.h"
 #include "gfx/room.h"
-#include "platform/errorbox.h"
-#include "platform/paths.h"
+
+namespace {
+std::array<uint16_t, 256> pubColours;
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    MirrorRoomFolder("hos.act");
-    SetDataDir(FuzzDir());
+    MirrorRoomFolder();
+    pubColours = ParseRoomPalette(FuzzRead(FuzzGameDir + "Graphics/hos.act"), "hos.act");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TBitmap frame(800, 600, pf16bit);
-    FuzzWrite(FuzzDir() + "Graphics/fuzz.dat", data, size);
-    ForgetRoomGraphics();
-    PicCount = 0;
-    LayerCount = 0;
-    try {
-        LoadRoomGraphics("fuzz", size % 2 == 1);
-    } catch (const DataFileError&) {
-        return 0;
-    }
+    if (size > MaxListBytes) return 0;  // the game refuses such a file unread
+    const bool pub = size % 2 == 1;
+    const auto list = FuzzParse([&] {
+        return std::optional(ParsePictureList(FuzzBytes(data, size), FuzzDir() + "Graphics/fuzz.dat", pub));
+    });
+    if (!list) return 0;
+    UseRoomGraphics(*list, pubColours, pub);
     for (int32_t i = 1; i <= PicCount; ++i) {
         const tpic& p = Pics[i];
         FUZZ_CHECK(p.x >= 0 && p.y >= 0 && int64_t(p.x) + p.width <= 800 && int64_t(p.y) + p.height <= 600);
@@ -32,5 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (k > 1) FUZZ_CHECK(Layers[k - 1].depth <= Layers[k].depth);
         DrawLayer(frame, k);
     }
+    // The pictures go with the input: memory an input leaves behind makes
+    // libFuzzer search the whole heap for a leak.
+    UseRoomGraphics({}, pubColours, pub);
+    ForgetRoomGraphics();
     return 0;
 }

@@ -32,17 +32,24 @@ struct tchannel {
 }  // namespace
 
 bool TBitmap::LoadFromFile(const std::string& path, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = path + ": " + why;
-        return false;
-    };
     std::string d;
     const tReadStatus read = ReadFileLimited(path, d, MaxDataFileBytes);
     if (read == tReadStatus::notAFile || read == tReadStatus::tooLarge) {
         if (error) *error = DamagedFileText(path, ReadProblem(read, MaxDataFileBytes));
         return false;
     }
-    if (read != tReadStatus::ok) return fail("the picture is missing or cannot be read");
+    if (read != tReadStatus::ok) {
+        if (error) *error = path + ": the picture is missing or cannot be read";
+        return false;
+    }
+    return LoadFromBytes(d, path, error);
+}
+
+bool TBitmap::LoadFromBytes(const std::string& d, const std::string& path, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = path + ": " + why;
+        return false;
+    };
     if (d.size() < 2 || d[0] != 'B' || d[1] != 'M') return fail("not a BMP picture");
     if (d.size() < 14 + 12) return fail("the picture file is truncated");
 
@@ -163,6 +170,10 @@ std::string BmpFileHeader(int w, int h, int bits, uint32_t colours, uint32_t ima
 }
 
 bool TBitmap::SaveToFile(const std::string& path, std::string* error) const {
+    return WriteFileAtomically(path, FileBytes(), error);
+}
+
+std::string TBitmap::FileBytes() const {
     bool eight = format == pf8bit;
     int bpp = eight ? 8 : 24;
     uint32_t rowBytes = uint32_t((width * bpp + 31) / 32 * 4);
@@ -191,5 +202,5 @@ bool TBitmap::SaveToFile(const std::string& path, std::string* error) const {
         }
         d.append(rowBytes - (d.size() - start), '\0');
     }
-    return WriteFileAtomically(path, d, error);
+    return d;
 }

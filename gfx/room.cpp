@@ -15,11 +15,6 @@ namespace {
 
 constexpr int32_t SurfaceWidth = 800, SurfaceHeight = 600;
 
-struct tpiclist {
-    OneBased<tpic, MaxPics> pics;
-    int32_t count = 0;
-};
-
 bool TwoInts(const std::string& line, int32_t& a, int32_t& b) {
     std::istringstream in(line);
     long long x = 0, y = 0;
@@ -31,10 +26,6 @@ bool TwoInts(const std::string& line, int32_t& a, int32_t& b) {
     b = int32_t(y);
     return true;
 }
-
-// A picture list is a few lines per picture, a colour table 768 bytes; far
-// larger files are not room files.
-constexpr size_t MaxListBytes = size_t(1) << 20, MaxColourTableBytes = size_t(64) << 10;
 
 std::string ReadRoomFile(const std::string& fileName, size_t maxBytes) {
     std::string bytes;
@@ -51,8 +42,9 @@ bool PlainFileName(const std::string& name) {
            name.find("..") == std::string::npos;
 }
 
-tpiclist ReadPictureList(const std::string& fileName, bool pub) {
-    const std::string text = ReadRoomFile(fileName, MaxListBytes);
+}  // namespace
+
+tpiclist ParsePictureList(const std::string& text, const std::string& fileName, bool pub) {
     const std::vector<std::string> lines = SplitLines(text);
     const std::string folder = [&] {
         const auto slash = fileName.rfind('/');
@@ -99,14 +91,15 @@ tpiclist ReadPictureList(const std::string& fileName, bool pub) {
     return list;
 }
 
-std::array<uint16_t, 256> ReadRoomPalette(const std::string& fileName) {
-    const std::string bytes = ReadRoomFile(fileName, MaxColourTableBytes);
+std::array<uint16_t, 256> ParseRoomPalette(const std::string& bytes, const std::string& fileName) {
     if (bytes.size() < 768) ThrowDamagedFile(fileName, "a colour table needs 768 bytes");
     std::array<uint16_t, 256> pal{};
     for (size_t i = 0; i < 256; i++)
         pal[i] = Rgb16(uint8_t(bytes[3 * i]), uint8_t(bytes[3 * i + 1]), uint8_t(bytes[3 * i + 2]));
     return pal;
 }
+
+namespace {
 
 struct troomcache {
     std::string name;
@@ -154,14 +147,19 @@ void LoadRoomGraphics(const std::string& name, bool pub) {
         loaded.pub = pub;
         // Both files are read before anything changes, so a damaged room
         // leaves the one already loaded as it was.
-        loaded.list = ReadPictureList(DataPath("Graphics/" + name + ".dat"), pub);
-        loaded.pal = ReadRoomPalette(DataPath("Graphics/" + name + ".act"));
+        const std::string list = DataPath("Graphics/" + name + ".dat"), table = DataPath("Graphics/" + name + ".act");
+        loaded.list = ParsePictureList(ReadRoomFile(list, MaxListBytes), list, pub);
+        loaded.pal = ParseRoomPalette(ReadRoomFile(table, MaxColourTableBytes), table);
         roomCache.push_back(std::move(loaded));
         room = &roomCache.back();
     }
-    Pics = room->list.pics;
-    PicCount = room->list.count;
-    RoomPal = room->pal;
+    UseRoomGraphics(room->list, room->pal, pub);
+}
+
+void UseRoomGraphics(const tpiclist& list, const std::array<uint16_t, 256>& pal, bool pub) {
+    Pics = list.pics;
+    PicCount = list.count;
+    RoomPal = pal;
     BuildLayers();
     SortLayers();
     SetShadowColour(pub);

@@ -4,6 +4,7 @@
 // Each picture, or each half of a split one, is a layer with a depth, and the
 // scene draws the layers between the figures by depth.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,6 +49,22 @@ void SortLayers();
 // Throws DataFileError naming the file when one is missing or damaged,
 // and then leaves the room that was loaded before untouched.
 void LoadRoomGraphics(const std::string& name, bool pub);
+// A picture list is a few lines per picture, a colour table 768 bytes; far
+// larger files are not room files, and are not read.
+constexpr size_t MaxListBytes = size_t(1) << 20, MaxColourTableBytes = size_t(64) << 10;
+// The room's pictures as a list names them, in the list's order.
+struct tpiclist {
+    OneBased<tpic, MaxPics> pics;
+    int32_t count = 0;
+};
+// The readings of a picture list's text and of a colour table's bytes, apart
+// from the files. `fileName` names the file in messages; a list's pictures
+// are read from beside it. Both throw DataFileError for a damaged file.
+tpiclist ParsePictureList(const std::string& text, const std::string& fileName, bool pub);
+std::array<uint16_t, 256> ParseRoomPalette(const std::string& bytes, const std::string& fileName);
+// Makes the pictures and colours the room drawn, builds and sorts its layers
+// and sets its shadow colour (the last step of LoadRoomGraphics).
+void UseRoomGraphics(const tpiclist& list, const std::array<uint16_t, 256>& pal, bool pub);
 // Forgets the kept rooms (tests that rewrite the files).
 void ForgetRoomGraphics();
 

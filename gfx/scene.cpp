@@ -45,8 +45,11 @@ void LoadSprites() {
     InstallGraphicsHooks();
 }
 
-int32_t ThingHeight(const tthing& t) {
-    return t.hover + Nearest(std::sin(t.age * std::numbers::pi / 18) * t.hover * 0.25);
+int32_t ThingHeight(const tthing& t) { return ThingHeightAt(t, 0); }
+
+int32_t ThingHeightAt(const tthing& t, double ageFraction) {
+    // age + 0.0 is exactly the age, so a frame at a step is the step's frame.
+    return t.hover + Nearest(std::sin((t.age + ageFraction) * std::numbers::pi / 18) * t.hover * 0.25);
 }
 
 void DrawBall(int32_t x, int32_t y, int32_t z, int32_t r) {
@@ -104,14 +107,14 @@ void DrawBullet(const tbullet& b) {
     }
 }
 
-void DrawThingShadow(const tthing& t) {
+void DrawThingShadow(const tthing& t, double ageFraction) {
     if (t.kind != ThingWaypoint && t.kind != ThingBottle) return;
     TCanvas& c = *BackCanvas;
     c.Pen.Color = clBlack;
     c.Pen.Width = 1;
     c.Brush.Color = clBlack;
     c.Brush.Style = bsSolid;
-    const int32_t h = ThingHeight(t);
+    const int32_t h = ThingHeightAt(t, ageFraction);
     DrawFloorShadow(t.x, t.y, h, t.radius);
     DrawFloorShadow(t.x, t.y, h + 400, t.radius);
 }
@@ -178,13 +181,13 @@ bool DrawThingPicture(TBitmap& target, int x, int y, size_t which) {
 }
 }  // namespace
 
-void DrawThing(const tthing& t) {
+void DrawThing(const tthing& t, double ageFraction) {
     if (t.kind != ThingWaypoint && t.kind != ThingBottle) return;
     const size_t which = t.kind == ThingWaypoint ? 0 : 2;
     const TBitmap* pic = ThingPics[which].get();
     if (!pic) return;
     TCanvas& c = *BackCanvas;
-    const tscreenpos at = WorldToScreen(t.x, t.y, ThingHeight(t));
+    const tscreenpos at = WorldToScreen(t.x, t.y, ThingHeightAt(t, ageFraction));
     const int x = at.x - pic->Width() / 2, y = at.y - pic->Height() / 2;
     if (!BackBitmap || !DrawThingPicture(*BackBitmap, x, y, which)) c.Draw(x, y, *pic);
     if (t.kind == ThingWaypoint) {
@@ -199,18 +202,24 @@ void DrawThing(const tthing& t) {
     }
 }
 
-int32_t BuildSceneOrder(std::array<tsceneitem, MaxSceneItems>& out) {
+tsceneview WorldSceneView() { return {&chars, charCount, &bullets, bulletCount, &things, thingCount, 0}; }
+
+int32_t BuildSceneOrder(std::array<tsceneitem, MaxSceneItems>& out) { return BuildSceneOrderOf(WorldSceneView(), out); }
+
+int32_t BuildSceneOrderOf(const tsceneview& view, std::array<tsceneitem, MaxSceneItems>& out) {
     struct tsprite {
         tsceneitemkind kind;
         int32_t index;
         int32_t key;
     };
+    const auto& chs = *view.chars;
+    const auto& ths = *view.things;
     std::array<tsprite, MaxChars + MaxThings> sprites;
     int32_t count = 0;
-    for (int32_t i = 1; i <= charCount && i <= MaxChars; i++)
-        if (CharShown(chars[i])) sprites[size_t(count++)] = {tsceneitemkind::character, i, chars[i].pelvis.x};
-    for (int32_t i = 1; i <= thingCount && i <= MaxThings; i++)
-        if (things[i].active) sprites[size_t(count++)] = {tsceneitemkind::thing, i, things[i].x};
+    for (int32_t i = 1; i <= view.charCount && i <= MaxChars; i++)
+        if (CharShown(chs[i])) sprites[size_t(count++)] = {tsceneitemkind::character, i, chs[i].pelvis.x};
+    for (int32_t i = 1; i <= view.thingCount && i <= MaxThings; i++)
+        if (ths[i].active) sprites[size_t(count++)] = {tsceneitemkind::thing, i, ths[i].x};
     // Equal keys keep their order (figures before things, lower slots first).
     std::stable_sort(sprites.begin(), sprites.begin() + count,
                      [](const tsprite& a, const tsprite& b) { return a.key < b.key; });
@@ -226,7 +235,9 @@ int32_t BuildSceneOrder(std::array<tsceneitem, MaxSceneItems>& out) {
     return n;
 }
 
-void DrawScene() {
+void DrawScene() { DrawSceneOf(WorldSceneView()); }
+
+void DrawSceneOf(const tsceneview& view) {
     if (!BackBitmap || !BackCanvas) return;
     if (LayerCount >= 1) DrawLayer(1);
     else {
@@ -235,23 +246,27 @@ void DrawScene() {
         BackCanvas->Brush.Color = clBlack;
         BackCanvas->FillRect({0, 0, BackBitmap->Width(), BackBitmap->Height()});
     }
-    for (int32_t i = 1; i <= charCount; i++)
-        if (CharShown(chars[i])) DrawFigureShadow(chars[i]);
-    for (int32_t i = 1; i <= thingCount; i++)
-        if (things[i].active) DrawThingShadow(things[i]);
+    const auto& chs = *view.chars;
+    const auto& ths = *view.things;
+    const auto& bus = *view.bullets;
+    const double age = view.thingAgeFraction;
+    for (int32_t i = 1; i <= view.charCount; i++)
+        if (CharShown(chs[i])) DrawFigureShadow(chs[i]);
+    for (int32_t i = 1; i <= view.thingCount; i++)
+        if (ths[i].active) DrawThingShadow(ths[i], age);
 
     static std::array<tsceneitem, MaxSceneItems> order;
-    const int32_t n = BuildSceneOrder(order);
+    const int32_t n = BuildSceneOrderOf(view, order);
     for (int32_t k = 0; k < n; k++) {
         const tsceneitem& item = order[size_t(k)];
         switch (item.kind) {
             case tsceneitemkind::layer: DrawLayer(item.index); break;
-            case tsceneitemkind::character: DrawFigure(chars[item.index]); break;
-            case tsceneitemkind::thing: DrawThing(things[item.index]); break;
+            case tsceneitemkind::character: DrawFigure(chs[item.index]); break;
+            case tsceneitemkind::thing: DrawThing(ths[item.index], age); break;
         }
     }
-    for (int32_t i = 1; i <= charCount; i++)
-        if (chars[i].active) DrawCharacterBars(chars[i]);
-    for (int32_t i = 1; i <= bulletCount; i++)
-        if (bullets[i].active) DrawBullet(bullets[i]);
+    for (int32_t i = 1; i <= view.charCount; i++)
+        if (chs[i].active) DrawCharacterBars(chs[i]);
+    for (int32_t i = 1; i <= view.bulletCount; i++)
+        if (bus[i].active) DrawBullet(bus[i]);
 }

@@ -24,13 +24,15 @@ void InstallGraphicsHooks();
 // The floating height of a thing: it bobs by a quarter of its hover height,
 // once every 36 ticks.
 int32_t ThingHeight(const tthing& t);
+// The same a fraction of a step later (ageFraction 0 to 1).
+int32_t ThingHeightAt(const tthing& t, double ageFraction);
 
 void DrawBall(int32_t x, int32_t y, int32_t z, int32_t r);
 void DrawFloorShadow(int32_t x, int32_t y, int32_t z, int32_t r);
 void DrawCharacterBars(const tchar& ch);
 void DrawBullet(const tbullet& b);
-void DrawThingShadow(const tthing& t);
-void DrawThing(const tthing& t);
+void DrawThingShadow(const tthing& t, double ageFraction = 0);
+void DrawThing(const tthing& t, double ageFraction = 0);
 
 // A character is on the floor while standing or for as long as he lies down.
 constexpr bool CharShown(const tchar& ch) { return ch.active || ch.downTimer > 0; }
@@ -48,4 +50,19 @@ inline constexpr int MaxSceneItems = MaxChars + MaxThings + 50;
 // figures and things of equal key keep index order, characters first.
 int32_t BuildSceneOrder(std::array<tsceneitem, MaxSceneItems>& out);
 
+// What a frame shows: the world's own lists, or copies of them with the
+// moving things placed where they are between two steps (gfx/between.h).
+struct tsceneview {
+    const OneBased<tchar, MaxChars>* chars = nullptr;
+    int32_t charCount = 0;
+    const OneBased<tbullet, MaxBullets>* bullets = nullptr;
+    int32_t bulletCount = 0;
+    const OneBased<tthing, MaxThings>* things = nullptr;
+    int32_t thingCount = 0;
+    double thingAgeFraction = 0;  // added to every thing's age
+};
+tsceneview WorldSceneView();
+int32_t BuildSceneOrderOf(const tsceneview& view, std::array<tsceneitem, MaxSceneItems>& out);
+
 void DrawScene();
+void DrawSceneOf(const tsceneview& view);

@@ -93,8 +93,12 @@ public:
     // colour table; 24-bit files become 16-bit. False with a message naming
     // the file when it is missing or damaged.
     bool LoadFromFile(const std::string& path, std::string* error = nullptr);
+    // The same reading of a file's bytes; `path` names it in the message.
+    bool LoadFromBytes(const std::string& bytes, const std::string& path, std::string* error = nullptr);
     // Writes a 24-bit BMP (16-bit pictures) or an 8-bit indexed BMP.
     bool SaveToFile(const std::string& path, std::string* error = nullptr) const;
+    // The bytes SaveToFile writes.
+    std::string FileBytes() const;
 
     // Colour table of an 8-bit picture, as canvas colours (0x00BBGGRR).
     std::array<TColor, 256> Palette{};

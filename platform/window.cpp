@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "platform/cp1250.h"
 #include "platform/devices.h"
 #include "platform/gamepad.h"
 #include "platform/input.h"
 #include "platform/keymap.h"
 #include "platform/keys.h"
+#include "platform/pacing.h"
 
 #ifndef SWITCH_DISPLAY
 #define SWITCH_DISPLAY 1
@@ -28,6 +30,9 @@ bool frameIsBlack = true;
 bool quitRequested = false;
 bool fullScreen = false;
 bool startWindowed = false;  // --window
+int frameRateCap = 0;        // --frame-rate; 0: the display's own
+int frameRate = 0;           // what the running loop paces its frames at
+uint32_t lastTimerEvent = 0;
 constexpr const char* kTitle = "Vrávoravá hlídka";
 
 bool DrawnBySoftware(const SDL_RendererInfo& info) {
@@ -95,10 +100,17 @@ SDL_Rect PictureRect() {
 
 void ShowFrame() {
     SDL_SetRenderTarget(renderer, nullptr);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    const SDL_Rect dst = PictureRect();
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    // The bars need clearing; a picture that fills the window (a window at
+    // a whole factor, a 4:3 screen) covers everything anyway, and at every
+    // refresh a software driver would fill the screen twice.
+    if (frameIsBlack || dst.x != 0 || dst.y != 0 || dst.w != outW || dst.h != outH) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
     if (!frameIsBlack) {
-        SDL_Rect dst = PictureRect();
         if (upscaled && SDL_SetRenderTarget(renderer, upscaled) == 0) {
             SDL_RenderCopy(renderer, frameTexture, nullptr, nullptr);
             SDL_SetRenderTarget(renderer, nullptr);
@@ -347,10 +359,44 @@ void PaintWindowBlack() {
     ShowFrame();
 }
 
+namespace {
+// The display's refresh as the window system reports it; 0 when it does not
+// know (a virtual frame buffer, say).
+int DisplayRefreshRate() {
+    SDL_DisplayMode mode;
+    const int display = window ? std::max(0, SDL_GetWindowDisplayIndex(window)) : 0;
+    if (SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return std::max(0, mode.refresh_rate);
+}
+
+bool PresentWaitsForRefresh() {
+    SDL_RendererInfo info;
+    return renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+}
+
+int LoopFrameRate(const EventHandlers& h) {
+    if (!h.onFrame) return 0;
+    const int display = DisplayRefreshRate();
+    int rate = ChooseFrameRate(display, frameRateCap);
+    // Where showing a picture waits for the refresh, that wait sets the pace;
+    // the grid runs a little faster so a frame is always ready for it, even
+    // when the reported rate is rounded down (59.94 Hz said as 59).
+    if (rate > 0 && display > 0 && rate == display && PresentWaitsForRefresh()) ++rate;
+    return rate;
+}
+}  // namespace
+
+void SetFrameRateCap(int framesPerSecond) { frameRateCap = std::max(0, framesPerSecond); }
+int FrameRate() { return frameRate; }
+uint32_t LastTimerEventAt() { return lastTimerEvent; }
+
 void RunEventLoop(const EventHandlers& handlers) {
     quitRequested = false;
     ttimerstate timer;
+    tframepacer frames;
     StartTimer(timer, SDL_GetTicks());
+    frameRate = LoopFrameRate(handlers);
+    StartFrames(frames, frameRate, SDL_GetTicks());
     SDL_StartTextInput();
     while (!quitRequested) {
         SDL_Event ev;
@@ -360,7 +406,7 @@ void RunEventLoop(const EventHandlers& handlers) {
         const bool havePushed = TakePushedInput(pushed);
         const bool have = havePushed || SDL_PollEvent(&ev) != 0;
         uint32_t waitMs = 0;
-        switch (NextLoopStep(timer, SDL_GetTicks(), have, &waitMs)) {
+        switch (NextPacedStep(timer, frames, SDL_GetTicks(), have, &waitMs)) {
         case LoopStep::HandleInput:
             if (havePushed) {
                 if (handlers.onInput) handlers.onInput(pushed);
@@ -369,7 +415,12 @@ void RunEventLoop(const EventHandlers& handlers) {
             }
             break;
         case LoopStep::FireTimer:
+            lastTimerEvent = TickCount();
             if (handlers.onTimer) handlers.onTimer();
+            break;
+        case LoopStep::DrawFrame:
+            handlers.onFrame();
+            FrameDrawn(frames, SDL_GetTicks());
             break;
         case LoopStep::Wait:
             if (SDL_WaitEventTimeout(&ev, int(std::max<uint32_t>(waitMs, 1)))) Dispatch(ev, handlers);
@@ -377,6 +428,7 @@ void RunEventLoop(const EventHandlers& handlers) {
         }
     }
     SDL_StopTextInput();
+    frameRate = 0;
 }
 
 void RequestQuit() { quitRequested = true; }

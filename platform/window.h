@@ -25,6 +25,11 @@ struct EventHandlers {
     // to catch up: after a handler that blocked, the keys pressed meanwhile
     // come first, then one timer event.
     std::function<void()> onTimer;
+    // Once per refresh of the display (platform/pacing.h) when the pace set
+    // by SetFrameRateCap and the display is faster than the timer; the
+    // handler draws what moves and shows it. Never while input waits or a
+    // timer event is due.
+    std::function<void()> onFrame;
     // Every press and typed character of every source, as the record of
     // platform/input.h: key-downs including the keyboard's auto-repeat, the
     // left and right mouse buttons, the pads, and what other threads pushed.
@@ -63,6 +68,13 @@ void SetStartWindowed(bool windowed);
 // Switches between full screen and that window, keeping the picture shown;
 // F11 and Alt+Enter do it during play.
 void ToggleFullScreen();
+// Before RunEventLoop: at most this many frames a second (0: the display's
+// own rate). 20 or less leaves the drawing to the timer alone.
+void SetFrameRateCap(int framesPerSecond);
+// The frames a second RunEventLoop paces onFrame at, 0 when it does not call it.
+int FrameRate();
+// The tick count (TickCount) at which the loop last handed out a timer event.
+uint32_t LastTimerEventAt();
 // Closes the window and shuts SDL's video down; safe to call twice.
 void CloseGameWindow();
 
@@ -84,7 +96,7 @@ struct ttimerstate {
     uint32_t due = 0;      // tick count of the next beat
     bool pending = false;  // a beat has passed and its event is not yet handed out
 };
-enum class LoopStep { HandleInput, FireTimer, Wait };
+enum class LoopStep { HandleInput, FireTimer, DrawFrame, Wait };
 void StartTimer(ttimerstate& t, uint32_t now);
 // What the loop does next at tick `now`. With Wait, *waitMs says how long it
 // may sleep for input before asking again.

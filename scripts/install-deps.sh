@@ -4,7 +4,8 @@ set -e
 PKGS="build-essential cmake pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev \
 fonts-dejavu-core libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick \
 xfonts-base dpkg-dev file appstream desktop-file-utils man-db clang libclang-rt-14-dev \
-libavcodec-dev libavformat-dev libswscale-dev ffmpeg"
+libx11-dev libxext-dev libxtst6 \
+llvm time libavcodec-dev libavformat-dev libswscale-dev ffmpeg"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -109,10 +109,15 @@ void TSfxThread::Finish() {
 }
 
 void TSfxThread::StartChannel(const TSfxPozadavek& request) {
-    TSoundSystem& system = owner;
-    if (!system.device) return;
+    if (!owner.device) return;
     std::unique_ptr<std::FILE, tFileCloser> file(OpenWaveFile(request.fileName));
     if (!file) return;
+    StartChannel(std::move(file), request.volume);
+}
+
+void TSfxThread::StartChannel(std::unique_ptr<std::FILE, tFileCloser> file, int32_t volume) {
+    TSoundSystem& system = owner;
+    if (!system.device || !file) return;
 
     uint8_t head[20];
     if (std::fread(head, 1, 20, file.get()) != 20) return;
@@ -143,7 +148,7 @@ void TSfxThread::StartChannel(const TSfxPozadavek& request) {
     if (made != tAudioResult::ok) return;
 
     channel->dataSize = dataSize;
-    channel->volume = request.volume;
+    channel->volume = volume;
     channel->ending = false;
     ApplyVolume(*channel);
     channel->silence = format.bitsPerSample == 8 ? 0x7F : 0;

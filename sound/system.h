@@ -82,6 +82,8 @@ public:
     void Finish();
 
     void StartChannel(const TSfxPozadavek& request);
+    // Plays the wave file open at its start (the request's file, once opened).
+    void StartChannel(std::unique_ptr<std::FILE, tFileCloser> file, int32_t volume);
     void ServiceChannel(TKanal& channel);
     void ApplyVolume(TKanal& channel);
 

@@ -101,6 +101,38 @@ TEST(CommandLine, OptionsAndMistakes) {
     }
 }
 
+TEST(CommandLine, FrameRate) {
+    const struct {
+        std::vector<const char*> args;
+        bool ok;
+        int rate;
+    } cases[] = {
+        {{}, true, 0},  // the display's own pace
+        {{"--frame-rate", "20"}, true, 20},
+        {{"--frame-rate=144"}, true, 144},
+        {{"--window", "--frame-rate", "1"}, true, 1},
+        {{"--frame-rate", "1000"}, true, 1000},
+        {{"--frame-rate"}, false, 0},
+        {{"--frame-rate", "0"}, false, 0},
+        {{"--frame-rate", "-5"}, false, 0},
+        {{"--frame-rate", "60Hz"}, false, 0},
+        {{"--frame-rate", "1001"}, false, 0},
+        {{"--frame-rate="}, false, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv{"hlidka"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string label;
+        for (const char* a : c.args) label += std::string(" [") + a + "]";
+        SCOPED_TRACE("hlidka" + label);
+        tcommandline cl;
+        std::string error;
+        ASSERT_EQ(ParseCommandLine(int(argv.size()), argv.data(), cl, &error), c.ok);
+        if (c.ok) EXPECT_EQ(cl.frameRate, c.rate);
+        else EXPECT_NE(error.find("--frame-rate"), std::string::npos) << error;
+    }
+}
+
 // A scratch tree laid out like the build folder and like an installation.
 class DataSearch : public ::testing::Test {
 protected:
@@ -243,7 +275,7 @@ TEST_F(DataSearch, HelpNamesTheFoldersInUse) {
     SetOwnFilesFolder("/home/pepa/.local/share/hlidka/");
     std::string help = HelpText(s);
     SetOwnFilesFolder("");
-    for (const std::string& part : {std::string("--window"), std::string("--data DIR"), std::string("--version"),
+    for (const std::string& part : {std::string("--window"), std::string("--data DIR"), std::string("--version"), std::string("--frame-rate N"),
                                     std::string("F11"), std::string("Alt+Enter"), Dir("usr/share/hlidka"),
                                     std::string("/home/pepa/.local/share/hlidka/players.cfg"),
                                     std::string("/home/pepa/.local/share/hlidka/hsc.tab")})

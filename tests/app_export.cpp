@@ -82,8 +82,8 @@ TEST(Export, AClipHoldsTheMatchAndItsPause) {
     EXPECT_EQ(p["streams_stream_0_width"], "1600");
     EXPECT_EQ(p["streams_stream_0_height"], "1200");
     // 60 steps from 0 to 2950 ms, then the half second Esc waits: pictures
-    // at 0, 50, ... 3400 ms.
-    EXPECT_EQ(p["streams_stream_0_nb_read_frames"], "69");
+    // 60 a second, the last at 3433 ms.
+    EXPECT_EQ(p["streams_stream_0_nb_read_frames"], "207");
     EXPECT_EQ(p["streams_stream_0_duration"], "3.450000");
     EXPECT_EQ(p["streams_stream_1_codec_name"], "aac");
     EXPECT_EQ(p["streams_stream_1_sample_rate"], "44100");

@@ -22,6 +22,7 @@ struct Loop {
             switch (NextLoopStep(timer, now, keysQueued > 0, &wait)) {
             case LoopStep::HandleInput: --keysQueued; log += 'k'; break;
             case LoopStep::FireTimer: log += 'T'; now += timerCost; break;
+            case LoopStep::DrawFrame: break;
             case LoopStep::Wait:
                 log += "w" + std::to_string(wait);
                 now += wait;

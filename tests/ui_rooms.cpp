@@ -155,3 +155,26 @@ TEST_F(Carousel, PositionsAreKeptPerModeAndTheTurnSurvivesLeaving) {
 }
 
 }  // namespace
+
+TEST_F(Carousel, BetweenTimerEventsTheTurnGoesOnTheWayItIsHeaded) {
+    struct Case {
+        int phase;
+        bool back;
+        double f, want;
+    } cases[] = {
+        {0, false, 0.5, 0},      // standing still
+        {3, false, 0.5, 3.5},    // turning to the previous room
+        {17, false, 1, 18},      // the last part of a turn ends a whole place on
+        {3, true, 0.25, 2.75},   // being undone
+        {-3, false, 0.5, -3.5},  // turning to the next room
+        {-3, true, 0.5, -2.5},
+        {5, false, 2, 6},        // a late timer does not turn it further
+    };
+    for (const Case& c : cases) {
+        CarouselPhase = c.phase;
+        CarouselBack = c.back;
+        EXPECT_DOUBLE_EQ(CarouselPhaseBetween(c.f), c.want) << c.phase << (c.back ? " back " : " ") << c.f;
+    }
+    CarouselPhase = 0;
+    CarouselBack = false;
+}

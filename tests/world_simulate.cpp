@@ -59,6 +59,27 @@ TEST(Runner, EscEndsATourInTheGymAndTheStoreSurvivesBetweenRuns) {
     std::filesystem::remove(file);
 }
 
+TEST(Runner, PicturesBetweenStepsLeaveTheMatchAsItWas) {
+    const std::string dir = (std::filesystem::temp_directory_path() / ("sim-between-" + std::to_string(getpid()))).string();
+    // Computer figures that shoot and fall, players who fire, bottles: every
+    // kind of thing drawn between steps, in both rooms.
+    for (const char* match : {"--mode 13 --room 3 --players 1,2,3 --seed 9 --ticks 150 --press 4:F1 --press 30:Q",
+                              "--mode 9 --room 2 --players 1,2,3,4,5,6,7,8,9,10 --seed 4 --ticks 150 --press 3:F1 "
+                              "--press 3:SPACE --press 20:N --press 21:LMB"}) {
+        SCOPED_TRACE(match);
+        const SimRun plain = Simulate(match);
+        ASSERT_EQ(plain.status, 0);
+        std::filesystem::remove_all(dir);
+        const SimRun between =
+            Simulate(std::string(match) + " --data " + GAME_DIR + " --frames " + dir + " --every 25 --between 3");
+        ASSERT_EQ(between.status, 0);
+        EXPECT_EQ(between.out, plain.out);
+        EXPECT_TRUE(std::filesystem::exists(dir + "/frame-000025-02.bmp"));
+    }
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(Simulate("--mode 1 --room 1 --ticks 5 --frames x --between 0").status, 2);
+}
+
 TEST(Runner, RefusesBadOptions) {
     for (const char* bad : {"", "--mode 14 --room 1", "--mode 1 --room 4", "--mode 6 --room 1 --players 1,11",
                             "--mode 6 --room 1 --players 1,2 --sides 1", "--mode 1 --room 1 --press x:1",

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <type_traits>
 #include <vector>
 
 #include "content/modes.h"
@@ -41,11 +42,10 @@ void FileMatchResult() {
 
 bool AllZero(const tresult& r) { return r.time == 0 && r.count == 0; }
 
-int32_t& TableWord(size_t i) {
-    size_t k = i % TopPlaces, p = i / TopPlaces % SlotCount, r = i / (TopPlaces * SlotCount) % RoomAnswerCount,
-           m = i / (TopPlaces * SlotCount * RoomAnswerCount);
-    return HiScoreTable[int(m) + 1][int(r) + 1][int(p) + 1][int(k) + 1];
-}
+// The file holds the table mode by mode, room by room, team size by team
+// size, place by place: the order of the nested arrays in memory, so the
+// table is copied whole.
+static_assert(sizeof(HiScoreTable) == TableBytes && std::is_trivially_copyable_v<decltype(HiScoreTable)>);
 
 // The 79 words of a record, in file order: players, then mode-major pairs.
 void RecordToWords(const thiscore& s, int32_t* w) {
@@ -234,7 +234,10 @@ std::string HiScoreFileBytes() {
     std::string out;
     PutLE32(out, seed);
     RandSeed = seed;
-    for (size_t i = 0; i < TableWords; ++i) PutLE32(out, uint32_t(TableWord(i)) ^ ScrambleWord());
+    std::vector<int32_t> table(TableWords);
+    std::memcpy(table.data(), &HiScoreTable, TableBytes);
+    out.resize(4 + TableBytes);
+    for (size_t i = 0; i < TableWords; ++i) SetLE32(out, 4 + 4 * i, uint32_t(table[i]) ^ ScrambleWord());
     std::string block;
     for (const tscoreentry& e : HiScoreNames) block += e.key + "\r\n";
     PutLE32(out, uint32_t(block.size()));
@@ -287,7 +290,7 @@ std::string ParseHiScoreFile(const std::string& bytes, std::string* dropped) {
     const std::string drops = DropImpossible(entries, table);
     if (dropped) *dropped = drops;
     HiScoreNames = std::move(entries);
-    for (size_t i = 0; i < TableWords; ++i) TableWord(i) = table[i];
+    std::memcpy(static_cast<void*>(&HiScoreTable), table.data(), TableBytes);
     return {};
 }
 

@@ -77,7 +77,15 @@ void RoomChoiceKey(const tinput& in) {
     }
 }
 
-void DrawRoomChoice(TCanvas& canvas) {
+double CarouselPhaseBetween(double f) {
+    if (CarouselPhase == 0) return 0;
+    const double way = (CarouselPhase > 0) != CarouselBack ? 1 : -1;
+    return CarouselPhase + way * std::clamp(f, 0.0, 1.0);
+}
+
+void DrawRoomChoice(TCanvas& canvas) { DrawRoomChoiceAt(canvas, CarouselPhase); }
+
+void DrawRoomChoiceAt(TCanvas& canvas, double phase) {
     canvas.Brush.Style = bsSolid;
     canvas.Brush.Color = clBlack;
     canvas.FillRect({0, 0, 800, 600});
@@ -93,7 +101,7 @@ void DrawRoomChoice(TCanvas& canvas) {
     };
     std::array<tentry, 3> entries{};
     int count = 0;
-    const double a0 = CarouselPhase / 18.0 * 2 * std::numbers::pi / n;
+    const double a0 = phase / 18.0 * 2 * std::numbers::pi / n;
     int pos = s;
     for (int k = 0; k < n; ++k, pos = NextPos(pos, n)) {
         int room = RoomList[GameMode][pos];

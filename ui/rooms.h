@@ -17,5 +17,9 @@ inline bool CarouselBack = false;  // the running turn is being undone
 
 void StepRoomCarousel();
 void DrawRoomChoice(TCanvas& canvas);
+// The carousel a fraction f (0 to 1) of a timer event on from its last step,
+// turning on between the steps; and the picture at such a phase.
+double CarouselPhaseBetween(double f);
+void DrawRoomChoiceAt(TCanvas& canvas, double phase);
 // Leaves MenuResult 1 with RoomNo set to the choice, -1 to cancel, or 0.
 void RoomChoiceKey(const tinput& in);

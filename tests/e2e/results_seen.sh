@@ -11,7 +11,9 @@ start_xvfb
 # How often the game's main thread has stopped running, into SWITCHES, and
 # whether it sleeps now, into STATE (SWITCHES is -1 once the game is gone).
 # A running match waits for its next frame every 50 ms or sooner; the freeze
-# after a decision is one long sleep, so the count stands still. Screen
+# after a decision is one long sleep, so the count stands still. On a busy
+# machine one picture handed to a starved X server can take a few hundred
+# ms too, so only a sleep well past that counts as the freeze. Screen
 # grabs are far too slow on a busy machine to catch a freeze of two seconds;
 # this is read without starting a program.
 read_main_thread() {
@@ -88,7 +90,7 @@ for attempt in 1 2 3; do
     wait_change rooms match "Enter should start the match"
     sleep 1
 
-    wait_main_thread_asleep 300
+    wait_main_thread_asleep 600
     before=$SWITCHES
     xdotool key --delay 30 space space Return space Escape space 2>/dev/null
     xdotool click --delay 30 1 3 1 2>/dev/null

@@ -1,5 +1,5 @@
-// The runner's picture options: --data DIR, --frames DIR --every K and
-// --bench-frames. They join main.cpp through the hooks of simulate.h.
+// The runner's picture options: --data DIR, --frames DIR --every K
+// --between K and --bench-frames. They join main.cpp through the hooks of simulate.h.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 
 #include "Draw/UPic.h"
 #include "bench/gfx_heavyscene.h"
+#include "gfx/between.h"
 #include "gfx/scene.h"
 #include "gfx/surface.h"
 #include "platform/errorbox.h"
@@ -24,6 +25,7 @@ namespace {
 std::string dataDir;
 std::string framesDir;
 int64_t every = 1;
+int between = 1;  // pictures per step: the step's own and between-1 on the way to the next
 bool benchFrames = false;
 std::unique_ptr<TBitmap> back;
 
@@ -52,6 +54,14 @@ int Option(const std::vector<std::string>& args, size_t at) {
         const long long k = std::strtoll(v.c_str(), &end, 10);
         if (v.empty() || *end != '\0' || k < 1 || k > 1000000) Fail("--every: " + v + " is not a number from 1");
         every = k;
+        return 2;
+    }
+    if (a == "--between") {
+        const std::string& v = value();
+        char* end = nullptr;
+        const long k = std::strtol(v.c_str(), &end, 10);
+        if (v.empty() || *end != '\0' || k < 1 || k > 100) Fail("--between: " + v + " is not a number from 1 to 100");
+        between = int(k);
         return 2;
     }
     if (a == "--bench-frames") {
@@ -91,14 +101,29 @@ void BeforeMatch() {
     }
 }
 
-void OnFrame(int64_t tick) {
-    if (framesDir.empty() || tick % every != 0) return;
-    DrawScene();
-    DrawStatus();
-    char name[32];
-    std::snprintf(name, sizeof name, "/frame-%06lld.bmp", static_cast<long long>(tick));
+void SaveFrame(const std::string& name) {
     std::string error;
     if (!BackBitmap->SaveToFile(framesDir + name, &error)) Fail(error.empty() ? framesDir + name + ": cannot write" : error);
+}
+
+void OnFrame(int64_t tick) {
+    if (framesDir.empty() || tick % every != 0) return;
+    char name[48];
+    if (between == 1) {
+        DrawScene();
+        DrawStatus();
+        std::snprintf(name, sizeof name, "/frame-%06lld.bmp", static_cast<long long>(tick));
+        SaveFrame(name);
+        return;
+    }
+    // The pictures a display of `between` times the step rate shows until
+    // the next step; the first is the step's own.
+    for (int j = 0; j < between; ++j) {
+        DrawSceneBetween(double(j) / between);
+        DrawStatus();
+        std::snprintf(name, sizeof name, "/frame-%06lld-%02d.bmp", static_cast<long long>(tick), j);
+        SaveFrame(name);
+    }
 }
 
 double ThreadSeconds() {
@@ -141,9 +166,12 @@ struct tinstall {
         SimOnFrame = OnFrame;
         SimRunInstead = RunInstead;
         SimExtraUsage =
-            "                [--data DIR] [--frames DIR [--every K]] [--bench-frames]\n"
+            "                [--data DIR] [--frames DIR [--every K] [--between K]] [--bench-frames]\n"
             "  --data: the game's data folder (default: the game folder beside tools/)\n"
             "  --frames: writes every K-th frame (default every one) as DIR/frame-NNNNNN.bmp\n"
+            "  --between: K pictures per step instead, as a display K times as fast shows\n"
+            "             them: the step's own and those on the way to the next step,\n"
+            "             DIR/frame-NNNNNN-JJ.bmp\n"
             "  --bench-frames: complete frames per second of the heaviest scene\n";
     }
 } install;

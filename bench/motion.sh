@@ -1,0 +1,83 @@
+#!/bin/bash
+# Motion as a player sees it, measured on the real game under an 800 x 600
+# Xvfb: a ten-player match of "Proti všem" in the first room, nobody firing
+# but slot 1 (F1) for the latency part.
+#
+#   bench/motion.sh GAME_BUILD MOTION_BUILD [SECONDS] [PRESSES] [-- GAME OPTIONS]
+#
+# GAME_BUILD holds game/hlidka (an old build works too: the baseline);
+# MOTION_BUILD holds bench/motion (a build with BUILD_BENCH=ON). Prints:
+#  - distinct pictures a second over SECONDS (default 20) of the match;
+#  - evenness: the coefficient of variation of slot 1's figure's movement
+#    (the centre of its cyan pixels) from each 60 Hz refresh to the next,
+#    refreshes with a change of feet (a jump of 4 pixels or more) left out;
+#  - key-down to the first change of slot 1's ammunition boxes (the first of
+#    its pixels a press changes for sure: its figure moves every refresh
+#    anyway), PRESSES times (default 40), median and 95th percentile;
+#  - the game's processor time over the watched span as a share of one core
+#    (user + system from /proc; the load average is printed beside it,
+#    since other work on the machine slows the game's drawing too).
+# Frame counts and latency are real-time figures: read them with the load.
+# On a machine busy with other work, MOTION_NICE=-10 (as root) runs Xvfb, the
+# game and the measurer ahead of it, so the figures are the game's own.
+set -u
+game_build=$(cd "${1:?usage: motion.sh GAME_BUILD MOTION_BUILD [SECONDS] [PRESSES] [-- OPTIONS]}" && pwd)
+motion_build=$(cd "${2:?usage: motion.sh GAME_BUILD MOTION_BUILD [SECONDS] [PRESSES] [-- OPTIONS]}" && pwd)
+seconds=${3:-20}
+presses=${4:-40}
+shift $(($# < 4 ? $# : 4))
+[ "${1:-}" = "--" ] && shift
+MOTION="$motion_build/bench/motion"
+[ -x "$MOTION" ] || { echo "motion.sh: no $MOTION (configure with -DBUILD_BENCH=ON)" >&2; exit 2; }
+
+export XVFB_SCREEN=800x600x24
+. "$(dirname "$0")/../tests/e2e/common.bash" "$game_build"
+
+start_xvfb
+start_game "$@"
+wait_for_title
+
+key space
+wait_change title menu "a key should open the main menu"
+# Versus is the third item; the fade takes 1.4 s.
+key Down Down Return
+sleep 1.8
+shot versus
+# "Proti všem" is the second item of the versus menu; any key leaves its description.
+key Down Return
+sleep 0.6
+key Right
+sleep 0.6
+# Every slot's key once: all ten join.
+key F1 q Control_L space n Down KP_0 KP_Add
+xdotool click 1
+sleep 0.1
+xdotool click 3
+sleep 0.3
+shot setup
+key Return Return
+wait_change setup rooms "Enter should take the ten players to the room choice"
+key Return
+sleep 2
+shot match
+differ rooms match "Enter should start the match"
+
+nice_run=()
+if [ -n "${MOTION_NICE:-}" ]; then
+    renice -n "$MOTION_NICE" -p "$XVFB_PID" "$GAME_PID" >/dev/null
+    nice_run=(nice -n "$MOTION_NICE")
+fi
+ticks=$(getconf CLK_TCK)
+cpu() { awk '{ print $14 + $15 }' "/proc/$GAME_PID/stat"; }
+c0=$(cpu)
+t0=$(date +%s.%N)
+watch=$("${nice_run[@]}" "$MOTION" watch "$seconds")
+c1=$(cpu)
+t1=$(date +%s.%N)
+load=$(cut -d' ' -f1-3 /proc/loadavg)
+share=$(awk -v a="$c0" -v b="$c1" -v s="$t0" -v e="$t1" -v hz="$ticks" 'BEGIN { printf "%.1f", (b - a) / hz / (e - s) * 100 }')
+press=$("${nice_run[@]}" "$MOTION" press "$presses")
+echo "{\"game\":\"$GAME\",\"options\":\"$*\",\"watch\":$watch,\"cpuPercentOfOneCore\":$share,\"loadAverage\":\"$load\",\"press\":$press}"
+shot end
+key Escape
+sleep 1

@@ -99,7 +99,7 @@ struct texport {
     void Progress(bool last) {
         if (!o.progress) return;
         const double all = totalMs / 1000.0, done = std::fmin(FrameTime(frames) / 1000.0, all);
-        const int percent = all > 0 ? int(std::min(100.0, 100 * done / all)) : 100;
+        const int percent = last || all <= 0 ? 100 : int(std::min(100.0, 100 * done / all));
         if (terminal) {
             const auto now = std::chrono::steady_clock::now();
             if (!last && now - shownAt < std::chrono::milliseconds(250)) return;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UPic, the sprite unit: sprite-set and palette files and the frame decoder.
 #include "Draw/UPic.h"
 
@@ -18,7 +19,7 @@ std::string ReadDataFile(const std::string& fileName) {
     const tReadStatus read = ReadFileLimited(fileName, bytes, MaxDataFileBytes);
     if (read == tReadStatus::notAFile || read == tReadStatus::tooLarge)
         ThrowDamagedFile(fileName, ReadProblem(read, MaxDataFileBytes));
-    if (read != tReadStatus::ok) throw DataFileError(fileName + ": cannot read the file");
+    if (read != tReadStatus::ok) throw DataFileError(fileName, fileName + ": cannot read the file");
     return bytes;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UZobr, the main window's unit: the screen flow on the 50 ms timer, the
 // routing of every press to the screen on show, the menu actions with their
 // fades, what follows a match, and the way out.
@@ -258,7 +259,7 @@ void FormCreate(bool withTitle) {
         auto title = std::make_unique<TBitmap>();
         std::string error;
         if (!title->LoadFromFile(file, &error))
-            throw DataFileError(error.empty() ? file + ": cannot read the picture" : error);
+            throw DataFileError(file, error.empty() ? file + ": cannot read the picture" : error);
         TitlePicture = std::move(title);
         // The title lies in the frame until the first key replaces it; the
         // timer only shows it again (after the window was covered, say).

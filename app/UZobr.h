@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window and the screen flow: the 50 ms timer that draws the screen
 // on show, the routing of every press to it, the menu actions with their

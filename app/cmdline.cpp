@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cmdline.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/boxtexts.h"
 #include "app/export.h"
 #include "app/startup.h"
 #include "platform/window.h"
@@ -142,7 +144,8 @@ int RunFromCommandLine(int argc, const char* const* argv, const char* version, c
         std::string text = NoDataMessage(data);
         std::fprintf(stderr, "hlidka: %s\n", text.c_str());
         std::fflush(stderr);
-        ShowMessageOverWindow("Vrávoravá hlídka", "Hru nelze spustit.\n\n" + text);
+        InstallMessagePainter();
+        ShowMessageOverWindow("Vrávoravá hlídka", NoDataBoxText(data));
         return 1;
     }
     SetDataDir(data.dir);

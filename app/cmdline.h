@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line: a handful of options a player may type or a launcher
 // may pass, and where the game finds its data and keeps its own files.

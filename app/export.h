@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A replay written as a video clip to send to friends: the match's pictures
 // as the game draws them and its sounds mixed by the game's own mixer,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pictures drawn at the display's pace, between the timer events: the
 // running match, the room carousel while it turns and the menu fades. Every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The replays the game keeps: every match played is written into the
 // `replays` folder beside hsc.tab, named by its date, time, mode and room,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/startup.h"
 
 #include <cstdio>
@@ -6,6 +7,7 @@
 
 #include "Draw/UPic.h"
 #include "app/UZobr.h"
+#include "app/boxtexts.h"
 #include "app/refresh.h"
 #include "app/replays.h"
 #include "app/watch.h"
@@ -21,15 +23,16 @@
 #include "ui/msgbox.h"
 
 namespace {
-// A file the game cannot start without: said on standard error and in a box
-// the player sees, then the game ends without touching his own files.
-int Failed(const char* heading, const std::string& what) {
-    std::fprintf(stderr, "hlidka: %s\n", what.c_str());
+// The game cannot go on: the precise English line on standard error for a
+// bug report, the player's own words in a box, then the game ends without
+// touching his own files.
+int Failed(const std::string& line, const std::string& boxText) {
+    std::fprintf(stderr, "hlidka: %s\n", line.c_str());
     std::fflush(stderr);
-    ShowMessageOverWindow("Vrávoravá hlídka", std::string(heading) + "\n\n" + what);
+    ShowMessageOverWindow("Vrávoravá hlídka", boxText);
     return 1;
 }
-int StartFailed(const std::string& what) { return Failed("Hru nelze spustit.", what); }
+int StartFailed(const DataFileError& e) { return Failed(e.what(), DataFileBoxText(e)); }
 
 void SaveOwnFiles() {
     std::string error;
@@ -41,17 +44,21 @@ void SaveOwnFiles() {
 }
 }  // namespace
 
+void InstallMessagePainter() {
+    // For an error box when the system's cannot show: drawn over the game's
+    // own picture (black before there is one), with its own text drawing.
+    SetMessagePainter([](const std::string& title, const std::string& text) {
+        return MessageBoxFrame(BackBitmap, W(title), W(text));
+    });
+}
+
 int RunGame(const std::string& replayFile) {
     // The world reaches the screens and the high-score store only through
     // these, so they are in place before anything can start a match.
     InstallFlow();
     InstallHighScoreHooks();
     ReplayRecordedHook = KeepReplayInBackground;
-    // For an error box when the system's cannot show: drawn over the game's
-    // own picture, with its own text drawing.
-    SetMessagePainter([](const std::string& title, const std::string& text) {
-        return MessageBoxFrame(BackBitmap, W(title), W(text));
-    });
+    InstallMessagePainter();
     StartSoundSystem();
     int code = 0;
     try {
@@ -98,11 +105,11 @@ int RunGame(const std::string& replayFile) {
             SaveOwnFiles();
         }
     } catch (const DataFileError& e) {
-        code = StartFailed(e.what());
+        code = StartFailed(e);
     } catch (const std::exception& e) {
         // Not a file of ours, but the player still gets told rather than
         // a silent crash; the own files on disk stay as they were.
-        code = Failed("Hra musela skončit.", std::string("unexpected failure: ") + e.what());
+        code = Failed(std::string("unexpected failure: ") + e.what(), UnexpectedFailureBoxText());
     }
     CloseGameWindow();
     FinishKeepingReplays();

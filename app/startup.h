@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include <string>
 
@@ -5,3 +6,7 @@
 // the event loop, files written, modules down. Returns the exit code.
 // With a replay file the game opens by playing it, then shows its results.
 int RunGame(const std::string& replayFile = "");
+
+// Lets the game draw a message box itself where the system's cannot show;
+// it needs no data files.
+void InstallMessagePainter();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Watching a match again: from the results (R) or `hlidka --replay FILE`.
 // The recorded match plays with its pictures and sounds at its own pace;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Plays the same seeded matches with two builds of the match runner and
 # compares what they print and the frames they write, byte for byte. Use it
 # around any change that must leave the game as it was (speed work above all).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exporting a replay as a clip: a ten-player match in the pub, 800 x 600 at
 // 60 pictures a second, the encoder on one core. The counter `xRealTime` is
 // how many seconds of match one second of processor time exports.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Complete match frames (scene and status) of the heaviest scene, and the
 // figure decoder against SDL's own run-length blitter, both from a source
 // already in the picture's colours and from the palette-indexed figure.

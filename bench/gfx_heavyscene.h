@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The heaviest frame a match can ask for: the pub with 100 figures (some of
 // them lying down), 100 bottles, 1000 bullets and ten player panels. Shared by

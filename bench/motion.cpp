@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures what a player sees of a running game on an X display (the
 // game's 800 x 600 picture at the top left of the screen, as under an
 // 800 x 600 Xvfb): how many different pictures a second it shows, how evenly

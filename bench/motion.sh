@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Motion as a player sees it, measured on the real game under an 800 x 600
 # Xvfb: a ten-player match of "Proti všem" in the first room, nobody firing
 # but slot 1 (F1) for the latency part.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key to ear: the time from a player's key handed to the match to the first
 // audible sample of his shot ("ShotFire") leaving the mixer for the output,
 // through the whole real path: the match's key handling, the request queue,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mixing cost of the software mixer: one second of output with 32 buffers
 // playing at once, pulled in the device's 1024-frame blocks. The buffers mix
 // the formats the game meets: 44.1 kHz 16-bit mono and stereo, and a few at

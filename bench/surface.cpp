@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing surface's hot paths: every menu frame copies a full 800 x 600
 // picture and fills rectangles; every screen draws a few lines of text.
 #include <benchmark/benchmark.h>

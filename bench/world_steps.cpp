@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // World steps per second: a training match just after its start, and the
 // heaviest load the arrays allow.
 #include <benchmark/benchmark.h>

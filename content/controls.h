@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the keyboard's keys and the mouse buttons mean to the game: which
 // player slot's key a key is (content/roster.h PlayerKeys), which command it

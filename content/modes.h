@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The modes: ModeRules, one row per mode holding every rule in which one mode
 // differs from another (the world, the screens and the store all read it), and

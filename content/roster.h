@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The ten player slots: each fixes a key and a colour; the players choose
 // whether the slot plays, its name and its side. Names and on/off states,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screen on show: exactly one at any time. The screen flow (app/UZobr)
 // owns it; a screen hands over to the next one where it ends itself (the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installing and packaging: the program and its data where a distribution
 # puts them, the launcher entry, icons drawn from the game's own figure, the
 # AppStream description and the manual page; CPack wraps it all in a .deb.
@@ -16,17 +17,31 @@ add_custom_command(
   COMMAND gzip -9nkf ${DIST_OUT}/hlidka.6
   DEPENDS ${DIST_OUT}/hlidka.6
   COMMENT "Packing the manual page")
+# Debian keeps a native package's changelog, packed, as changelog.gz.
+add_custom_command(
+  OUTPUT ${DIST_OUT}/changelog.gz
+  COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/CHANGELOG > ${DIST_OUT}/changelog.gz
+  DEPENDS ${CMAKE_SOURCE_DIR}/CHANGELOG
+  COMMENT "Packing the changelog")
 configure_file(${CMAKE_SOURCE_DIR}/dist/hlidka.6.in ${DIST_OUT}/hlidka.6 @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/dist/${HLIDKA_APP_ID}.metainfo.xml.in
                ${DIST_OUT}/${HLIDKA_APP_ID}.metainfo.xml @ONLY)
-add_custom_target(distfiles ALL DEPENDS ${DIST_OUT}/.icons-stamp ${DIST_OUT}/hlidka.6.gz)
+add_custom_target(distfiles ALL DEPENDS ${DIST_OUT}/.icons-stamp ${DIST_OUT}/hlidka.6.gz ${DIST_OUT}/changelog.gz)
 # A target-level edge, not the stamp file: naming another target's output
 # here would let make run the data generator twice at once.
 add_dependencies(distfiles gamedata)
 
-install(TARGETS hlidka RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS hlidka RUNTIME DESTINATION ${HLIDKA_GAMESDIR})
+# A stripped program also loses the compiler's notes, as Debian's own
+# packaging tools strip it.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment --remove-section=.note
+                    \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${HLIDKA_GAMESDIR}/hlidka COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
 install(DIRECTORY ${GAME_DIR}/Gmx ${GAME_DIR}/Graphics ${GAME_DIR}/Menu ${GAME_DIR}/Sounds
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/hlidka)
+        DESTINATION ${HLIDKA_DATADIR})
+install(FILES ${CMAKE_SOURCE_DIR}/dist/copyright ${DIST_OUT}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/dist/${HLIDKA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${DIST_OUT}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${DIST_OUT}/${HLIDKA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

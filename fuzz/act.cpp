@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Room colour tables: read one in place of the pub's own and draw the pub's
 // layers with it, as a match frame does.
 #include "fuzz/fuzz_files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // BMP pictures: read one, draw it as the menus and rooms do (plain,
 // transparent, stretched, and as an 8-bit room layer's source), then save it
 // and read it back: the copy must hold the same picture.

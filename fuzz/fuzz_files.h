@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every fuzzer needs: the input as the bytes a loader reads from its
 // file (the readers take them from memory, so an input costs no file), a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sprite sets: read a set, then draw each of its frames as the game does,
 // whole and cut off at every edge of the picture.
 #include "Draw/UPic.h"

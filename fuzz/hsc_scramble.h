@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The store's scrambling, applied to whole file bytes: every word of the
 // table, the name block and the records is XORed with the generator's stream

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // hsc.tab: read the store, show the top-ten lists it fills, file a new
 // result, then save it and read the saved bytes back: the second reading must
 // be sound, drop nothing and give the same store. An input with an odd first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the fuzzers' seed files: <out>/<fuzzer>/ gets the generated data
 // files of its kind (the smaller ones: a fuzzer mutates small inputs
 // faster) and a few own files made with the game's own writers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Palettes: read one and draw every seventh frame of a generated figure set
 // (the fallen policeman's, the smallest) with it, tinted for a player as the
 // set-up screen does.

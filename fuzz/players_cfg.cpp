@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // players.cfg: read it over the defaults, show the set-up screen, build a
 // team key, then save it and read the saved text back: the second reading
 // must be sound and give the same roster.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replay files: read the bytes as a file sent by another player. The first
 // byte steers: bit 0 set, the rest has its checksum made right, so the
 // fields behind the checksum are reached (else it is taken as it is); bit 1

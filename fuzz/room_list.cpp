@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Room picture lists: read a list (with the room pictures beside it), build
 // and sort the layers, and draw every layer as a match frame does. Every
 // picture taken must lie wholly on the 800 x 600 screen.

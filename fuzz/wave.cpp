@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wave files: hand one to the sound system as a played effect and mix its
 // output as the device would, until it ends (or long enough for a stream to
 // refill both halves several times).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The match between two world steps. The world moves in steps, one per 50 ms
 // timer event; the display shows three or more pictures in that time. Each of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the picture store and the BMP files agree on: how large a picture may
 // be and how many bytes a pixel takes. TBitmap::LoadFromFile and SaveToFile

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small colour helpers shared by the figures, rooms and screens.
 #include <cstdint>

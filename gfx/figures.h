@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Figures on the floor: which frame shows a pose, the owner-coloured
 // palettes every character carries, and drawing a figure and its shadow.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fixed oblique view of the room floor: world units to screen pixels.
 // The floor is turned by -15 degrees, tilted by 72 and scaled to 0.04 pixels

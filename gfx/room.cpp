@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gfx/room.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ std::string ReadRoomFile(const std::string& fileName, size_t maxBytes) {
     const tReadStatus read = ReadFileLimited(fileName, bytes, maxBytes);
     if (read == tReadStatus::ok) return bytes;
     if (read == tReadStatus::missing || read == tReadStatus::failed)
-        throw DataFileError(fileName + ": cannot read the file");
+        throw DataFileError(fileName, fileName + ": cannot read the file");
     ThrowDamagedFile(fileName, ReadProblem(read, maxBytes));
 }
 
@@ -76,7 +77,7 @@ tpiclist ParsePictureList(const std::string& text, const std::string& fileName, 
         p.bmp = std::make_shared<TBitmap>();
         std::string error;
         if (!p.bmp->LoadFromFile(bmpName, &error))
-            throw DataFileError(error.empty() ? bmpName + ": cannot read the picture" : error);
+            throw DataFileError(bmpName, error.empty() ? bmpName + ": cannot read the picture" : error);
         if (p.bmp->PixelFormat() != pf8bit) ThrowDamagedFile(bmpName, "not an 8-bit indexed picture");
         p.width = p.bmp->Width();
         p.height = p.bmp->Height();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Room pictures: 8-bit pictures at fixed screen positions whose indices take
 // their colours from the room's own colour table (index 0 is transparent).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gfx/scene.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ void LoadThingPics() {
         const std::string file = DataPath("Graphics/b-" + std::to_string(i) + ".bmp");
         auto pic = std::make_unique<TBitmap>();
         std::string error;
-        if (!pic->LoadFromFile(file, &error)) throw DataFileError(error.empty() ? file + ": cannot read the picture" : error);
+        if (!pic->LoadFromFile(file, &error)) throw DataFileError(file, error.empty() ? file + ": cannot read the picture" : error);
         pic->Transparent = true;
         ThingPics[i] = std::move(pic);
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drawing one frame of a running match into BackBitmap: the room's layers
 // interleaved by depth with the figures, markers and bottles, their shadows,

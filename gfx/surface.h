@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drawing surface: pictures (16-bit RGB 5-6-5 or 8-bit indexed) and the
 // canvas that draws shapes, text and other pictures onto them.

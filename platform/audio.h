@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The audio device the sound system plays through: any number of buffers,
 // each in its own PCM format, mixed in software into one 44.1 kHz 16-bit

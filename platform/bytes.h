@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Numbers in the bytes of the game's files, all stored little-endian (the
 // pictures, sprite sets, waves and the high-score table). The readers trust

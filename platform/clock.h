@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game's clock. The real one counts milliseconds since start; tests and
 // the headless runner switch to a fake one that only sleeping moves.

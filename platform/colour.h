@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The canvas colour every layer passes round: blue in the high byte,
 // 0x00BBGGRR. The game's own tables write colours red first (RRGGBB), so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Game strings are Windows-1250 bytes, exactly as stored in the files.
 // Source literals are UTF-8 and go through W() once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opening the display and the sound output on whatever machine the game
 // finds itself: a desktop, a text console, an ssh session with no screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rasterised glyphs of the game's one face: DejaVu Sans (bold or regular),
 // or whatever bold sans-serif fontconfig offers when it is missing. Sizes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one record every way in produces: the keyboard, the mouse, the pads,
 // and whatever comes later (phones, a replay, a player over the network).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SDL's key numbers to the Windows virtual-key codes the game uses. Kept
 // apart from the window so it can be checked key by key; the numbers are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Key codes as the game knows them: Windows virtual-key numbers. The left
 // and right mouse buttons arrive as two extra codes.

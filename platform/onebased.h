@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Arrays the game indexes from 1, the way its records have always been
 // numbered; a wrong index trips the assert in debug builds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // When the loop draws a picture: once per refresh of the display, between the
 // 50 ms timer events that move the world and the screens on.

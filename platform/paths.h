@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Data files lie beside the executable (or, installed, in its share
 // folder); the runner and tests may point elsewhere. Own files (players.cfg,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one random generator of the whole program: a 32-bit linear
 // congruential state. The world, spawning, bottles, sound variants and the

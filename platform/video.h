@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A video file for sharing: H.264 pictures and AAC sound in MP4, which chat
 // programs and phones play as they are. Pictures come in the game's own

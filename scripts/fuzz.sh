@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzzers with clang and the sanitizers (in build-fuzz) and runs
 # each from its seeds and the corpus it has grown so far.
 #   scripts/fuzz.sh [--coverage] [seconds per fuzzer, default 600] [fuzzer names...]

@@ -1,9 +1,10 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian 12 package the build, the game and the tests need.
 set -e
 PKGS="build-essential cmake pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev \
 fonts-dejavu-core libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick \
-xfonts-base dpkg-dev file appstream desktop-file-utils man-db clang libclang-rt-14-dev \
+xfonts-base dpkg-dev file appstream desktop-file-utils man-db lintian clang libclang-rt-14-dev \
 libx11-dev libxext-dev libxtst6 \
 llvm time libavcodec-dev libavformat-dev libswscale-dev ffmpeg"
 missing=""

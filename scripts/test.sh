@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds with the sanitizers and runs every test; then builds the
 # Debian package and checks it installed.
 set -e

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Effects by name: fire and forget, never a visible failure.
 #include <functional>

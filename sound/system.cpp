@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sound/system.h"
 
 #include <algorithm>
@@ -158,8 +159,8 @@ void TSfxThread::StartChannel(std::unique_ptr<std::FILE, tFileCloser> file, int3
         if (!p) return;
         // A file shorter than its header says plays what is there; the rest
         // of the buffer stays silent.
-        std::memset(p, channel->silence, bytes);
-        (void)std::fread(p, 1, bytes, file.get());
+        const size_t got = std::fread(p, 1, bytes, file.get());
+        std::memset(p + got, channel->silence, bytes - got);
         file.reset();
         channel->buffer->Unlock();
         channel->buffer->SetCurrentPosition(0);

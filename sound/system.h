@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound system: the game thread only appends a request to a locked queue
 // and wakes the worker; the worker reads the wave files, gives every sound a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sprite-set and palette files and the frame decoder.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A replay exported as a clip: the file a chat program gets holds H.264
 // pictures of the asked size and AAC sound, one picture per step for as
 // long as the match and its closing pause ran; a clip that cannot be

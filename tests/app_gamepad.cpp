@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pads plugged in while the game runs: the real window and event loop (on
 // SDL's dummy video driver), the real screen flow and match, and SDL's
 // virtual controllers standing in for pads. Everything a player does here

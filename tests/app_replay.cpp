@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every mode, and the tour of both rooms, played through the game's own
 // screen flow (key records to FormInput, the timer to GameTimerTimer) with the
 // match's real rules: the replay the game keeps plays in the runner to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The replays the game keeps: names a person can tell apart, only the last
 // 30, two matches of one second both kept, and a folder that cannot be
 // written costing one line and nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fresh 800 x 600 picture standing in for the game's off-screen frame.
 #include <gtest/gtest.h>

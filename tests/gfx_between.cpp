@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A frame between two world steps: moving things on their way from one step
 // to the next, the step's own picture at fraction 0, and the world untouched.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colour helpers, the owner-colour ramp and the floor projection.
 #include <gtest/gtest.h>
 

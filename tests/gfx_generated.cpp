@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generated data folder, read back through the game's own loaders: every
 // file loads, every frame stays inside its bounds, figures stand where the
 // world puts their feet, rooms cover the whole screen and sit on their walls,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real data files from the game folder, loaded as start-up loads them,
 // and a match built and drawn with them.
 #include <gtest/gtest.h>

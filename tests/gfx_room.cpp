@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Room pictures: the list file, the colour table, layers and drawing them.
 #include <gtest/gtest.h>
 
@@ -178,6 +179,8 @@ TEST_F(RoomFiles, DamagedRoomsAreRefusedAndTheLoadedOneStays) {
             ADD_FAILURE() << "accepted";
         } catch (const DataFileError& e) {
             EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+            // The player's box names the file from here.
+            EXPECT_EQ(fs::path(e.file).filename(), c.named);
         }
         EXPECT_EQ(PicCount, 3);
         EXPECT_EQ(Pics[2].name, "box");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which frame shows a pose, the depth order of a frame, and the overlays.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing surface pixel by pixel: where shapes start and stop, what
 // transparency leaves out, colours that survive a round trip, and BMP files
 // good and bad.

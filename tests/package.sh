@@ -1,15 +1,29 @@
 #!/bin/bash
-# The .deb as a player gets it: unpacked into a scratch root (dpkg -x), its
-# files where a distribution puts them, its launcher entry, description,
-# icons and manual page sound, and the installed game started the way the
-# menu entry starts it, with HOME in a scratch folder: full screen, the
-# title, a clean quit, and both own files in the player's data folder.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The .deb as a player gets it: Debian's package checker finds no fault in
+# it, it is unpacked into a scratch root (dpkg -x), its files are where a
+# distribution puts them, its licence, changelog, launcher entry,
+# description, icons and manual page are sound, and the installed game is
+# started the way the menu entry starts it, with HOME in a scratch folder:
+# full screen, the title, a clean quit, both own files in the player's data
+# folder.
 # Usage: tests/package.sh <package build folder>   (after cpack there)
 . "$(dirname "$0")/e2e/common.bash"
 
 DEB=$(ls "$BUILD"/hlidka_*.deb 2>/dev/null | head -n 1)
 [ -f "$DEB" ] || fail "no hlidka_*.deb in $BUILD"
 ROOT="$WORK/root"
+
+# Errors and warnings are what Debian rejects a package for; the hardening
+# tags are informational, but a game that reads files people send each other
+# must have none of them either.
+lintian -I --pedantic --fail-on none "$DEB" >"$WORK/lintian.txt" 2>"$WORK/lintian-err.txt" ||
+    fail "lintian could not check the package: $(cat "$WORK/lintian-err.txt")"
+bad=$(grep -E '^[EW]: |hardening-' "$WORK/lintian.txt")
+[ -z "$bad" ] || fail "lintian finds faults in the package:
+$bad"
+grep -q '^[A-Z]: ' "$WORK/lintian.txt" && { echo "lintian's remarks:"; cat "$WORK/lintian.txt"; }
+
 dpkg -x "$DEB" "$ROOT" || fail "dpkg -x could not unpack $DEB"
 
 # Dependencies found by dpkg-shlibdeps, with versions, plus the font.
@@ -20,17 +34,65 @@ done
 [ "$(dpkg-deb -f "$DEB" Section)" = games ] || fail "the package is not in section games"
 
 APP_ID=cz.vravoravahlidka.hlidka
-for f in usr/bin/hlidka usr/share/applications/$APP_ID.desktop usr/share/metainfo/$APP_ID.metainfo.xml \
-    usr/share/man/man6/hlidka.6.gz usr/share/hlidka/Gmx/polda.gmx usr/share/hlidka/Menu/loading.bmp \
-    usr/share/hlidka/Graphics usr/share/hlidka/Sounds; do
+for f in usr/games/hlidka usr/share/applications/$APP_ID.desktop usr/share/metainfo/$APP_ID.metainfo.xml \
+    usr/share/man/man6/hlidka.6.gz usr/share/games/hlidka/Gmx/polda.gmx usr/share/games/hlidka/Menu/loading.bmp \
+    usr/share/games/hlidka/Graphics usr/share/games/hlidka/Sounds \
+    usr/share/doc/hlidka/copyright usr/share/doc/hlidka/changelog.gz; do
     [ -e "$ROOT/$f" ] || fail "the package lacks /$f"
 done
-[ -e "$ROOT/usr/bin/Gmx" ] && fail "data files were put beside the program"
+[ -e "$ROOT/usr/bin" ] && fail "a game's program belongs in /usr/games, not /usr/bin"
+[ -e "$ROOT/usr/games/Gmx" ] && fail "data files were put beside the program"
 find "$ROOT" -name '.data-stamp' | grep -q . && fail "the build's stamp file was packaged"
 
+# One version everywhere: the changelog's newest entry is the package's, the
+# program's and the manual page's.
 VERSION=$(dpkg-deb -f "$DEB" Version)
-out=$("$ROOT/usr/bin/hlidka" --version) || fail "the installed game's --version failed"
+out=$("$ROOT/usr/games/hlidka" --version) || fail "the installed game's --version failed"
 [ "$out" = "hlidka $VERSION" ] || fail "--version says '$out', the package is $VERSION"
+logged=$(zcat "$ROOT/usr/share/doc/hlidka/changelog.gz" | dpkg-parsechangelog -l- -S Version) ||
+    fail "the packaged changelog cannot be read"
+[ "$logged" = "$VERSION" ] || fail "the changelog's newest version is $logged, the package is $VERSION"
+cmp -s <(zcat "$ROOT/usr/share/doc/hlidka/changelog.gz") "$(dirname "$0")/../CHANGELOG" ||
+    fail "the packaged changelog is not the repository's"
+zcat "$ROOT/usr/share/man/man6/hlidka.6.gz" | grep -q "^\.TH HLIDKA 6 .* \"hlidka $VERSION\"" ||
+    fail "the manual page is not of version $VERSION"
+grep -qF "<release version=\"$VERSION\"" "$ROOT/usr/share/metainfo/$APP_ID.metainfo.xml" ||
+    fail "the AppStream description does not list release $VERSION"
+
+# The licence: a copyright file in Debian's machine-readable form whose
+# licences all have their text, the GPL for everything but the description.
+COPYRIGHT="$ROOT/usr/share/doc/hlidka/copyright"
+head -n 1 "$COPYRIGHT" | grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in the machine-readable form"
+python3 - "$COPYRIGHT" <<'PY' || fail "the copyright file's paragraphs do not hold together"
+import re, sys
+text = open(sys.argv[1], encoding="utf-8").read()
+paras = [p for p in re.split(r"\n\s*\n", text.strip()) if p]
+def fields(p):
+    out, key = {}, None
+    for line in p.split("\n"):
+        if line.startswith((" ", "\t")):
+            out[key] += "\n" + line
+        else:
+            key, _, value = line.partition(":")
+            out[key] = value.strip()
+    return out
+paras = [fields(p) for p in paras]
+files = [p for p in paras[1:] if "Files" in p]
+named = {p["License"].split("\n")[0] for p in files}
+texts = {p["License"].split("\n")[0] for p in paras[1:] if "Files" not in p and "\n" in p["License"]}
+assert files and files[0]["Files"] == "*" and files[0]["License"] == "GPL-3+", files[:1]
+assert all("Copyright" in p for p in files), "a Files paragraph without Copyright"
+assert named == texts, f"licences named {named}, texts given for {texts}"
+PY
+
+# Built with the distribution's hardening: immediate binding and a PIE,
+# stack protector and fortified calls in the program itself.
+readelf -d "$ROOT/usr/games/hlidka" | grep -q 'FLAGS_1.*NOW.*PIE' || fail "the program is not a PIE bound at start"
+readelf -lW "$ROOT/usr/games/hlidka" | grep -q GNU_RELRO || fail "the program has no read-only relocations"
+syms=$(readelf --dyn-syms -W "$ROOT/usr/games/hlidka")
+grep -q '__stack_chk_fail' <<<"$syms" || fail "the program has no stack protector"
+grep -q '_chk@' <<<"$syms" || fail "the program calls no fortified functions"
 
 # Launcher entry and description pass the desktop's own checkers.
 DESKTOP="$ROOT/usr/share/applications/$APP_ID.desktop"
@@ -66,7 +128,7 @@ done
 
 # Started as the menu starts it: the entry's command on the package's PATH.
 exec_line=$(sed -n 's/^Exec=//p' "$DESKTOP")
-GAME=$(PATH="$ROOT/usr/bin" command -v "${exec_line%% *}") || fail "the entry's command '$exec_line' is not in the package"
+GAME=$(PATH="$ROOT/usr/games" command -v "${exec_line%% *}") || fail "the entry's command '$exec_line' is not in the package"
 export HOME="$WORK/home"
 unset XDG_DATA_HOME
 mkdir -p "$HOME"

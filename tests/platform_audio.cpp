@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The software mixer, run offline: formats, rates, volume, pan, the limiter
 // and the play cursor of buffers played once or looping; and the game's own
 // generated effects through it, alone and all at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Game controllers to the game's input records, and the numbering of pads as
 // they come and go; all without a pad.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Input that piled up while the game was blocked is dropped, and only that:
 // a close request waiting with it, and input arriving afterwards, stay.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SDL's keys to the game's virtual-key codes, and the Windows-1250 code page.
 #include <gtest/gtest.h>
 

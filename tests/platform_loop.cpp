@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main loop's timer rhythm: one timer event per passed beat at most,
 // never while input waits, never a burst after a long handler.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display's pace: frames on an even grid between the timer events,
 // driven through the loop's decision function on a clock of our own.
 #include <gtest/gtest.h>

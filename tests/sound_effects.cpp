@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Effects by name: variant choice from the shared random generator, the
 // path beside the executable, silence for missing files, and the generated
 // effects themselves.

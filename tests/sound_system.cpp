@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound system on an offline device: which files it plays, how long
 // sounds are streamed half a buffer at a time, the volume arithmetic, and
 // the worker thread's start and stop.

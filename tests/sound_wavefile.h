@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small wave-file fixtures for the sound tests: a proper header, or one
 // broken in exactly the way a case needs.

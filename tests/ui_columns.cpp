@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts drawn in columns (set-up slots, player panels, the top ten, the
 // versus lines) stay in their columns with ten long Czech names, measured
 // with the game's real face; what is stored is never shortened.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paging through the help and leaving it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture menus: highlight movement over gaps, Enter and Esc per menu,
 // the sounds of the arrows, and the selection each menu keeps.
 #include <gtest/gtest.h>

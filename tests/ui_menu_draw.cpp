@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading the menu pictures and where the menu, the carousel and the screens
 // put them, checked with small flat-coloured fixture pictures.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message box the game draws itself when the system's box fails.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A player's pad named beside his key: on the set-up screen, where the
 // selection frame takes the pad's line in, and in the match's player panel.
 #include <gtest/gtest.h>

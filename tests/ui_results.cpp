@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results screens: the header of the top ten, the blinking new best and
 // "your result" line, and the winners' lines of the versus modes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The room carousel: turns, undoing a turn, and which room Enter picks
 // while the carousel is still moving.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player set-up screen and the name box: switching slots, the line-up
 // messages, sides, and editing names within their limits.
 #include <gtest/gtest.h>

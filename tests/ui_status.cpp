@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock format, the status lines of every mode and the player panels.
 #include <gtest/gtest.h>
 

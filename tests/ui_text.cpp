@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Word wrap and centring of the text box, shadows, and the hint line.
 #include <gtest/gtest.h>
 

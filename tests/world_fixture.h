@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A clean world for the world's tests: fake clock, seeded generator, errors
 // and sounds recorded instead of shown and played.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A list that fills up during play: the mode's own spawns are left out
 // without a box (said once per match on standard error); everything else
 // keeps its error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays: a recorded match plays back to the same world even when the clock
 // ran unevenly; the file survives writing and reading unchanged; damaged,
 // cut and hostile files are refused with a reason, never half read.

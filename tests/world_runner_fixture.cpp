@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless runner's world after a fixed set of seeded matches is kept
 // in tests/fixtures/runner.json, byte for byte, so a change meant to leave
 // the game alone shows at once if it did not. Every mode is played in the

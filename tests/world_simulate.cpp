@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless runner plays whole matches from the command line.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Soak: every mode in every room it is offered in, with one player and with
 // ten, a few thousand timer events of random presses (Esc among them)
 // through the headless runner, which checks the world after every event

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UGrMenu, the menus' unit: the picture menus, their keys, and the
 // description of the chosen mode.
 #include "ui/UGrMenu.h"
@@ -21,10 +22,9 @@ namespace {
 std::unique_ptr<TBitmap> LoadMenuPicture(const std::string& file) {
     auto pic = std::make_unique<TBitmap>();
     std::string error;
-    if (!pic->LoadFromFile(DataPath("Menu/" + file), &error)) {
-        if (error.empty()) error = "Cannot read the menu picture " + DataPath("Menu/" + file);
-        throw DataFileError(error);
-    }
+    const std::string path = DataPath("Menu/" + file);
+    if (!pic->LoadFromFile(path, &error))
+        throw DataFileError(path, error.empty() ? path + ": cannot read the picture" : error);
     return pic;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UHiScore, the high-score unit: the store of best results and top tens,
 // filing a finished match, and the scrambled hsc.tab file.
 #include "ui/UHiScore.h"

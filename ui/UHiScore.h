@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The high-score store: every key (the single player's name, or a team's
 // names joined by "+") keeps its best result per mode and room, and a top-ten

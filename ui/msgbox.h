@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The message box the game draws itself, for when the system's own box cannot
 // be shown (an X server without its core fonts, say): the message centred

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The name of a player's pad, shown beside his key on the set-up screen and
 // in the match's player panel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screens after a match: the top ten of training and co-operation, and
 // the winners of a versus match written over its last frame.

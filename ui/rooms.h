@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The room carousel: the rooms a mode can be played in turn like a wheel
 // and the player picks one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player set-up screen and the name box.
 #include "ui/setup.h"
 

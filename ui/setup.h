@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player set-up screen, where the players join, name themselves and pick
 // their sides, and the name box shared with the single player's name entry.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The status lines and player panels of a running match, drawn over the
 // scene on every timer event, and the clock format the results share.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text on the game's pictures: a shadowed line, a word-wrapped text centred
 // in a box, and the hint line at the foot of the menu screens. Strings are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Computer figures walk like everybody else; the one thing they decide is
 // whether to pull the trigger this tick.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rubber bullets: fired from the pistol hand, glancing off solid walls at
 // shallow angles, stopping at steep ones, knocking 400 off whoever they reach.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Characters: every figure on the floor, a player's or a computer's. A figure
 // stands on one foot and swings the other round it towards his heading; the

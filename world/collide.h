@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The contact tests of the world: a segment against a wall, legs against
 // walls and figures, a bullet's last move, a figure against the things.

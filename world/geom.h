@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Angles are tenths of a degree; every real-to-integer conversion of the
 // world rounds to the nearest integer, halves to even.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The few places where the world reaches out to code it does not link:
 // the graphics fill in the room pictures and the figures' palettes, the

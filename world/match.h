@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Match control and clock: the match's global state, setting a match up,
 // advancing the world in 55 ms steps from the 50 ms timer, and ending it.

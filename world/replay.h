@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A match kept for watching again: how it was set up (mode, room, line-up,
 // the random state) and everything that reached it in order: the clock as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rules of the modes: when a match is won or lost, and what the players'
 // presses do during a match.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Taking a slot in one of the world's lists of records with an `active` flag
 // (bullets, things): a spent record is reused before the list grows.

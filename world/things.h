@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Things hovering over the floor: healing bottles and the numbered waypoint
 // markers of the training routes.

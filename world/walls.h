@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Walls and the two rooms. Walls are never drawn: they exist only for the
 // collisions; the room's look comes from its pictures.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A data file the game needs is missing: a message naming it, exit code 1,
 # no crash, and the player's own files untouched.
 . "$(dirname "$0")/common.bash"

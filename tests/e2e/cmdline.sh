@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The command line as a player meets it: --version and --help answer and
 # leave; a mistyped option is named, exits 2 and opens nothing; a program
 # without its data names every place it looked; --data finds data anywhere,
@@ -50,7 +51,7 @@ run "$WORK/bin/hlidka"
 rc=$?
 [ "$rc" -eq 1 ] || fail "without data the game ended with code $rc, expected 1"
 grep -qF "$WORK/bin/" "$WORK/stderr.txt" || fail "the message does not name the program's own folder"
-grep -qF "$WORK/share/hlidka/" "$WORK/stderr.txt" || fail "the message does not name the installed share folder"
+grep -qF "$WORK/share/games/hlidka/" "$WORK/stderr.txt" || fail "the message does not name the installed share folder"
 run "$WORK/bin/hlidka" --data "$WORK/nowhere"
 [ $? -eq 1 ] || fail "a --data folder without data should end with code 1"
 grep -qF "$WORK/nowhere/" "$WORK/stderr.txt" || fail "the message does not name the --data folder"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the end-to-end tests: an Xvfb of their own, a scratch working
 # folder for players.cfg and hsc.tab, the real game, keys and screenshots.
 # Sourced, not run; the build folder is $1 of the test.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The system's error box cannot be shown: this Xvfb has only its built-in
 # fonts (-fp built-ins), as a machine without xfonts-base does, and SDL's X11
 # box needs the X core fonts. The game must then draw the message in its own
@@ -22,13 +23,14 @@ box_place() { fill_mask "$1" -format '%@ %w %h' info: 2>/dev/null; }
 # missing file | what closes the box | when the file is read
 cases="Menu/m10.bmp key:Return with-window
 Menu/m10.bmp key:Escape with-window
-Gmx/lump.gmx click before-window"
+Gmx/lump.gmx click before-window
+Gmx key:Return no-data-found"
 while read -r missing close when; do
     echo "--- $missing missing ($when), closed with $close"
     rm -rf "$WORK/game"
     mkdir -p "$WORK/game"
     cp -r "$BUILD/game/." "$WORK/game/"
-    rm "$WORK/game/$missing"
+    rm -r "$WORK/game/$missing"
     GAME="$WORK/game/hlidka"
     # Once, on a loaded machine, the game with no window yet ended without
     # one and without a word; the cause was not found. It now says why when

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real game with two virtual pads attached at start: the set-up screen
 # names pads 1 and 2 below the keys of slots 1 and 2, and no other slot.
 . "$(dirname "$0")/common.bash"

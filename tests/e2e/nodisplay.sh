@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Started from a text console or an ssh session with no screen at all: the
 # game must say so in one line, save nothing and end with code 1 at once,
 # instead of running on invisibly. The sound library's own complaints about

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Own files the game must not trust: a players.cfg name holding "+", an
 # hsc.tab that is a link to /dev/zero, and a save's temporary file that a
 # killed game left. The game says what it refused, starts with defaults,

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A menu picture is missing, found after the full-screen window is open: the
 # error box must show in front of the game, name the file, close with Enter,
 # and the game must end with code 1.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Players hammer their keys to the very end of a match. Keys and clicks sent
 # during the freeze after a decision (and during the short wait after Esc)
 # must not close the results screen: it is still showing a second later,

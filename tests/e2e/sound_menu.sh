@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real game under Xvfb with SDL's disk audio driver: pressing keys on the
 # title and in the main menu must put audible samples into the mix.
 set -u

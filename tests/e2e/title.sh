@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real game starts on its title, a key opens the menu, closing the
 # window ends it cleanly, and the player roster is written.
 . "$(dirname "$0")/common.bash"

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A whole visit of a single player, on the real game: title, main menu,
 # training menu, the first mode's description, name box, room choice, the
 # match, Esc, results, back in the training menu, and out through the menus.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # --window opens 800 x 600 times the largest whole factor that fits the
 # desktop; F11 and Alt+Enter switch to full screen and back during play,
 # and the picture on show stays on show each time, even on the title, which

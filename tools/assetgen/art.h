@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The picture generators, one per group of files. Each writes under dir
 // (ending with '/'), into folders that already exist.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figures: a policeman and a crook built from a handful of rounded
 // solids, posed exactly as the world poses a character and seen through the
 // game's own view. One ray per pixel picks the nearest solid; its material

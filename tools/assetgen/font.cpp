@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // This file runs at every build, the sanitizer build included; keep it quick there too.
 #pragma GCC optimize("O2")
 

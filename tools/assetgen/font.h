@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game's painted lettering: a small hand-made pixel face with the Czech
 // accents, scaled up in whole pixels, with outline and drop shadow. Baked

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The launcher icons: the patrolman himself, cut from the game's own figure
 // set, standing on the cobbles under the moon of the title card. Written as
 // PNG, which is what desktops read, by the small encoder below (fixed-code

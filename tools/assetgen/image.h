@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A plain RGB picture for the generator, with the few crisp (unsmoothed)
 // shapes pixel art needs, and the BMP writers. Colours are 0xRRGGBB.

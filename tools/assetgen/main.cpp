@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes every data file the game reads into the given game folder.
 // Deterministic: the same bytes on every run and machine.
 #include <cstdio>

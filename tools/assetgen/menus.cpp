@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu screens' pictures: the title card shown at start, the menu board
 // with its items, the banner above it and the room previews.
 #include <cmath>

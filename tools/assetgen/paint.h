@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Motifs shared by several pictures: frames, badges, bottles, the night
 // street of the title card, staggering lettering.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The room carousel's pictures: each room as the match shows it, shrunk
 // into a framed card.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game's own view of the floor (gfx/projection.h), in unrounded form for
 // painting smooth shapes and casting rays; baked pictures meet the live ones

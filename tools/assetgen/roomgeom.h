@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two rooms' outlines, taken from the world itself, so the pictures show
 // the walls a figure bumps into.

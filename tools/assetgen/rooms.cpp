@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two rooms, built from the same walls and boxes the world collides
 // with, seen through the game's view: one ray per screen pixel finds the
 // nearest surface, which is painted by its material. The whole view is the

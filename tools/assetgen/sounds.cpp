@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's sound effects, synthesised from oscillators, filtered noise and
 // envelopes. Every effect uses its own fixed-seed noise generator, so the
 // files come out byte for byte the same on every run.

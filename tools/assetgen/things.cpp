@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floating things: the numbered waypoint bottle, the empty bottle and
 // the beer that heals. Hand-placed pixels; the scene centres them on the
 // thing and writes the waypoint's number over the marker's dark label.

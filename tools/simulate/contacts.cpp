@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The runner's --contacts measure: the fastest legs and how long figures
 // stay close together over a match.
 #include <algorithm>

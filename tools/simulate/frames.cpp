@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The runner's picture options: --data DIR, --frames DIR --every K
 // --between K and --bench-frames. They join main.cpp through the hooks of simulate.h.
 #include <chrono>

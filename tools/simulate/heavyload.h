@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The heaviest world we measure: the pub full of armed computer figures that
 // all itch to shoot, and every bullet slot in flight.

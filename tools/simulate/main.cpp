@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Headless match runner: plays a match from a seed and a script of key
 // presses on the fake clock and prints the world as JSON.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The headless match runner: its options and the few places where other
 // files of the runner (the frame writer) join in without touching main.cpp.

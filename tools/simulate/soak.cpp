@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The runner's --soak option: random key presses for the match (the active
 // players' keys, stray keys, now and then Esc), and after every timer event a
 // check that the world is still sound: figures, bullets and things inside the

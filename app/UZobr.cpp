@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/refresh.h"
+#include "app/saving.h"
 #include "app/watch.h"
 #include "content/modes.h"
 #include "content/roster.h"
@@ -65,6 +66,7 @@ constexpr tflowcalls RealFlowCalls{
     .drawDecisionBanner = DrawDecisionBanner,
     .drawResults = DrawResults,
     .drawVersusResults = DrawVersusResults,
+    .rosterLeft = SaveRosterSoon,
 };
 }  // namespace
 
@@ -319,6 +321,8 @@ void GameTimerTimer() {
         break;
     case ScrResults: TimerResults(); break;
     }
+    // A failed save is told over the screen just shown, never over a match or a fade.
+    if (Screen != ScrMatch && Screen != ScrFadeOut && Screen != ScrFadeIn) ShowSaveTroubles();
 }
 
 void FormInput(const tinput& in) {
@@ -327,6 +331,7 @@ void FormInput(const tinput& in) {
         if (Screen == ScrNameEntry) FlowCalls.nameEntryChar(in.typed);
         return;
     }
+    const bool naming = Screen == ScrNameEntry || Screen == ScrPlayerSetup;
     switch (Screen) {
     case ScrLoading: Screen = ScrMainMenu; break;
     case ScrMainMenu: MainMenuInput(in); break;
@@ -346,6 +351,7 @@ void FormInput(const tinput& in) {
         break;
     case ScrResults: ResultsInput(in); break;
     }
+    if (naming && Screen != ScrNameEntry && Screen != ScrPlayerSetup) FlowCalls.rosterLeft();
 }
 
 void MenuAction(int32_t Action) {

@@ -81,6 +81,8 @@ struct tflowcalls {
     void (*drawDecisionBanner)(TCanvas&, bool victory);
     void (*drawResults)(TCanvas&, int mode, int room, int players);
     void (*drawVersusResults)(TCanvas&);
+    // the line-up
+    void (*rosterLeft)();  // the set-up or the name box was left: save it
 };
 extern tflowcalls FlowCalls;
 void ResetFlowCalls();

@@ -10,12 +10,15 @@
 #include "app/boxtexts.h"
 #include "app/refresh.h"
 #include "app/replays.h"
+#include "app/saving.h"
 #include "app/watch.h"
 #include "content/controls.h"
 #include "content/roster.h"
 #include "platform/cp1250.h"
 #include "platform/errorbox.h"
+#include "platform/filejobs.h"
 #include "platform/paths.h"
+#include "platform/quitsignal.h"
 #include "platform/random.h"
 #include "platform/window.h"
 #include "sound/sound.h"
@@ -33,15 +36,6 @@ int Failed(const std::string& line, const std::string& boxText) {
     return 1;
 }
 int StartFailed(const DataFileError& e) { return Failed(e.what(), DataFileBoxText(e)); }
-
-void SaveOwnFiles() {
-    std::string error;
-    if (!MakeOwnFilesFolder(&error))
-        std::fprintf(stderr, "hlidka: cannot make the folder for players.cfg and hsc.tab: %s\n", error.c_str());
-    // The high scores first: they are the harder ones to win back.
-    SaveHighScores(OwnFilePath("hsc.tab"));
-    SaveRoster(OwnFilePath("players.cfg"));
-}
 }  // namespace
 
 void InstallMessagePainter() {
@@ -53,11 +47,14 @@ void InstallMessagePainter() {
 }
 
 int RunGame(const std::string& replayFile) {
+    // First of all, so that no signal finds the game without its way out.
+    CatchQuitSignals();
     // The world reaches the screens and the high-score store only through
     // these, so they are in place before anything can start a match.
     InstallFlow();
     InstallHighScoreHooks();
     ReplayRecordedHook = KeepReplayInBackground;
+    HighScoresChangedHook = SaveScoresSoon;
     InstallMessagePainter();
     StartSoundSystem();
     int code = 0;
@@ -75,7 +72,7 @@ int RunGame(const std::string& replayFile) {
             if (LoadReplay(replayFile, watched, why) != treplayread::ok) {
                 CloseGameWindow();
                 StopSoundSystem();
-                return Failed("Záznam nelze přehrát.", why);
+                return Failed(why, "Záznam nelze přehrát.\n\n" + why);
             }
         }
 
@@ -102,7 +99,7 @@ int RunGame(const std::string& replayFile) {
             CloseGameWindow();
             // A match being watched has put its own line-up in place.
             LeaveWatchedResults();
-            SaveOwnFiles();
+            SaveOwnFilesNow();
         }
     } catch (const DataFileError& e) {
         code = StartFailed(e);
@@ -113,6 +110,11 @@ int RunGame(const std::string& replayFile) {
     }
     CloseGameWindow();
     FinishKeepingReplays();
+    // Saves handed over before a failure are finished, not cut short.
+    FinishFileJobs();
     StopSoundSystem();
+    // Quit by a signal: saved and closed as always, and the one who sent it
+    // can tell from the code.
+    if (code == 0 && QuitSignal() != 0) code = 128 + QuitSignal();
     return code;
 }

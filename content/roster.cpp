@@ -70,7 +70,9 @@ std::string RosterText() {
     return out;
 }
 
-std::string ParseRoster(const std::string& text) {
+std::string ParseRoster(const std::string& text) { return ParseRosterInto(text, PlayerDefs, SoloName); }
+
+std::string ParseRosterInto(const std::string& text, OneBased<tplayerdef, SlotCount>& defs, std::string& soloName) {
     std::string complaints;
     std::vector<std::string> lines = SplitLines(text);
 
@@ -82,7 +84,7 @@ std::string ParseRoster(const std::string& text) {
             AddComplaint(complaints, "line 1 holds a \"+\" or a control character");
         } else {
             if (!FitName(solo)) AddComplaint(complaints, "line 1 is too long");
-            SoloName = solo;
+            soloName = solo;
         }
     }
     // Line 2 is empty in every file the game writes, and it is not read.
@@ -103,8 +105,8 @@ std::string ParseRoster(const std::string& text) {
             continue;
         }
         if (!FitName(name)) AddComplaint(complaints, lineNo + " is too long");
-        PlayerDefs[i].active = line[0] == 'A';
-        PlayerDefs[i].name = name;
+        defs[i].active = line[0] == 'A';
+        defs[i].name = name;
     }
     if (lines.size() < size_t(RosterLines))
         AddComplaint(complaints, "only " + std::to_string(lines.size()) + " of 12 lines");
@@ -117,7 +119,9 @@ bool LoadRoster(const std::string& path) {
     std::string complaints;
     const tReadStatus read = ReadFileLimited(path, text, MaxRosterBytes);
     if (read == tReadStatus::missing) return true;  // first run: the defaults stand
-    if (read != tReadStatus::ok)
+    if (read == tReadStatus::notAFolder)
+        complaints = PathProblem(path);
+    else if (read != tReadStatus::ok)
         complaints = ReadProblem(read, MaxRosterBytes);
     else
         complaints = ParseRoster(text);
@@ -127,9 +131,20 @@ bool LoadRoster(const std::string& path) {
     return false;
 }
 
-bool SaveRoster(const std::string& path) {
-    std::string error;
-    if (WriteFileAtomically(path, RosterText(), &error)) return true;
-    std::fprintf(stderr, "hlidka: the players could not be saved: %s\n", error.c_str());
-    return false;
+tsaveresult SaveRosterText(const std::string& text, const std::string& path) {
+    // The last save wins: the line-up on disk is whatever this machine was
+    // set to last. Only a damaged file is kept aside rather than replaced.
+    tsaveresult res = SaveOwnFile(path, MaxRosterBytes, [&text](const std::string* old, std::string& content) {
+        content = text;
+        if (!old) return false;
+        OneBased<tplayerdef, SlotCount> scratch;
+        std::string solo;
+        return !ParseRosterInto(*old, scratch, solo).empty();
+    });
+    if (res.ok() && !res.keptAside.empty())
+        std::fprintf(stderr, "hlidka: %s was damaged; it is kept as %s\n", path.c_str(), res.keptAside.c_str());
+    if (!res.ok()) std::fprintf(stderr, "hlidka: the players could not be saved: %s\n", res.error.c_str());
+    return res;
 }
+
+bool SaveRoster(const std::string& path) { return SaveRosterText(RosterText(), path).ok(); }

@@ -11,6 +11,7 @@
 #include "platform/colour.h"
 #include "platform/keys.h"
 #include "platform/onebased.h"
+#include "platform/paths.h"
 
 constexpr int SlotCount = 10;
 constexpr int MaxNameLength = 15;  // bytes of Windows-1250
@@ -55,12 +56,19 @@ void InitRoster();
 // removes the temporary files of saves a killed game left behind. Returns
 // false when it complained.
 bool LoadRoster(const std::string& path = "players.cfg");
-// Writes players.cfg through a new file renamed over the old one. On failure
-// says so on standard error, leaves the old file as it was and returns false.
+// Writes players.cfg through a new file renamed over the old one. The last
+// save wins; a damaged, huge or odd file found there is kept aside under the
+// first free name of players.cfg.damaged, .damaged.1, ... On failure says so
+// on standard error, leaves the old file as it was and returns false.
 bool SaveRoster(const std::string& path = "players.cfg");
+// The same for a roster text made earlier; touches no global, so it may run
+// on the saving thread. Says on standard error what it kept aside or why it failed.
+tsaveresult SaveRosterText(const std::string& text, const std::string& path);
 
 // The exact bytes SaveRoster writes, and the reading of such bytes; kept
 // apart from the files so both can be checked byte by byte. ParseRoster
 // returns the complaints, empty when the text was a sound roster.
 std::string RosterText();
 std::string ParseRoster(const std::string& text);
+// The same into any slots and single name (checking a file without taking it).
+std::string ParseRosterInto(const std::string& text, OneBased<tplayerdef, SlotCount>& defs, std::string& soloName);

@@ -2,7 +2,8 @@
 #include "platform/clock.h"
 
 #include <chrono>
-#include <thread>
+
+#include "platform/quitsignal.h"
 
 namespace {
 bool fakeOn = false;
@@ -22,7 +23,9 @@ void SleepMs(uint32_t ms) {
         fakeNow += ms;
         return;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    // The long pauses (after a decided match, before quitting) end early
+    // when a quit signal comes, so the game is gone within a second.
+    SleepUnlessQuit(ms);
 }
 
 void UseFakeClock(uint32_t start) {

@@ -115,32 +115,38 @@ int OpenTempFile(const std::string& path, std::string& tmp) {
 }
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, const std::string& content, std::string* error) {
+bool WriteFileAtomically(const std::string& path, const std::string& content, std::string* error, int* errnum) {
+    auto failed = [&](const std::string& what, int err) {
+        if (error) *error = what + ": " + std::strerror(err);
+        if (errnum) *errnum = err;
+        return false;
+    };
     std::string tmp;
     const int fd = OpenTempFile(path, tmp);
-    if (fd < 0) {
-        if (error) *error = path + ": " + std::strerror(errno);
-        return false;
-    }
+    if (fd < 0) return failed(path, errno);
     bool ok = WriteAll(fd, content);
     int err = ok ? 0 : errno;
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        err = errno;
+    if (ok) {
+        int synced;
+        while ((synced = ::fsync(fd)) != 0 && errno == EINTR) {
+        }
+        if (synced != 0) {
+            ok = false;
+            err = errno;
+        }
     }
     if (!ok) {
         ::unlink(tmp.c_str());
         ::close(fd);
-        if (error) *error = tmp + ": " + std::strerror(err ? err : EIO);
-        return false;
+        // A write that stops short without a reason is a full disk.
+        return failed(tmp, err ? err : ENOSPC);
     }
     // Renamed while still open and locked, so no clean-up can take it first.
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
         err = errno;
         ::unlink(tmp.c_str());
         ::close(fd);
-        if (error) *error = path + ": " + std::strerror(err);
-        return false;
+        return failed(path, err);
     }
     ::close(fd);
     SyncFolder(FolderAndName(path).first);
@@ -213,19 +219,40 @@ std::string OwnFilePath(const std::string& name) { return ownFilesFolder + name;
 
 bool MakeOwnFilesFolder(std::string* error) {
     if (ownFilesFolder.empty()) return true;
+    return MakeFolders(ownFilesFolder, error);
+}
+
+bool MakeFolders(const std::string& dirPath, std::string* error, int* errnum) {
+    const std::string dir = WithSlash(dirPath);
+    auto notAFolder = [&](const std::string& part) {
+        if (error) *error = part + ": not a folder";
+        if (errnum) *errnum = ENOTDIR;
+        return false;
+    };
     // One step at a time, each new folder private to the player as the
     // desktop's rules for these folders ask.
-    for (size_t at = ownFilesFolder.find('/', 1); at != std::string::npos; at = ownFilesFolder.find('/', at + 1)) {
-        std::string part = ownFilesFolder.substr(0, at);
-        if (mkdir(part.c_str(), 0700) == 0 || errno == EEXIST) continue;
-        if (error) *error = part + ": " + std::strerror(errno);
+    for (size_t at = dir.find('/', 1); at != std::string::npos; at = dir.find('/', at + 1)) {
+        std::string part = dir.substr(0, at);
+        if (::mkdir(part.c_str(), 0700) == 0) continue;
+        const int err = errno;
+        struct stat st {};
+        if (err == EEXIST) {
+            if (::stat(part.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+            return notAFolder(part);
+        }
+        if (err == ENOTDIR) {
+            if (error) *error = PathProblem(part);
+            if (errnum) *errnum = ENOTDIR;
+            return false;
+        }
+        // Not allowed to make it, yet it may well be there already.
+        if (::stat(part.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+        if (error) *error = part + ": " + std::strerror(err);
+        if (errnum) *errnum = err;
         return false;
     }
-    struct stat st;
-    if (stat(ownFilesFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        if (error) *error = ownFilesFolder + ": not a folder";
-        return false;
-    }
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return notAFolder(dir);
     return true;
 }
 
@@ -257,10 +284,22 @@ int RemoveStaleTempFiles(const std::string& path) {
 }
 
 tReadStatus ReadFileLimited(const std::string& path, std::string& content, size_t maxBytes) {
-    // Non-blocking, so a named pipe cannot hold the game up; it is refused below.
+    // Looked at before it is opened: opening a device or a pipe may already
+    // do something, and none of them is ours to read.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        switch (errno) {
+        case ENOENT: return tReadStatus::missing;
+        case ENOTDIR: return tReadStatus::notAFolder;
+        case ELOOP: return tReadStatus::linkLoop;
+        default: return tReadStatus::failed;
+        }
+    }
+    if (!S_ISREG(st.st_mode)) return tReadStatus::notAFile;
+    if (uint64_t(st.st_size) > maxBytes) return tReadStatus::tooLarge;
+    // Non-blocking, so a pipe put there meanwhile cannot hold the game up; it is refused below.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? tReadStatus::missing : tReadStatus::failed;
-    struct stat st {};
     tReadStatus status = tReadStatus::ok;
     std::string bytes;
     if (::fstat(fd, &st) != 0) status = tReadStatus::failed;
@@ -301,9 +340,20 @@ std::string ReadProblem(tReadStatus status, size_t maxBytes) {
         case tReadStatus::missing: return "the file is missing";
         case tReadStatus::notAFile: return "not a regular file";
         case tReadStatus::tooLarge: return "larger than " + std::to_string(maxBytes) + " bytes";
+        case tReadStatus::notAFolder: return "a part of its path is not a folder";
+        case tReadStatus::linkLoop: return "a loop of symbolic links";
         case tReadStatus::failed: break;
     }
     return "the file cannot be read";
+}
+
+std::string PathProblem(const std::string& path) {
+    struct stat st {};
+    for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
+        const std::string part = path.substr(0, at);
+        if (::stat(part.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return part + ": not a folder";
+    }
+    return path + ": " + std::strerror(ENOTDIR);
 }
 
 bool ReadWholeFile(const std::string& path, std::string& content, size_t maxBytes) {
@@ -323,4 +373,117 @@ std::vector<std::string> SplitLines(const std::string& text) {
         start = lf + 1;
     }
     return lines;
+}
+
+tFileTrouble TroubleOfErrno(int err) {
+    switch (err) {
+    case 0: return tFileTrouble::none;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return tFileTrouble::diskFull;
+    case EROFS: return tFileTrouble::readOnly;
+    case EACCES:
+    case EPERM: return tFileTrouble::noPermission;
+    case ENOTDIR: return tFileTrouble::notAFolder;
+    case EISDIR:
+    case ENOTEMPTY: return tFileTrouble::notARegularFile;
+    default: return tFileTrouble::other;
+    }
+}
+
+bool MoveAside(const std::string& path, std::string& aside, std::string* error, int* errnum) {
+    for (int n = 0; n < MaxKeptAside; ++n) {
+        aside = path + ".damaged" + (n == 0 ? std::string() : "." + std::to_string(n));
+        // No-replace, so two copies of the game moving files aside at once
+        // never put one over the other.
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return true;
+        int err = errno;
+        if (err == EINVAL || err == ENOSYS) {
+            // A file system without the no-replace rename: look, then rename.
+            struct stat st {};
+            if (::lstat(aside.c_str(), &st) == 0) continue;
+            if (std::rename(path.c_str(), aside.c_str()) == 0) return true;
+            err = errno;
+        }
+        if (err == EEXIST) continue;
+        if (error) *error = path + " -> " + aside + ": " + std::strerror(err);
+        if (errnum) *errnum = err;
+        return false;
+    }
+    if (error) *error = "every name up to " + path + ".damaged." + std::to_string(MaxKeptAside - 1) + " is taken";
+    if (errnum) *errnum = EEXIST;
+    return false;
+}
+
+namespace {
+// Holds the folder locked for one save, so that reading, merging and
+// replacing the file is one step to the other copies of the game. Locking
+// is a courtesy between copies: a folder that cannot be locked, or a copy
+// that holds the lock far longer than any save takes (stopped, hung), is
+// saved into all the same, so the game's end never waits on another copy.
+constexpr int LockPatienceMs = 5000;
+
+struct tfolderlock {
+    int fd = -1;
+    explicit tfolderlock(const std::string& folder) {
+        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return;
+        for (int waited = 0; waited < LockPatienceMs; waited += 10) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return;
+            if (errno != EWOULDBLOCK && errno != EINTR) return;
+            ::usleep(10 * 1000);
+        }
+        std::fprintf(stderr, "hlidka: %s stayed locked by another copy of the game; saving all the same\n",
+                     folder.c_str());
+    }
+    ~tfolderlock() {
+        if (fd >= 0) ::close(fd);
+    }
+    tfolderlock(const tfolderlock&) = delete;
+    tfolderlock& operator=(const tfolderlock&) = delete;
+};
+}  // namespace
+
+tsaveresult SaveOwnFile(const std::string& path, size_t maxBytes, const townfilecompose& compose) {
+    tsaveresult res;
+    auto fail = [&res](tFileTrouble trouble, const std::string& error) {
+        res.trouble = trouble;
+        res.error = error;
+        return res;
+    };
+    tfolderlock lock(FolderAndName(path).first);
+    std::string content;
+    bool aside = false;
+    tReadStatus found;
+    {
+        std::string old;
+        found = ReadFileLimited(path, old, maxBytes);
+        if (found == tReadStatus::notAFolder) return fail(tFileTrouble::notAFolder, PathProblem(path));
+        aside = compose(found == tReadStatus::ok ? &old : nullptr, content);
+    }
+    if (found != tReadStatus::ok && found != tReadStatus::missing) aside = true;
+    if (aside) {
+        std::string where, why;
+        int err = 0;
+        if (MoveAside(path, where, &why, &err)) {
+            res.keptAside = where;
+        } else if (found == tReadStatus::ok || found == tReadStatus::tooLarge || found == tReadStatus::failed) {
+            // Replacing it would be the end of what is in it.
+            const tFileTrouble trouble = err == EEXIST ? tFileTrouble::notKeptAside : TroubleOfErrno(err);
+            return fail(trouble, path + " was not replaced: it could not be kept aside (" + why + ")");
+        }
+        // A pipe, a device or a circle of links holds nothing to lose: the
+        // new file simply takes its place.
+    }
+    std::string error;
+    int err = 0;
+    if (!WriteFileAtomically(path, content, &error, &err)) {
+        const tFileTrouble trouble = TroubleOfErrno(err);
+        if (trouble == tFileTrouble::notARegularFile)
+            error = path + ": not a regular file, and it could not be moved aside";
+        else if (trouble == tFileTrouble::notAFolder)
+            error = PathProblem(path);
+        return fail(trouble, error);
+    }
+    return res;
 }

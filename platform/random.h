@@ -11,3 +11,12 @@ extern uint32_t RandSeed;
 void Randomize();
 // A whole number from 0 to n - 1 (0 when n <= 0).
 int32_t Random(int32_t n);
+
+// The same generator with a state of its own, for work that must leave the
+// game's sequence alone: a save written while the game plays on.
+struct trandom {
+    uint32_t seed = 0;
+    int32_t Random(int32_t n);
+};
+// What Randomize seeds from: the clock's microseconds.
+uint32_t ClockSeed();

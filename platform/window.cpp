@@ -16,6 +16,7 @@
 #include "platform/keymap.h"
 #include "platform/keys.h"
 #include "platform/pacing.h"
+#include "platform/quitsignal.h"
 
 #ifndef SWITCH_DISPLAY
 #define SWITCH_DISPLAY 1
@@ -399,7 +400,15 @@ void RunEventLoop(const EventHandlers& handlers) {
     frameRate = LoopFrameRate(handlers);
     StartFrames(frames, frameRate, SDL_GetTicks());
     SDL_StartTextInput();
+    bool signalSeen = false;
     while (!quitRequested) {
+        // A quit signal takes the way of the window's close button; the
+        // wait below never lasts longer than a timer beat.
+        if (!signalSeen && QuitSignal() != 0) {
+            signalSeen = true;
+            if (handlers.onCloseRequest) handlers.onCloseRequest();
+            continue;
+        }
         SDL_Event ev;
         tinput pushed;
         // Pushed records wait in their own queue; one is taken per turn, as
@@ -483,7 +492,14 @@ void ShowDrawnMessage(const std::string& title, const std::string& text) {
         bool closeRequested = false;
         for (bool done = false; !done;) {
             SDL_Event ev;
-            if (!SDL_WaitEvent(&ev)) {
+            SDL_ClearError();
+            if (!SDL_WaitEventTimeout(&ev, 100)) {
+                // A quit signal closes the box as a click would, and the game then goes.
+                if (QuitSignal() != 0) {
+                    closeRequested = true;
+                    break;
+                }
+                if (!*SDL_GetError()) continue;
                 std::fprintf(stderr, "hlidka: waiting for the message to be closed failed: %s\n", SDL_GetError());
                 break;
             }

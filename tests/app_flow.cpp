@@ -26,6 +26,7 @@
 // asked to do, and reports results the way the real screens do.
 namespace {
 std::vector<std::string> calls;
+int rosterSaves = 0;
 std::vector<double> zooms;
 
 constexpr uint16_t kLetterA = 'A';
@@ -134,6 +135,8 @@ protected:
         };
         FlowCalls.drawScene = [] { calls.push_back("scene"); };
         FlowCalls.drawStatus = [] { calls.push_back("status"); };
+        rosterSaves = 0;
+        FlowCalls.rosterLeft = [] { ++rosterSaves; };
     }
     void TearDown() override {
         ResetFlowCalls();
@@ -372,6 +375,29 @@ TEST_F(Flow, CoopResultsCountTheActiveSlots) {
     calls.clear();
     Play({T});
     EXPECT_EQ(calls.front(), "results 11 1 3");
+}
+
+// The line-up is saved the moment the players are done with it, however
+// they leave; keys that stay on the screen save nothing.
+TEST_F(Flow, LeavingTheNameBoxOrTheSetUpSavesTheLineUp) {
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        int saves;
+    } cases[] = {
+        {"typing in the name box", {K(0), Pick(10), K(kLetterA), K('B')}, 0},
+        {"the name box left for the rooms", {K(0), Pick(10), K(kLetterA), K(VK_RETURN), K(VK_ESCAPE)}, 1},
+        {"keys on the set-up", {K(0), Pick(16), K(VK_RETURN), K('J'), K(VK_SPACE)}, 0},
+        {"the set-up left back to the menu", {K(0), Pick(16), K(VK_RETURN), K(VK_ESCAPE)}, 1},
+        {"the set-up left for the rooms", {K(0), Pick(19), K(VK_RETURN), K(VK_RETURN)}, 1},
+        {"the set-up left for the beer tap's match", {K(0), Pick(18), K(VK_RETURN), K(VK_RETURN)}, 1},
+    };
+    for (const auto& c : cases) {
+        Start(1000);
+        rosterSaves = 0;
+        Play(c.steps);
+        EXPECT_EQ(rosterSaves, c.saves) << c.what;
+    }
 }
 
 TEST_F(Flow, DescriptionSetsTheSidesOfCoopModes) {

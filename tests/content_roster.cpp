@@ -233,18 +233,28 @@ TEST_F(Roster, WhatIsNotAPlayersFileKeepsDefaultsAndSaysSo) {
     }
 }
 
-// The new file is written but cannot replace what stands in its way: the
-// old content must survive and no half-done file may be left behind.
-TEST_F(Roster, FailedSaveIsReportedAndLeavesTheOldContent) {
-    fs::create_directory(file);
-    Write0(file + "/keep");
+// The last save wins over a sound file; a damaged one is kept aside under
+// the first free numbered name, never overwritten.
+TEST_F(Roster, ADamagedFileIsKeptAsideAndASoundOneReplaced) {
+    const std::string other = "Eva\r\n\r\n" + std::string("N a\r\nN b\r\nN c\r\nN d\r\nN e\r\nN f\r\nN g\r\nN h\r\nN i\r\nN j\r\n");
+    Write(other);
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(SaveRoster(file));
-    std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("could not be saved"), std::string::npos) << err;
-    EXPECT_TRUE(fs::exists(file + "/keep"));
-    for (const auto& e : fs::directory_iterator(dir))
-        EXPECT_EQ(e.path().filename().string().find("players.cfg.new"), std::string::npos) << e.path();
+    EXPECT_TRUE(SaveRoster(file));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Read(), DefaultFile());
+    EXPECT_FALSE(fs::exists(file + ".damaged"));
+
+    const std::string damaged[] = {"Solo\r\n\r\nA a+b\r\n", "only one line"};
+    for (const std::string& d : damaged) {
+        Write(d);
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(SaveRoster(file));
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("kept as"), std::string::npos);
+    }
+    std::string kept;
+    EXPECT_TRUE(ReadWholeFile(file + ".damaged", kept) && kept == damaged[0]);
+    EXPECT_TRUE(ReadWholeFile(file + ".damaged.1", kept) && kept == damaged[1]);
+    EXPECT_EQ(Read(), DefaultFile());
 }
 
 TEST_F(Roster, SaveIntoMissingFolderFails) {

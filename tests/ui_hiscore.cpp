@@ -176,15 +176,24 @@ TEST_F(HiScores, TheEndOfAMatchFilesOnlyCountedResults) {
     MatchAborted = true;
     WaypointNo = 1;  // no marker taken
     NewBest = true;
+    // The store is saved right away whenever a match has changed it.
+    static int changes;
+    changes = 0;
+    HighScoresChangedHook = [] { ++changes; };
     EndMatch();
     EXPECT_FALSE(NewBest);
     EXPECT_TRUE(HiScoreNames.empty()) << "not even the key is added";
+    EXPECT_EQ(changes, 0);
     WaypointNo = 3;
     MatchTicks = 400;
     EndMatch();
     EXPECT_TRUE(NewBest);
     EXPECT_EQ(HiScoreNames.size(), 1u);
     EXPECT_EQ(HiScoreTable[1][1][1][1], 1);
+    EXPECT_EQ(changes, 1);
+    EndMatch();  // the same result again is no new best
+    EXPECT_EQ(changes, 1);
+    HighScoresChangedHook = nullptr;
 }
 
 struct HiScoreFile : HiScores {
@@ -408,22 +417,29 @@ TEST_F(HiScoreFile, AFailedSaveSaysSoAndLeavesTheOldFileAndNoTemporaryOne) {
 }
 
 // Only a regular file of a sane size is read as the store; anything else is
-// a damaged store and the game goes on with an empty one.
+// a damaged store and the game goes on with an empty one. A folder path that
+// runs through a file is no damage: the message says which part is wrong.
 TEST_F(HiScoreFile, WhatIsNotAStoreFileGivesAnEmptyStore) {
     const struct {
         const char* what;
         std::function<void(const std::string&)> make;
+        const char* read;  // what is read, after the store's path
         const char* says;
     } cases[] = {
-        {"a link to /dev/zero", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
-         "not a regular file"},
-        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }, "not a regular file"},
+        {"a link to /dev/zero", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }, "",
+         "is damaged (not a regular file)"},
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }, "",
+         "is damaged (not a regular file)"},
+        {"a link to itself", [](const std::string& p) { std::filesystem::create_symlink(p, p); }, "",
+         "is damaged (a loop of symbolic links)"},
         {"larger than the limit",
          [](const std::string& p) {
              std::ofstream(p, std::ios::binary) << "x";
              std::filesystem::resize_file(p, MaxHiScoreBytes + 1);
          },
-         "larger than"},
+         "", "is damaged (larger than"},
+        {"in a folder that is a file", [](const std::string& p) { std::ofstream(p) << ""; }, "/hlidka/hsc.tab",
+         ".tab: not a folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -431,7 +447,7 @@ TEST_F(HiScoreFile, WhatIsNotAStoreFileGivesAnEmptyStore) {
         c.make(path);
         Fill();
         testing::internal::CaptureStderr();
-        LoadHighScores(path);
+        LoadHighScores(path + c.read);
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
@@ -499,18 +515,20 @@ TEST_F(HiScores, ABetterResultNeverListsAKeyTwice) {
 }
 
 // Two copies of the game saving the same store at once: each save goes
-// through a file of its own, so after every round the store reads whole.
-TEST_F(HiScoreFile, TwoGamesSavingAtOnceNeverDamageTheStore) {
-    constexpr int Rounds = 10, SavesPerRound = 20;
+// through a file of its own under the folder's lock, so after every round
+// the store reads whole and holds what both filed.
+TEST_F(HiScoreFile, TwoGamesSavingAtOnceLoseNothingOfEachOther) {
+    constexpr int Rounds = 5, SavesPerRound = 10;
     std::string stores[2];
     for (int g = 0; g < 2; ++g) {
         ClearHighScores();
         File(g == 0 ? "first game" : "second game", 3, 100 + g);
-        File("both", 2, 50);
+        File("both", 2, 50 - g);
         stores[g] = HiScoreFileBytes();
     }
     for (int round = 0; round < Rounds; ++round) {
         SCOPED_TRACE(round);
+        std::filesystem::remove(path);
         pid_t games[2];
         for (int g = 0; g < 2; ++g) {
             games[g] = ::fork();
@@ -530,10 +548,90 @@ TEST_F(HiScoreFile, TwoGamesSavingAtOnceNeverDamageTheStore) {
         std::string bytes;
         ASSERT_TRUE(ReadWholeFile(path, bytes));
         EXPECT_EQ(ParseHiScoreFile(bytes), "");
-        ASSERT_EQ(HiScoreNames.size(), 2u);
-        EXPECT_TRUE(HiScoreNames[0].key == "first game" || HiScoreNames[0].key == "second game");
+        EXPECT_EQ(HiScoreNames.size(), 3u);
+        EXPECT_EQ(List(), (std::vector<std::string>{"first game", "second game", "both"}));
+        // "both" keeps the better of its two times.
+        for (const auto& e : HiScoreNames)
+            if (e.key == "both") {
+                EXPECT_EQ(e.score.results[3][1].time, 49);
+            }
         EXPECT_EQ(LeftBeside(), std::vector<std::string>{});
     }
+}
+
+// Another copy of the game saved while this one ran: saving merges this
+// copy's results into the file, key by key, and ranks them as filing does.
+TEST_F(HiScoreFile, ASaveMergesWhatAnotherCopyFiledMeanwhile) {
+    // What both copies read at their start.
+    File("Ann", 5, 100);
+    File("Bob", 4, 100);
+    ASSERT_TRUE(SaveHighScores(path));
+    const tscorestore start = HiScoreSnapshot();
+
+    // Copy B: a new best, Bob's improvement, a tie filed first, a team.
+    File("Cyd", 6, 50);
+    File("Bob", 5, 90);
+    File("Eve", 5, 100);
+    for (int i = 0; i < 10; ++i) {  // fills the list of mode 3 in the pub
+        RoomNo = 2;
+        File("P" + std::to_string(i), 9, 100);
+    }
+    RoomNo = 1;
+    GameMode = 12;
+    PlayerDefs[1].active = PlayerDefs[2].active = true;
+    PlayerDefs[1].name = "JANA";
+    PlayerDefs[2].name = "PETR";
+    MatchResult = {700, 4};
+    StoreHighScore();
+    ASSERT_TRUE(SaveHighScores(path));
+
+    // Copy A, started from the same file: its own results, then its save.
+    HiScoreNames = start.names;
+    HiScoreTable = start.table;
+    GameMode = 3;
+    File("Ann", 5, 80);   // better than the file's
+    File("Dan", 5, 100);  // ties with Eve, who was filed first
+    RoomNo = 2;
+    File("Dan", 1, 100);  // eleventh in a full list: kept in the record only
+    RoomNo = 1;
+    GameMode = 12;
+    PlayerDefs[1].name = "Jana";  // the same team in other letters
+    PlayerDefs[2].name = "Petr";
+    MatchResult = {600, 4};
+    StoreHighScore();
+    const auto ours = HiScoreSnapshot();
+    ASSERT_TRUE(SaveHighScores(path));
+    EXPECT_EQ(HiScoreNames.size(), ours.names.size()) << "the game's own store is left as it is";
+
+    LoadHighScores(path);
+    std::vector<std::string> keys;
+    for (const auto& e : HiScoreNames) keys.push_back(ToUtf8(e.key));
+    std::vector<std::string> expected = {"Ann", "Bob", "Cyd", "Eve"};
+    for (int i = 0; i < 10; ++i) expected.push_back("P" + std::to_string(i));
+    expected.insert(expected.end(), {"JANA+PETR", "Dan"});
+    EXPECT_EQ(keys, expected) << "the file's entries first, ours after them";
+    EXPECT_EQ(List(3, 1, 1), (std::vector<std::string>{"Cyd", "Ann", "Bob", "Eve", "Dan"}));
+    EXPECT_EQ(HiScoreNames[0].score.results[3][1].time, 80) << "Ann keeps our better time";
+    EXPECT_EQ(HiScoreNames[1].score.results[3][1].time, 90) << "Bob keeps the file's better result";
+    EXPECT_EQ(List(3, 2, 1).size(), 10u);
+    EXPECT_EQ(List(3, 2, 1).back(), "P9");
+    EXPECT_EQ(HiScoreNames.back().score.results[3][2].count, 1) << "Dan's result in the pub is in his record";
+    EXPECT_EQ(List(12, 1, 2), (std::vector<std::string>{"JANA+PETR"}));
+    EXPECT_EQ(HiScoreNames[14].score.results[12][1].time, 600);
+
+    // Saving again changes nothing: what is ours is in the file already.
+    std::string once, twice;
+    ASSERT_TRUE(ReadWholeFile(path, once));
+    HiScoreNames = ours.names;
+    HiScoreTable = ours.table;
+    ASSERT_TRUE(SaveHighScores(path));
+    ASSERT_TRUE(ReadWholeFile(path, twice));
+    tscorestore a, b;
+    trandom gen;
+    ASSERT_EQ(ParseStoreFile(once, a, nullptr, gen), "");
+    ASSERT_EQ(ParseStoreFile(twice, b, nullptr, gen), "");
+    EXPECT_EQ(std::memcmp(&a.table, &b.table, sizeof a.table), 0);
+    EXPECT_EQ(a.names.size(), b.names.size());
 }
 
 // Temporary files of saves a killed game left are removed at the next start;

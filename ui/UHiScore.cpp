@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "content/modes.h"
@@ -29,16 +30,14 @@ constexpr size_t HeaderBytes = 4 + TableBytes + 4;  // seed, table, name block l
 constexpr size_t RecordWords = 1 + size_t(ModeCount) * RoomAnswerCount * 2;
 constexpr size_t RecordBytes = RecordWords * 4;
 
-// The path of a damaged store found at start: it is kept aside, not
-// overwritten, when the store is next saved.
-std::string damagedPath;
-
 void FileMatchResult() {
     TakeMatchResult();
     if (MatchResult.count > 0)
         StoreHighScore();
     else
         NewBest = false;
+    // Only a new best changes the store.
+    if (NewBest && HighScoresChangedHook) HighScoresChangedHook();
 }
 
 bool AllZero(const tresult& r) { return r.time == 0 && r.count == 0; }
@@ -46,7 +45,7 @@ bool AllZero(const tresult& r) { return r.time == 0 && r.count == 0; }
 // The file holds the table mode by mode, room by room, team size by team
 // size, place by place: the order of the nested arrays in memory, so the
 // table is copied whole.
-static_assert(sizeof(HiScoreTable) == TableBytes && std::is_trivially_copyable_v<decltype(HiScoreTable)>);
+static_assert(sizeof(thiscoretable) == TableBytes && std::is_trivially_copyable_v<thiscoretable>);
 
 // The 79 words of a record, in file order: players, then mode-major pairs.
 void RecordToWords(const thiscore& s, int32_t* w) {
@@ -68,7 +67,7 @@ void WordsToRecord(const int32_t* w, thiscore& s) {
 }
 
 // The next word of the scrambling stream that hides the file's numbers.
-uint32_t ScrambleWord() { return uint32_t(Random(ScrambleBound)); }
+uint32_t ScrambleWord(trandom& gen) { return uint32_t(gen.Random(ScrambleBound)); }
 
 // Letter case of Windows-1250 text, folded for comparing keys.
 uint8_t FoldCase(uint8_t c) {
@@ -177,51 +176,79 @@ void BuildPlayersKey(int32_t& players, std::string& key) {
     }
 }
 
+namespace {
+// The entry of a key and team size, or -1. A team key may read like a single
+// name that holds a "+"; an entry is therefore found by both together.
+int FindEntry(const std::vector<tscoreentry>& names, const std::string& key, int32_t players) {
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i].score.players == players && SameKey(names[i].key, key)) return int(i);
+    return -1;
+}
+
+int FindOrAddEntry(std::vector<tscoreentry>& names, const std::string& key, int32_t players) {
+    const int found = FindEntry(names, key, players);
+    if (found >= 0) return found;
+    tscoreentry e;
+    e.key = key;
+    e.score.players = players;
+    names.push_back(e);
+    return int(names.size()) - 1;
+}
+}  // namespace
+
+namespace {
+// Files a result for the entry at index, as a finished match is filed.
+bool FileResultAt(tscorestore& store, int32_t index, int32_t m, int32_t r, const tresult& result) {
+    const int32_t p = store.names[size_t(index)].score.players;
+    tresult& own = store.names[size_t(index)].score.results[m][r];
+    if (CompareResults(result, own) <= 0) return false;
+    own = result;
+    if (p < 1 || p > SlotCount) return true;
+    int32_t rank = 0;
+    for (const tscoreentry& e : store.names)
+        if (e.score.players == p && CompareResults(result, e.score.results[m][r]) <= 0) ++rank;
+    if (rank < 1 || rank > TopPlaces) return true;
+    auto& list = store.table[m][r][p];
+    // The key leaves its old place (the places below move up) and takes its
+    // new one (the places from there move down). Done in two steps, so a
+    // list read from a file that had it placed above its rank cannot end up
+    // naming it twice.
+    for (int k = 1; k <= TopPlaces; ++k)
+        if (list[k] == index + 1) {
+            for (int j = k; j < TopPlaces; ++j) list[j] = list[j + 1];
+            list[TopPlaces] = 0;
+            break;
+        }
+    for (int k = TopPlaces; k > rank; --k) list[k] = list[k - 1];
+    list[rank] = index + 1;
+    return true;
+}
+
+// A key as entries are matched: team size and letters without their case.
+std::string MatchingKey(const tscoreentry& e) {
+    std::string k = std::to_string(e.score.players) + '/';
+    for (char c : e.key) k += char(FoldCase(uint8_t(c)));
+    return k;
+}
+}  // namespace
+
+bool FileResultInto(tscorestore& store, const std::string& key, int32_t p, int32_t m, int32_t r,
+                    const tresult& result, int32_t& index) {
+    index = FindOrAddEntry(store.names, key, p);
+    return FileResultAt(store, index, m, r, result);
+}
+
 void StoreHighScore() {
     const int32_t m = GameMode, r = RoomNo;
     int32_t p = 0;
     std::string key;
     BuildPlayersKey(p, key);
     if (m < 1 || m > ModeCount || r < 1 || r > RoomAnswerCount) return;
-    // A team key may read like a single name that holds a "+"; an entry is
-    // therefore found by its key and its number of players together.
-    int found = -1;
-    for (size_t i = 0; i < HiScoreNames.size(); ++i) {
-        if (HiScoreNames[i].score.players == p && SameKey(HiScoreNames[i].key, key)) {
-            found = int(i);
-            break;
-        }
-    }
-    if (found < 0) {
-        tscoreentry e;
-        e.key = key;
-        e.score.players = p;
-        HiScoreNames.push_back(e);
-        found = int(HiScoreNames.size()) - 1;
-    }
-    HiScoreIndex = found;
-    tresult& own = HiScoreNames[size_t(found)].score.results[m][r];
-    NewBest = CompareResults(MatchResult, own) > 0;
-    if (!NewBest) return;
-    own = MatchResult;
-    if (p < 1 || p > SlotCount) return;
-    int32_t rank = 0;
-    for (const tscoreentry& e : HiScoreNames)
-        if (e.score.players == p && CompareResults(MatchResult, e.score.results[m][r]) <= 0) ++rank;
-    if (rank < 1 || rank > TopPlaces) return;
-    auto& list = HiScoreTable[m][r][p];
-    // The key leaves its old place (the places below move up) and takes its
-    // new one (the places from there move down). Done in two steps, so a
-    // list read from a file that had it placed above its rank cannot end up
-    // naming it twice.
-    for (int k = 1; k <= TopPlaces; ++k)
-        if (list[k] == HiScoreIndex + 1) {
-            for (int j = k; j < TopPlaces; ++j) list[j] = list[j + 1];
-            list[TopPlaces] = 0;
-            break;
-        }
-    for (int k = TopPlaces; k > rank; --k) list[k] = list[k - 1];
-    list[rank] = HiScoreIndex + 1;
+    // Filed in place: the store is the game's own, lent for the filing.
+    tscorestore store{std::move(HiScoreNames), HiScoreTable};
+    NewBest = FileResultInto(store, key, p, m, r, MatchResult, HiScoreIndex);
+    HiScoreNames = std::move(store.names);
+    HiScoreTable = store.table;
 }
 
 void ClearHighScores() {
@@ -229,44 +256,58 @@ void ClearHighScores() {
     HiScoreTable = {};
 }
 
-std::string HiScoreFileBytes() {
-    Randomize();
-    uint32_t seed = ScrambleWord();
+tscorestore HiScoreSnapshot() { return tscorestore{HiScoreNames, HiScoreTable}; }
+
+std::string StoreFileBytes(const tscorestore& store, uint32_t seed) {
+    trandom gen{seed};
     std::string out;
     PutLE32(out, seed);
-    RandSeed = seed;
     std::vector<int32_t> table(TableWords);
-    std::memcpy(table.data(), &HiScoreTable, TableBytes);
+    std::memcpy(table.data(), &store.table, TableBytes);
     out.resize(4 + TableBytes);
-    for (size_t i = 0; i < TableWords; ++i) SetLE32(out, 4 + 4 * i, uint32_t(table[i]) ^ ScrambleWord());
+    for (size_t i = 0; i < TableWords; ++i) SetLE32(out, 4 + 4 * i, uint32_t(table[i]) ^ ScrambleWord(gen));
     std::string block;
-    for (const tscoreentry& e : HiScoreNames) block += e.key + "\r\n";
+    for (const tscoreentry& e : store.names) block += e.key + "\r\n";
     PutLE32(out, uint32_t(block.size()));
     size_t words = block.size() / 4;
-    for (size_t i = 0; i < words; ++i) PutLE32(out, GetLE32(block, 4 * i) ^ ScrambleWord());
+    for (size_t i = 0; i < words; ++i) PutLE32(out, GetLE32(block, 4 * i) ^ ScrambleWord(gen));
     out.append(block, 4 * words, std::string::npos);
     int32_t w[RecordWords];
-    for (const tscoreentry& e : HiScoreNames) {
+    for (const tscoreentry& e : store.names) {
         RecordToWords(e.score, w);
-        for (size_t i = 0; i < RecordWords; ++i) PutLE32(out, uint32_t(w[i]) ^ ScrambleWord());
+        for (size_t i = 0; i < RecordWords; ++i) PutLE32(out, uint32_t(w[i]) ^ ScrambleWord(gen));
     }
     return out;
 }
 
-std::string ParseHiScoreFile(const std::string& bytes, std::string* dropped) {
+std::string HiScoreFileBytes() {
+    Randomize();
+    const uint32_t seed = uint32_t(Random(ScrambleBound));
+    const tscorestore store = HiScoreSnapshot();
+    std::string out = StoreFileBytes(store, seed);
+    // The game's generator ends where the scrambling ended.
+    trandom gen{seed};
+    const size_t draws = TableWords + (out.size() - HeaderBytes - store.names.size() * RecordBytes) / 4 +
+                         store.names.size() * RecordWords;
+    for (size_t i = 0; i < draws; ++i) gen.Random(ScrambleBound);
+    RandSeed = gen.seed;
+    return out;
+}
+
+std::string ParseStoreFile(const std::string& bytes, tscorestore& store, std::string* dropped, trandom& gen) {
     if (dropped) dropped->clear();
-    ClearHighScores();
+    store = tscorestore{};
     if (bytes.size() < HeaderBytes) return "the file is too short";
     uint32_t length = GetLE32(bytes, 4 + TableBytes);
     if (length > bytes.size() - HeaderBytes) return "the name block runs past the end of the file";
     size_t recordsAt = HeaderBytes + length;
     size_t recordBytes = bytes.size() - recordsAt;
-    RandSeed = GetLE32(bytes, 0);
+    gen.seed = GetLE32(bytes, 0);
     std::vector<int32_t> table(TableWords);
-    for (size_t i = 0; i < TableWords; ++i) table[i] = int32_t(GetLE32(bytes, 4 + 4 * i) ^ ScrambleWord());
+    for (size_t i = 0; i < TableWords; ++i) table[i] = int32_t(GetLE32(bytes, 4 + 4 * i) ^ ScrambleWord(gen));
     std::string block = bytes.substr(HeaderBytes, length);
     for (size_t i = 0; i < length / 4; ++i) {
-        SetLE32(block, 4 * i, GetLE32(block, 4 * i) ^ ScrambleWord());
+        SetLE32(block, 4 * i, GetLE32(block, 4 * i) ^ ScrambleWord(gen));
     }
     // Keys end with CR LF; a lone CR or LF belongs to the key.
     std::vector<std::string> keys;
@@ -282,7 +323,7 @@ std::string ParseHiScoreFile(const std::string& bytes, std::string* dropped) {
     int32_t w[RecordWords];
     for (size_t k = 0; k < keys.size(); ++k) {
         for (size_t i = 0; i < RecordWords; ++i)
-            w[i] = int32_t(GetLE32(bytes, recordsAt + k * RecordBytes + 4 * i) ^ ScrambleWord());
+            w[i] = int32_t(GetLE32(bytes, recordsAt + k * RecordBytes + 4 * i) ^ ScrambleWord(gen));
         entries[k].key = std::move(keys[k]);
         WordsToRecord(w, entries[k].score);
     }
@@ -290,71 +331,117 @@ std::string ParseHiScoreFile(const std::string& bytes, std::string* dropped) {
         if (v < 0 || size_t(v) > entries.size()) return "the table points past the list of names";
     const std::string drops = DropImpossible(entries, table);
     if (dropped) *dropped = drops;
-    HiScoreNames = std::move(entries);
-    std::memcpy(static_cast<void*>(&HiScoreTable), table.data(), TableBytes);
+    store.names = std::move(entries);
+    std::memcpy(static_cast<void*>(&store.table), table.data(), TableBytes);
     return {};
+}
+
+std::string ParseHiScoreFile(const std::string& bytes, std::string* dropped) {
+    trandom gen{RandSeed};
+    tscorestore store;
+    const std::string complaint = ParseStoreFile(bytes, store, dropped, gen);
+    RandSeed = gen.seed;
+    ClearHighScores();
+    if (!complaint.empty()) return complaint;
+    HiScoreNames = std::move(store.names);
+    HiScoreTable = store.table;
+    return {};
+}
+
+void MergeStores(tscorestore& base, const tscorestore& ours) {
+    // Our entries find theirs by key and team size; a file that holds a key
+    // twice pairs its first with our first, its second with our second.
+    std::unordered_map<std::string, std::vector<int32_t>> theirs;
+    for (size_t i = 0; i < base.names.size(); ++i) theirs[MatchingKey(base.names[i])].push_back(int32_t(i));
+    std::unordered_map<std::string, size_t> seen;
+    std::vector<int32_t> at(ours.names.size());
+    for (size_t i = 0; i < ours.names.size(); ++i) {
+        const std::string k = MatchingKey(ours.names[i]);
+        const size_t n = seen[k]++;
+        const auto found = theirs.find(k);
+        if (found != theirs.end() && n < found->second.size()) {
+            at[i] = found->second[n];
+            continue;
+        }
+        tscoreentry e;
+        e.key = ours.names[i].key;
+        e.score.players = ours.names[i].score.players;
+        base.names.push_back(e);
+        at[i] = int32_t(base.names.size()) - 1;
+    }
+    auto file = [&](size_t i, int m, int r) {
+        const tresult& result = ours.names[i].score.results[m][r];
+        if (!AllZero(result)) FileResultAt(base, at[i], m, r, result);
+    };
+    // Our places in the order of our lists, so that equal results of ours
+    // keep the order they have here; a result filed again is no better than
+    // itself and changes nothing.
+    for (int m = 1; m <= ModeCount; ++m)
+        for (int r = 1; r <= RoomAnswerCount; ++r)
+            for (int p = 1; p <= SlotCount; ++p)
+                for (int k = 1; k <= TopPlaces; ++k)
+                    if (const int32_t w = ours.table[m][r][p][k]; w > 0 && size_t(w) <= ours.names.size())
+                        file(size_t(w) - 1, m, r);
+    for (size_t i = 0; i < ours.names.size(); ++i)
+        for (int m = 1; m <= ModeCount; ++m)
+            for (int r = 1; r <= RoomAnswerCount; ++r) file(i, m, r);
 }
 
 void InstallHighScoreHooks() { FileMatchResultHook = FileMatchResult; }
 
 void LoadHighScores(const std::string& path) {
     ClearHighScores();
-    damagedPath.clear();
     RemoveStaleTempFiles(path);
     std::string bytes;
     std::string complaint, dropped;
     const tReadStatus read = ReadFileLimited(path, bytes, MaxHiScoreBytes);
     if (read == tReadStatus::missing) return;
+    if (read == tReadStatus::notAFolder) {
+        // Nothing is damaged: the folder itself cannot be there.
+        std::fprintf(stderr, "hlidka: %s cannot be read (%s); the high scores start empty\n", path.c_str(),
+                     PathProblem(path).c_str());
+        return;
+    }
     if (read != tReadStatus::ok)
         complaint = ReadProblem(read, MaxHiScoreBytes);
     else
         complaint = ParseHiScoreFile(bytes, &dropped);
-    if (!dropped.empty()) {
-        // The file as found is kept aside at the next save: what was dropped
-        // is not ours to throw away.
-        damagedPath = path;
+    // What was dropped is not ours to throw away: the next save keeps the
+    // file as found aside.
+    if (!dropped.empty())
         std::fprintf(stderr, "hlidka: %s: dropped %s; kept the rest\n", path.c_str(), dropped.c_str());
-    }
     if (complaint.empty()) return;
-    damagedPath = path;
     ClearHighScores();
     std::fprintf(stderr, "hlidka: %s is damaged (%s); the high scores start empty\n", path.c_str(),
                  complaint.c_str());
 }
 
-namespace {
-// Copies the damaged store to the first free name of hsc.tab.damaged,
-// hsc.tab.damaged.1, ...: a copy kept before is never overwritten.
-bool KeepAside(const std::string& path, std::string& error) {
-    for (int n = 0; n < MaxKeptAside; ++n) {
-        const std::string aside = path + ".damaged" + (n == 0 ? std::string() : "." + std::to_string(n));
-        std::error_code ec;
-        if (std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found) continue;
-        if (std::filesystem::copy_file(path, aside, std::filesystem::copy_options::none, ec)) return true;
-        if (ec == std::errc::file_exists) continue;
-        error = aside + ": " + ec.message();
-        return false;
-    }
-    error = "every name up to " + path + ".damaged." + std::to_string(MaxKeptAside - 1) + " is taken";
-    return false;
-}
-}  // namespace
-
-bool SaveHighScores(const std::string& path) {
-    std::string bytes = HiScoreFileBytes();
-    if (damagedPath == path) {
-        // Whatever is left of a damaged store is not ours to throw away.
-        std::string error;
-        if (!KeepAside(path, error)) {
-            // Without the copy, saving would be the end of the old file.
-            std::fprintf(stderr, "hlidka: %s was not replaced: it could not be kept aside (%s)\n", path.c_str(),
-                         error.c_str());
-            return false;
+tsaveresult SaveStoreFile(const tscorestore& ours, const std::string& path) {
+    tsaveresult res = SaveOwnFile(path, MaxHiScoreBytes, [&ours](const std::string* old, std::string& content) {
+        tscorestore merged;
+        bool damaged = false;
+        if (old) {
+            trandom gen;
+            std::string dropped;
+            damaged = !ParseStoreFile(*old, merged, &dropped, gen).empty() || !dropped.empty();
         }
-        damagedPath.clear();
-    }
-    std::string error;
-    if (WriteFileAtomically(path, bytes, &error)) return true;
-    std::fprintf(stderr, "hlidka: the high scores could not be saved to %s: %s\n", path.c_str(), error.c_str());
-    return false;
+        trandom seeder{ClockSeed()};
+        const uint32_t seed = uint32_t(seeder.Random(ScrambleBound));
+        if (merged.names.empty()) {
+            // Nothing to merge with: the store is written as it stands.
+            content = StoreFileBytes(ours, seed);
+        } else {
+            MergeStores(merged, ours);
+            content = StoreFileBytes(merged, seed);
+        }
+        return damaged;
+    });
+    if (res.ok() && !res.keptAside.empty())
+        std::fprintf(stderr, "hlidka: %s was damaged; it is kept as %s\n", path.c_str(), res.keptAside.c_str());
+    if (!res.ok())
+        std::fprintf(stderr, "hlidka: the high scores could not be saved to %s: %s\n", path.c_str(),
+                     res.error.c_str());
+    return res;
 }
+
+bool SaveHighScores(const std::string& path) { return SaveStoreFile(HiScoreSnapshot(), path).ok(); }

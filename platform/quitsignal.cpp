@@ -1,0 +1,80 @@
+#include "platform/quitsignal.h"
+
+#include <SDL.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+namespace {
+std::atomic<int> quitSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler may only touch a lock-free flag");
+
+// A pipe the handler writes a byte into, so that a sleep waiting on it wakes.
+int wakeRead = -1, wakeWrite = -1;
+
+extern "C" void NoteQuitSignal(int sig) {
+    const int savedErrno = errno;
+    int none = 0;
+    quitSignal.compare_exchange_strong(none, sig);
+    if (wakeWrite >= 0) {
+        const char byte = 1;
+        // Full or not, the pipe is readable: the sleep wakes either way.
+        if (::write(wakeWrite, &byte, 1) < 0) {
+        }
+    }
+    // The terminal or the pipe that took standard error may be gone; the
+    // last lines written there must not end the game before it has saved.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, nullptr);
+    errno = savedErrno;
+}
+}  // namespace
+
+void CatchQuitSignals() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    int fds[2];
+    if (wakeRead < 0 && ::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+        wakeRead = fds[0];
+        wakeWrite = fds[1];
+    }
+    struct sigaction note {};
+    note.sa_handler = NoteQuitSignal;
+    sigemptyset(&note.sa_mask);
+    // Reads and writes go on where they were; the loop sees the note within a timer beat.
+    note.sa_flags = SA_RESTART;
+    for (int sig : {SIGHUP, SIGINT, SIGTERM}) {
+        // Started with it ignored (nohup, a background job of a script):
+        // whoever started the game wants it to carry on, and it does.
+        struct sigaction was {};
+        if (sigaction(sig, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) continue;
+        sigaction(sig, &note, nullptr);
+    }
+}
+
+int QuitSignal() { return quitSignal.load(); }
+
+void SleepUnlessQuit(uint32_t ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        if (QuitSignal() != 0) return;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return;
+        if (wakeRead < 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(left));
+            continue;
+        }
+        pollfd wake{wakeRead, POLLIN, 0};
+        ::poll(&wake, 1, int(left));
+    }
+}
+
+void ForgetQuitSignal() { quitSignal.store(0); }

@@ -1,0 +1,17 @@
+#pragma once
+// SIGHUP (the terminal closed), SIGINT (Ctrl+C) and SIGTERM (the session
+// ending, kill) ask the game to quit the orderly way, files saved, rather
+// than end it on the spot. The handler only notes the signal; the event
+// loop, the sleeps and the game's own box look at the note.
+#include <cstdint>
+
+// Before SDL starts: SDL's own handlers are kept out, ours go in. A signal
+// the game was started with ignored stays ignored.
+void CatchQuitSignals();
+// The signal that asked the game to quit; 0 while none has.
+int QuitSignal();
+// Sleeps up to ms, waking at once when a quit signal comes (or has come):
+// one sleep, not a series of short ones.
+void SleepUnlessQuit(uint32_t ms);
+// Tests: forget a signal seen.
+void ForgetQuitSignal();

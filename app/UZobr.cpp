@@ -9,6 +9,7 @@
 #include "app/phones.h"
 #include "app/refresh.h"
 #include "app/saving.h"
+#include "app/watch.h"
 #include "content/modes.h"
 #include "content/roster.h"
 #include "content/screens.h"
@@ -158,7 +159,7 @@ void TimerResults() {
         FlowCalls.drawResults(*BackCanvas, GameMode, RoomNo, IsCoopMode(GameMode) ? ActiveSlots() : 1);
     // The hint shows when a key will be taken, not while keys hammered at
     // the end of the match are still being dropped.
-    if (resultsOnScreen && TickDiff(TickCount(), resultsShownAt) >= ResultsKeyDelayMs) DrawResultsHint(*BackCanvas);
+    if (resultsOnScreen && TickDiff(TickCount(), resultsShownAt) >= ResultsKeyDelayMs) DrawResultsHint(*BackCanvas, CanWatchAgain());
     Present();
     if (!resultsOnScreen) {
         resultsOnScreen = true;
@@ -184,10 +185,15 @@ void ModeIntroInput(const tinput& in) {
     }
 }
 
-void ResultsInput() {
+void ResultsInput(const tinput& in) {
     if (resultsOnScreen && TickDiff(TickCount(), resultsShownAt) >= ResultsKeyDelayMs) {
         resultsOnScreen = false;
-        Screen = ScrMainMenu;
+        if (in.command == tcommand::WatchAgain && !ReplayToWatch().events.empty()) {
+            BeginWatching(ReplayToWatch());
+        } else {
+            LeaveWatchedResults();
+            Screen = ScrMainMenu;
+        }
     }
 }
 
@@ -308,6 +314,10 @@ void GameTimerTimer() {
         }
         break;
     case ScrMatch:
+        if (Watching()) {
+            WatchTimer();
+            break;
+        }
         FlowCalls.advanceMatch();
         // The last frame of a match is shown even when the match just ended.
         if (!DrawnEveryRefresh() || Screen != ScrMatch) {
@@ -340,8 +350,13 @@ void FormInput(const tinput& in) {
     case ScrNameEntry: FlowCalls.nameEntryKey(in); break;
     case ScrPlayerSetup: PlayerSetupInput(in); break;
     case ScrRoomChoice: RoomChoiceInput(in); break;
-    case ScrMatch: MatchInput(in); break;
-    case ScrResults: ResultsInput(); break;
+    case ScrMatch:
+        if (Watching())
+            WatchInput(in);
+        else
+            MatchInput(in);
+        break;
+    case ScrResults: ResultsInput(in); break;
     }
     if (naming && Screen != ScrNameEntry && Screen != ScrPlayerSetup) FlowCalls.rosterLeft();
 }

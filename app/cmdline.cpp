@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/boxtexts.h"
+#include "app/export.h"
 #include "app/phones.h"
 #include "app/startup.h"
 #include "platform/window.h"
@@ -42,12 +43,33 @@ bool ParseCommandLine(int argc, const char* const* argv, tcommandline& out, std:
         } else if (arg.rfind("--data=", 0) == 0) {
             if (arg.size() == 7) return fail("option '--data' needs the folder that holds the game's data");
             out.dataDir = arg.substr(7);
+        } else if (arg == "--replay") {
+            if (i + 1 >= argc || !argv[i + 1] || !argv[i + 1][0]) return fail("option '--replay' needs a replay file");
+            out.replay = argv[++i];
+        } else if (arg == "--export") {
+            if (i + 2 >= argc || !argv[i + 1] || !argv[i + 1][0] || !argv[i + 2] || !argv[i + 2][0])
+                return fail("option '--export' needs a replay file and the video file to write");
+            out.exportReplay = argv[++i];
+            out.exportClip = argv[++i];
+        } else if (arg == "--scale" || arg == "--threads") {
+            const bool scale = arg == "--scale";
+            const int lo = 1, hi = scale ? 4 : 64;
+            char* end = nullptr;
+            const char* v = i + 1 < argc && argv[i + 1] ? argv[i + 1] : "";
+            const long n = std::strtol(v, &end, 10);
+            if (!*v || *end || n < lo || n > hi)
+                return fail("option '" + arg + "' needs a whole number from " + std::to_string(lo) + " to " +
+                            std::to_string(hi));
+            (scale ? out.scale : out.threads) = int32_t(n);
+            ++i;
         } else if (arg.rfind("-", 0) == 0 && arg.size() > 1) {
             return fail("unknown option '" + arg + "'");
         } else {
             return fail("unexpected argument '" + arg + "'");
         }
     }
+    if (!out.replay.empty() && !out.exportReplay.empty())
+        return fail("give either '--replay' or '--export'");
     return true;
 }
 
@@ -81,6 +103,10 @@ std::string HelpText(const tdatasearch& data) {
         "               draw at most N pictures a second (default: one at every\n"
         "               refresh of the display, 60 a second when it does not say);\n"
         "               20 or less draws one picture per step of the game\n"
+        "  --replay FILE  watch a recorded match (the game keeps the last 30)\n"
+        "  --export FILE MP4  write a recorded match as a video clip (H.264 and\n"
+        "               AAC in MP4) and exit; with --scale N the picture is N times\n"
+        "               800 x 600, with --threads N the encoder uses N cores (all)\n"
         "  --help       show this help and exit\n"
         "  --version    show the version and exit\n"
         "\n"
@@ -90,6 +116,7 @@ std::string HelpText(const tdatasearch& data) {
     std::string where = OwnFilesFolder().empty() ? "  (the folder the game is started from)" : "";
     t += "Player names: " + Shown(OwnFilePath("players.cfg")) + where + "\n";
     t += "High scores:  " + Shown(OwnFilePath("hsc.tab")) + where + "\n";
+    t += "Replays:      " + Shown(OwnFilePath("replays")) + "/" + where + "\n";
     if (data.dir.empty()) t += "\n" + NoDataMessage(data) + "\n";
     return t;
 }
@@ -127,8 +154,15 @@ int RunFromCommandLine(int argc, const char* const* argv, const char* version, c
         return 1;
     }
     SetDataDir(data.dir);
+    if (!options.exportReplay.empty()) {
+        texportoptions exportOptions;
+        exportOptions.scale = options.scale;
+        exportOptions.threads = options.threads;
+        if (options.frameRate > 0) exportOptions.frameRate = options.frameRate;
+        return RunExport(options.exportReplay, options.exportClip, exportOptions);
+    }
     SetStartWindowed(options.window);
     PhonesAtStart = options.phones;
     SetFrameRateCap(options.frameRate);
-    return RunGame();
+    return RunGame(options.replay);
 }

@@ -2,6 +2,7 @@
 #pragma once
 // The command line: a handful of options a player may type or a launcher
 // may pass, and where the game finds its data and keeps its own files.
+#include <cstdint>
 #include <string>
 
 #include "platform/paths.h"
@@ -13,6 +14,10 @@ struct tcommandline {
     bool phones = false;  // open the phones at start
     int frameRate = 0;    // --frame-rate N: at most N pictures a second; 0 the display's pace
     std::string dataDir;  // --data DIR; empty when not given
+    std::string replay;   // --replay FILE: the game opens by playing it
+    std::string exportReplay, exportClip;  // --export FILE MP4
+    int32_t scale = 1;    // --scale N of the clip
+    int32_t threads = 0;  // --threads N of the clip's encoder; 0 every core
 };
 
 // Reads the options after the program's name. False, with a message for the

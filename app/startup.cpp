@@ -10,7 +10,9 @@
 #include "app/boxtexts.h"
 #include "app/phones.h"
 #include "app/refresh.h"
+#include "app/replays.h"
 #include "app/saving.h"
+#include "app/watch.h"
 #include "content/controls.h"
 #include "content/roster.h"
 #include "gfx/scene.h"
@@ -46,13 +48,14 @@ void InstallMessagePainter() {
     });
 }
 
-int RunGame() {
+int RunGame(const std::string& replayFile) {
     // First of all, so that no signal finds the game without its way out.
     CatchQuitSignals();
     // The world reaches the screens and the high-score store only through
     // these, so they are in place before anything can start a match.
     InstallFlow();
     InstallHighScoreHooks();
+    ReplayRecordedHook = KeepReplayInBackground;
     HighScoresChangedHook = SaveScoresSoon;
     InstallMessagePainter();
     StartSoundSystem();
@@ -65,6 +68,15 @@ int RunGame() {
         // its own mode and the picture is scaled into it.
         LoadRoster(OwnFilePath("players.cfg"));
         LoadHighScores(OwnFilePath("hsc.tab"));
+        treplay watched;
+        if (!replayFile.empty()) {
+            std::string why;
+            if (LoadReplay(replayFile, watched, why) != treplayread::ok) {
+                CloseGameWindow();
+                StopSoundSystem();
+                return Failed(why, "Záznam nelze přehrát.\n\n" + why);
+            }
+        }
 
         std::string error;
         if (!OpenGameWindow(&error)) {
@@ -75,6 +87,7 @@ int RunGame() {
         } else {
             FormCreate();
             if (PhonesAtStart) StartPhones();
+            if (!replayFile.empty()) BeginWatching(watched);
             EventHandlers handlers;
             // The phones: what they ask of the roster is carried out before
             // each timer event, and each press is answered when it was handled.
@@ -93,6 +106,8 @@ int RunGame() {
             RunEventLoop(handlers);
             StopPhones();
             CloseGameWindow();
+            // A match being watched has put its own line-up in place.
+            LeaveWatchedResults();
             SaveOwnFilesNow();
         }
     } catch (const DataFileError& e) {
@@ -104,6 +119,7 @@ int RunGame() {
     }
     StopPhones();
     CloseGameWindow();
+    FinishKeepingReplays();
     // Saves handed over before a failure are finished, not cut short.
     FinishFileJobs();
     StopSoundSystem();

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <string>
+
 // The program from start to end: modules up, own files read, window made,
 // the event loop, files written, modules down. Returns the exit code.
-int RunGame();
+// With a replay file the game opens by playing it, then shows its results.
+int RunGame(const std::string& replayFile = "");
 
 // Lets the game draw a message box itself where the system's cannot show;
 // it needs no data files.

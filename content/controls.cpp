@@ -21,6 +21,8 @@ tcommand CommandOf(uint16_t vk) {
     case 'J': return tcommand::Rename;
     case 'P': return tcommand::ChangeSide;
     case 'T': return tcommand::Phones;
+    case 'R': return tcommand::WatchAgain;
+    case 'F': return tcommand::Faster;
     default: return tcommand::None;
     }
 }

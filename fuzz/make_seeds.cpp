@@ -13,10 +13,15 @@
 #include "fuzz/hsc_scramble.h"
 #include "gfx/surface.h"
 #include "platform/bytes.h"
+#include "platform/clock.h"
 #include "platform/cp1250.h"
 #include "platform/random.h"
+#include "sound/sound.h"
 #include "ui/UHiScore.h"
+#include "world/hooks.h"
 #include "world/match.h"
+#include "world/rules.h"
+#include "world/replay.h"
 
 namespace fs = std::filesystem;
 
@@ -223,6 +228,43 @@ void Waves() {
     // A data chunk of no bytes plays nothing.
     Put("wave", "empty.wav", wave(1, 8, 0));
 }
+// Replays of short matches made by the world itself: a shot, an uneven
+// clock, Esc; each with a first byte that has the fuzzer make its checksum
+// right and play its first steps, and one that has it take the file as it is.
+void Replays() {
+    UseFakeClock(1000);
+    SetPlaySoundHook([](const std::string&, int) { AdvanceFakeClock(3); });
+    const struct {
+        int mode, room;
+        bool tour;
+    } matches[] = {{1, 1, false}, {6, 1, true}, {9, 2, false}, {12, 2, false}};
+    int n = 0;
+    for (const auto& m : matches) {
+        InitRoster();
+        for (int i = 1; i <= 3; ++i) PlayerDefs[i].active = true;
+        PlayerDefs[2].side = 2;
+        GameMode = m.mode;
+        RoomNo = m.room;
+        TourBothRooms = m.tour;
+        RandSeed = uint32_t(77 + n);
+        static bool ended = false;
+        ended = false;
+        MatchEndedHook = [] { ended = true; };
+        StartMatch(false);
+        for (int t = 1; t <= 60 && !ended; ++t) {
+            if (t % 9 == 0) PlayerFires(1 + t % 3);
+            AdvanceFakeClock(t % 10 == 0 ? 200 : 50);
+            AdvanceMatch();
+        }
+        if (!ended) AbortMatch();
+        const std::string bytes = ReplayBytes(LastReplay());
+        Put("replay", "match" + std::to_string(n) + "-sealed.vhr", "\x03" + bytes);
+        Put("replay", "match" + std::to_string(n) + ".vhr", std::string(1, '\0') + bytes);
+        ++n;
+    }
+    SetPlaySoundHook(nullptr);
+    MatchEndedHook = nullptr;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -239,6 +281,7 @@ int main(int argc, char** argv) {
     Waves();
     PhoneFrames();
     Sets();
+    Replays();
     Take(game, "Gmx", ".gmx", "gmx", 8 << 10);
     Take(game, "Gmx", ".p16", "p16", 64 << 10);
     Take(game, "Menu", ".bmp", "bmp", 8 << 10);

@@ -28,7 +28,9 @@ enum class tcommand : uint8_t {
     Erase,       // the character before the cursor (Backspace)
     Delete,      // the character under the cursor
     Rename,      // J on the set-up: name the chosen player
-    ChangeSide,  // P on the set-up: the chosen player changes sides
+    ChangeSide,  // P on the set-up: the chosen player changes sides; P pauses a match watched again
+    WatchAgain,  // R on the results: the match again
+    Faster,      // F while a match is watched again: four times faster, and back
     Phones,      // T on the set-up: open the phones, or close them
 };
 

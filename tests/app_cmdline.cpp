@@ -23,6 +23,44 @@ struct tparsecase {
     const char* errorMentions;  // for a failure: the message names what was wrong
 };
 
+TEST(CommandLine, ReplayAndExportOptions) {
+    const struct {
+        std::vector<const char*> args;
+        bool ok;
+        const char *replay, *exported, *clip;
+        int32_t scale, threads;
+        const char* errorMentions;
+    } cases[] = {
+        {{"--replay", "a.vhr"}, true, "a.vhr", "", "", 1, 0, nullptr},
+        {{"--export", "a.vhr", "a.mp4"}, true, "", "a.vhr", "a.mp4", 1, 0, nullptr},
+        {{"--export", "a.vhr", "a.mp4", "--scale", "2", "--threads", "1"}, true, "", "a.vhr", "a.mp4", 2, 1, nullptr},
+        {{"--replay"}, false, "", "", "", 1, 0, "--replay"},
+        {{"--export", "a.vhr"}, false, "", "", "", 1, 0, "--export"},
+        {{"--export", "a.vhr", ""}, false, "", "", "", 1, 0, "--export"},
+        {{"--scale", "0"}, false, "", "", "", 1, 0, "--scale"},
+        {{"--scale", "5"}, false, "", "", "", 1, 0, "--scale"},
+        {{"--scale", "2x"}, false, "", "", "", 1, 0, "--scale"},
+        {{"--threads"}, false, "", "", "", 1, 0, "--threads"},
+        {{"--replay", "a.vhr", "--export", "a.vhr", "a.mp4"}, false, "", "", "", 1, 0, "either"},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv{"hlidka"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        tcommandline cl;
+        std::string error;
+        ASSERT_EQ(ParseCommandLine(int(argv.size()), argv.data(), cl, &error), c.ok) << c.args.size() << " " << error;
+        if (!c.ok) {
+            EXPECT_NE(error.find(c.errorMentions), std::string::npos) << error;
+            continue;
+        }
+        EXPECT_EQ(cl.replay, c.replay);
+        EXPECT_EQ(cl.exportReplay, c.exported);
+        EXPECT_EQ(cl.exportClip, c.clip);
+        EXPECT_EQ(cl.scale, c.scale);
+        EXPECT_EQ(cl.threads, c.threads);
+    }
+}
+
 TEST(CommandLine, OptionsAndMistakes) {
     const tparsecase cases[] = {
         {{}, true, false, false, false, "", nullptr},

@@ -247,8 +247,10 @@ void DrawVersusResults(TCanvas& canvas) {
     }
 }
 
-void DrawResultsHint(TCanvas& canvas) {
-    static const std::string hint = W("cokoliv - zpět do menu");
+void DrawResultsHint(TCanvas& canvas, bool watchAgain) {
+    static const std::string plain = W("cokoliv - zpět do menu");
+    static const std::string withReplay = W("R - znovu přehrát      cokoliv jiného - zpět do menu");
+    const std::string& hint = watchAgain ? withReplay : plain;
     canvas.Font.Bold = true;
     canvas.Font.Size = 8;
     const int width = canvas.TextWidth(hint);

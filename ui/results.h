@@ -10,8 +10,9 @@
 
 void DrawResults(TCanvas& canvas, int mode, int room, int players);
 void DrawVersusResults(TCanvas& canvas);
-// The hint line of both screens, drawn once a key leads back to the menu.
-void DrawResultsHint(TCanvas& canvas);
+// The hint line of both screens, drawn once a key leads back to the menu;
+// watchAgain names R as well.
+void DrawResultsHint(TCanvas& canvas, bool watchAgain = false);
 // "Vítězství!" or "Prohra!" centred on the screen, written over the frozen
 // last frame of a match while its decision sounds.
 void DrawDecisionBanner(TCanvas& canvas, bool victory);

@@ -14,6 +14,7 @@
 #include "world/geom.h"
 #include "world/hooks.h"
 #include "world/rules.h"
+#include "world/replay.h"
 #include "world/things.h"
 #include "world/tuning.h"
 #include "world/walls.h"
@@ -43,6 +44,7 @@ void ResetWorld(bool KeepTotals) {
 }
 
 void StartMatch(bool ContinueTour) {
+    if (!ContinueTour) ReplayMatchStarted();
     ResetWorld(ContinueTour);
     if (!ContinueTour) {
         for (int i = 1; i <= SlotCount; ++i) {
@@ -110,16 +112,18 @@ void RuleTheMatch() {
 void AdvanceMatch() {
     if (MatchOver || advancing) return;
     advancing = true;
+    ReplayTimerBegins();
     RuleTheMatch();
     // The first event of a match takes one step, as if the last had come on time.
-    if (LastStepTime == 0) LastStepTime = TickCount() - TimerEventMs;
+    if (LastStepTime == 0) LastStepTime = MatchClock() - TimerEventMs;
     // No backlog is carried over: a late event catches up, then the
     // reference is set to the present.
-    while (TickDiff(TickCount(), LastStepTime) > StepLagMs && !MatchOver) {
+    while (TickDiff(MatchClock(), LastStepTime) > StepLagMs && !MatchOver) {
         StepWorld();
         LastStepTime += StepMs;
     }
-    LastStepTime = TickCount();
+    LastStepTime = MatchClock();
+    ReplayTimerEnds();
     advancing = false;
 }
 
@@ -130,10 +134,12 @@ void EndMatch() {
         return;
     }
     if (FileMatchResultHook) FileMatchResultHook();
+    ReplayMatchEnded();
     if (MatchEndedHook) MatchEndedHook();
 }
 
 void AbortMatch() {
+    ReplayAborted();
     MatchAborted = true;
     EndMatch();
 }

@@ -12,6 +12,7 @@
 #include "world/state.h"
 #include "world/geom.h"
 #include "world/hooks.h"
+#include "world/replay.h"
 #include "world/things.h"
 #include "world/walls.h"
 #include "world/tuning.h"
@@ -137,10 +138,13 @@ int32_t FiringSlot(const tinput& in) {
 
 void PlayerFires(int32_t slot) {
     if (IsTrainingMode(GameMode)) {
-        if (slot == 1 && charCount >= 1 && chars[1].active) Fire(chars[1]);
+        if (slot != 1) return;
+        ReplayFired(1);
+        if (charCount >= 1 && chars[1].active) Fire(chars[1]);
         return;
     }
     if (slot < 1 || slot > SlotCount || !PlayerDefs[slot].active) return;
+    ReplayFired(slot);
     for (int i = 1; i <= charCount; ++i)
         if (chars[i].active && chars[i].player == slot) Fire(chars[i]);
 }

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/cp1250.h"
 #include "platform/errorbox.h"
+#include "platform/paths.h"
 #include "platform/keys.h"
 #include "platform/random.h"
 #include "sound/sound.h"
@@ -25,6 +26,7 @@
 #include "world/chars.h"
 #include "world/hooks.h"
 #include "world/match.h"
+#include "world/replay.h"
 #include "world/rules.h"
 #include "world/things.h"
 #include "world/walls.h"
@@ -41,6 +43,8 @@ std::vector<std::string> errorTexts;
                  "usage: simulate --mode M --room R [--players 1,4,9] [--sides 1,2,1] [--seed S]\n"
                  "                [--ticks N | --until-end] [--press T:KEY ...] [--hiscore FILE] [--bench]\n"
                  "                [--contacts]  (then a line: fastest legs, how long figures stay close)\n"
+                 "                [--record FILE]  (the match's replay)\n"
+                 "       simulate --replay FILE [--hiscore FILE]  (plays a replay, as recorded)\n"
                  "  R: 1 gym, 2 pub, 3 both rooms in one match\n"
                  "  KEY: a key code (decimal or 0x..) or ESC, F1, Q, CTRL, SPACE, N, DOWN, NUM0, PLUS, LMB, RMB\n");
     if (SimExtraUsage) std::fprintf(stderr, "%s", SimExtraUsage);
@@ -142,6 +146,10 @@ void ParseOptions(const std::vector<std::string>& args, tsimoptions& o) {
             if (i + 1 >= args.size()) Usage("--hiscore needs a file");
             o.hiscore = args[i + 1];
             i += 2;
+        } else if (a == "--record" || a == "--replay") {
+            if (i + 1 >= args.size()) Usage(a + " needs a file");
+            (a == "--record" ? o.record : o.replay) = args[i + 1];
+            i += 2;
         } else if (a == "--contacts") {
             contactStats = true;
             i += 1;
@@ -157,6 +165,12 @@ void ParseOptions(const std::vector<std::string>& args, tsimoptions& o) {
         }
     }
     if (o.bench) return;
+    if (!o.replay.empty()) {
+        if (haveMode || haveRoom || haveTicks || o.untilEnd || !o.presses.empty() || !o.players.empty() ||
+            !o.sides.empty() || !o.record.empty())
+            Usage("--replay takes the match, its line-up and presses from the file");
+        return;
+    }
     if (!haveMode || !haveRoom) Usage("--mode and --room are required");
     if (haveTicks && o.untilEnd) Usage("give either --ticks or --until-end");
     if (!o.sides.empty() && o.sides.size() != o.players.size()) Usage("--sides needs one side per player");
@@ -320,6 +334,27 @@ int64_t RunMatchEvents(const tsimoptions& o) {
     return t;
 }
 
+// The replay's events in order: presses reach the match as they come, each
+// timer event advances it with the clock readings the recording holds.
+int64_t RunReplayEvents() {
+    int64_t t = 0;
+    while (!matchEnded) {
+        const treplaystep step = ReplayNext();
+        if (step == treplaystep::end) break;
+        if (step != treplaystep::timer) continue;
+        ++t;
+        AdvanceFakeClock(50);
+        AdvanceMatch();
+        if (contactStats) SampleContacts();
+        if (SimOnFrame) SimOnFrame(t);
+    }
+    StopReplay();
+    if (!ReplayFitted())
+        std::fprintf(stderr, "simulate: %s does not fit this game's rules; the match went differently\n",
+                     SimOptions.replay.c_str());
+    return t;
+}
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
     tsimoptions& o = SimOptions;
@@ -342,6 +377,23 @@ int main(int argc, char** argv) {
     InitRoster();
     ClearHighScores();
     if (!o.hiscore.empty()) LoadHighScores(o.hiscore);
+    if (!o.replay.empty()) {
+        treplay r;
+        std::string why;
+        if (LoadReplay(o.replay, r, why) != treplayread::ok) {
+            std::fprintf(stderr, "simulate: %s\n", why.c_str());
+            return 1;
+        }
+        if (SimBeforeMatch) SimBeforeMatch();
+        MatchDecidedHook = [](bool) { SleepMs(2000); };
+        MatchEndedHook = [] { matchEnded = true; };
+        StartReplay(r);
+        int64_t events = RunReplayEvents();
+        PrintWorld(matchEnded);
+        if (contactStats) PrintContacts(events);
+        if (!o.hiscore.empty() && !SaveHighScores(o.hiscore)) return 1;
+        return ReplayFitted() ? 0 : 1;
+    }
     for (size_t i = 0; i < o.players.size(); ++i) {
         PlayerDefs[o.players[i]].active = true;
         if (!o.sides.empty()) PlayerDefs[o.players[i]].side = uint8_t(o.sides[i]);
@@ -364,5 +416,12 @@ int main(int argc, char** argv) {
     PrintWorld(ended);
     if (contactStats) PrintContacts(events);
     if (!o.hiscore.empty() && !SaveHighScores(o.hiscore)) return 1;
+    if (!o.record.empty()) {
+        std::string error;
+        if (!WriteFileAtomically(o.record, ReplayBytes(RecordingSoFar()), &error)) {
+            std::fprintf(stderr, "simulate: %s\n", error.c_str());
+            return 1;
+        }
+    }
     return 0;
 }

@@ -17,6 +17,8 @@ struct tsimoptions {
     bool untilEnd = false;
     std::vector<std::pair<int64_t, uint16_t>> presses;  // before timer event T, key KEY
     std::string hiscore;           // store file loaded before and saved after
+    std::string record;            // the match's replay is written here
+    std::string replay;            // the match is played from this replay instead
     bool bench = false;
 };
 

@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/export.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+#include "Draw/UPic.h"
+#include "content/roster.h"
+#include "gfx/between.h"
+#include "gfx/scene.h"
+#include "gfx/surface.h"
+#include "platform/clock.h"
+#include "platform/errorbox.h"
+#include "platform/video.h"
+#include "platform/window.h"
+#include "sound/sound.h"
+#include "sound/system.h"
+#include "ui/results.h"
+#include "ui/status.h"
+#include "ui/text.h"
+#include "world/hooks.h"
+#include "world/match.h"
+
+namespace {
+// The game stands on a decided match's last frame with the outcome over it
+// for this long; an aborted one for the short pause Esc makes.
+constexpr uint32_t DecidedHoldMs = 2000;
+constexpr uint32_t AbortHoldMs = 500;
+
+// What the world's hooks tell the export loop.
+bool decided = false;
+bool ended = false;
+
+void AnnounceDecision(bool victory) {
+    DrawScene();
+    DrawStatus();
+    DrawDecisionBanner(*BackCanvas, victory);
+    decided = true;
+}
+
+// One picture of the match at `clock` on the recording's clock: between two
+// steps when the clip has more pictures than the world has steps.
+void DrawMatchAt(const texportoptions& o, uint32_t clock) {
+    if (o.frameRate > int32_t(1000 / StepIntervalMs))
+        DrawSceneBetween(StepFraction(clock));
+    else
+        DrawScene();
+    DrawStatus();
+}
+
+// The span of the recording in milliseconds: to its last clock reading.
+uint32_t RecordedSpan(const treplay& r) {
+    return r.readings.empty() ? 0 : r.readings.back() - r.startClock;
+}
+
+struct texport {
+    const texportoptions& o;
+    TVideoFile& video;
+    TSfxThread& worker;
+    TAudioDevice& device;
+    uint32_t totalMs = 0;
+    int64_t frames = 0;       // pictures written
+    int64_t soundFrames = 0;  // sound frames written
+    std::vector<int16_t> mix;
+    std::chrono::steady_clock::time_point shownAt{};
+    bool terminal = ::isatty(2) == 1;
+    int shownTenth = 0;
+
+    double FrameMs() const { return 1000.0 / o.frameRate; }
+    // The time of picture k from the match's start, in milliseconds.
+    double FrameTime(int64_t k) const { return double(k) * FrameMs(); }
+
+    // One picture (drawn anew or the one before) and the sound that plays while it shows.
+    bool Emit(bool redraw, std::string& error) {
+        if (redraw) {
+            if (!video.AddPicture(reinterpret_cast<const uint16_t*>(BackBitmap->ScanLine(0)), BackBitmap->RowStep(),
+                                  error))
+                return false;
+        } else if (!video.RepeatPicture(error)) {
+            return false;
+        }
+        ++frames;
+        const int64_t soundEnd = int64_t(std::llround(double(frames) * 44100.0 / o.frameRate));
+        const uint32_t n = uint32_t(soundEnd - soundFrames);
+        worker.Pass(true);
+        mix.resize(size_t(n) * 2);
+        device.Mix(mix.data(), n);
+        soundFrames = soundEnd;
+        if (!video.AddSound(mix.data(), n, error)) return false;
+        Progress(false);
+        return true;
+    }
+
+    // On a terminal one line counts up; into a log, a line every tenth.
+    void Progress(bool last) {
+        if (!o.progress) return;
+        const double all = totalMs / 1000.0, done = std::fmin(FrameTime(frames) / 1000.0, all);
+        const int percent = last || all <= 0 ? 100 : int(std::min(100.0, 100 * done / all));
+        if (terminal) {
+            const auto now = std::chrono::steady_clock::now();
+            if (!last && now - shownAt < std::chrono::milliseconds(250)) return;
+            shownAt = now;
+            std::fprintf(stderr, "\rhlidka: exporting %3d %% (%.1f of %.1f s)%s", percent, done, all,
+                         last ? "\n" : "");
+        } else if ((last && shownTenth < 10) || percent / 10 > shownTenth) {
+            shownTenth = percent / 10;
+            std::fprintf(stderr, "hlidka: exporting %3d %% (%.1f of %.1f s)\n", percent, done, all);
+        }
+        std::fflush(stderr);
+    }
+};
+}  // namespace
+
+bool ExportReplay(const treplay& r, const std::string& mp4, const texportoptions& o, std::string& error) {
+    // The world's pauses (after a decision, after Esc) cost no time here.
+    UseFakeClock(r.startClock);
+    auto picture = std::make_unique<TBitmap>(kScreenWidth, kScreenHeight, pf16bit);
+    TBitmap* oldBitmap = BackBitmap;
+    TCanvas* oldCanvas = BackCanvas;
+    BackBitmap = picture.get();
+    BackCanvas = &picture->Canvas();
+    TextCanvas = BackCanvas;
+    auto decidedBefore = MatchDecidedHook;
+    auto endedBefore = MatchEndedHook;
+    auto fileBefore = FileMatchResultHook;
+    MatchDecidedHook = AnnounceDecision;
+    MatchEndedHook = [] { ended = true; };
+    // Watching is not playing: nothing goes into the high scores.
+    FileMatchResultHook = nullptr;
+
+    // The game's own mixer, pulled by hand in step with the pictures.
+    TAudioDevice* device = nullptr;
+    auto sounds = std::make_unique<TSoundSystem>([&device] {
+        auto d = TAudioDevice::OpenOffline(44100);
+        device = d.get();
+        return d;
+    });
+    std::unique_ptr<TSoundSystem> gameSounds = std::move(SoundSystem);
+    bool ok = sounds->Open();
+    sounds->SetMasterVolume(1000);
+    TSfxThread* worker = ok ? sounds->StartManualWorker() : nullptr;
+    SoundSystem = std::move(sounds);
+
+    tvideosettings settings;
+    settings.scale = o.scale;
+    settings.frameRate = o.frameRate;
+    settings.threads = o.threads;
+    std::unique_ptr<TVideoFile> video = worker ? TVideoFile::Create(mp4, settings, error) : nullptr;
+    if (!worker) error = "cannot start the offline mixer";
+    ok = video != nullptr;
+
+    if (ok) {
+        texport e{o, *video, *worker, *device, 0, 0, 0, {}, {}, ::isatty(2) == 1, 0};
+        // The clip runs from the match's start to its last recorded moment and
+        // the pause that follows.
+        e.totalMs = RecordedSpan(r);
+        decided = ended = false;
+        StartReplay(r);
+        double eventTime = 0;  // of the timer event about to run, from the start
+        bool changed = true;
+        double heldUntil = -1;  // the decided match's last frame stays up till then
+        bool started = false;
+        uint32_t clockAtZero = r.startClock;  // the recording's clock at the clip's start
+        const bool between = o.frameRate > int32_t(1000 / StepIntervalMs);
+        int32_t gap = 0;
+        while (ok && !ended) {
+            const treplaystep step = ReplayNext(&gap);
+            if (step == treplaystep::end) break;
+            if (step == treplaystep::press) {
+                changed = true;
+                continue;
+            }
+            eventTime += gap;
+            if (!started) {
+                // The clip starts with the match's first picture.
+                clockAtZero = r.startClock + uint32_t(gap);
+                eventTime = 0;
+                started = true;
+            }
+            while (ok && e.FrameTime(e.frames) < eventTime) {
+                const bool held = e.FrameTime(e.frames) < heldUntil;
+                const bool redraw = (changed || between) && !held;
+                if (redraw) {
+                    DrawMatchAt(o, clockAtZero + uint32_t(std::llround(e.FrameTime(e.frames))));
+                    changed = false;
+                }
+                ok = e.Emit(redraw || e.frames == 0, error);
+            }
+            AdvanceMatch();
+            changed = true;
+            if (decided) {
+                decided = false;
+                heldUntil = eventTime + DecidedHoldMs;
+                // The banner is drawn over the frame; it shows from the next picture on.
+                ok = ok && e.Emit(true, error);
+                changed = false;
+            }
+        }
+        StopReplay();
+        if (ok) {
+            // The last step is shown too.
+            const double end = std::max(eventTime + (MatchAborted ? AbortHoldMs : 1), heldUntil);
+            e.totalMs = uint32_t(std::max<double>(e.totalMs, end));
+            while (ok && e.FrameTime(e.frames) < end) {
+                const bool redraw = changed && e.FrameTime(e.frames) >= heldUntil;
+                if (redraw) {
+                    DrawMatchAt(o, clockAtZero + uint32_t(std::llround(e.FrameTime(e.frames))));
+                    changed = false;
+                }
+                ok = e.Emit(redraw || e.frames == 0, error);
+            }
+        }
+        ok = ok && video->Finish(error);
+        e.Progress(true);
+    }
+    video.reset();
+    SoundSystem = std::move(gameSounds);
+    MatchDecidedHook = decidedBefore;
+    MatchEndedHook = endedBefore;
+    FileMatchResultHook = fileBefore;
+    BackBitmap = oldBitmap;
+    BackCanvas = oldCanvas;
+    TextCanvas = oldCanvas;
+    UseRealClock();
+    if (!ok) {
+        std::error_code ec;
+        std::filesystem::remove(mp4, ec);
+    }
+    return ok;
+}
+
+int RunExport(const std::string& replayPath, const std::string& mp4, const texportoptions& options) {
+    treplay r;
+    std::string why;
+    if (LoadReplay(replayPath, r, why) != treplayread::ok) {
+        std::fprintf(stderr, "hlidka: %s\n", why.c_str());
+        return 1;
+    }
+    try {
+        LoadSprites();
+    } catch (const DataFileError& e) {
+        std::fprintf(stderr, "hlidka: %s\n", e.what());
+        return 1;
+    }
+    InitRoster();
+    std::string error;
+    if (!ExportReplay(r, mp4, options, error)) {
+        std::fprintf(stderr, "hlidka: cannot export %s: %s\n", replayPath.c_str(), error.c_str());
+        return 1;
+    }
+    if (!ReplayFitted())
+        std::fprintf(stderr, "hlidka: %s does not fit this game's rules; the clip shows the match going differently\n",
+                     replayPath.c_str());
+    return 0;
+}

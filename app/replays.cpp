@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/replays.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "content/modes.h"
+#include "platform/cp1250.h"
+#include "platform/paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* ReplayExtension = ".vhr";
+
+// A game text as a part of a file name: plain letters and digits, Czech
+// letters without their marks, everything else a single dash.
+std::string Slug(const std::string& cp1250) {
+    static const std::string marked = W("áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ");
+    static const std::string plain = "acdeeinorstuuyzacdeeinorstuuyz";
+    std::string out;
+    for (char c : cp1250) {
+        const size_t at = marked.find(c);
+        char p = at != std::string::npos ? plain[at] : char(std::tolower(uint8_t(c)));
+        if (uint8_t(c) >= 0x80 && at == std::string::npos) p = '-';
+        if (!std::isalnum(uint8_t(p))) p = '-';
+        if (p == '-' && (out.empty() || out.back() == '-')) continue;
+        out += p;
+    }
+    while (!out.empty() && out.back() == '-') out.pop_back();
+    return out;
+}
+
+std::mutex writing;
+std::thread writer;
+}  // namespace
+
+std::string ReplayFolder() { return OwnFilePath("replays") + "/"; }
+
+std::string ReplayFileName(const treplay& r) {
+    const std::time_t when = std::time_t(r.recordedAt);
+    std::tm local{};
+    localtime_r(&when, &local);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%d_%H-%M-%S", &local);
+    const std::string room = r.tour ? Slug(RoomNames[1]) + "-" + Slug(RoomNames[2]) : Slug(RoomNames[r.room]);
+    return std::string(date) + "_" + Slug(ModeNames[r.mode]) + "_" + room + ReplayExtension;
+}
+
+bool KeepReplay(const treplay& r, const std::string& folder) {
+    const std::string bytes = ReplayBytes(r);
+    // Nothing is written that the game would refuse to play.
+    treplay check;
+    std::string why;
+    if (ParseReplay(bytes, check, why) != treplayread::ok) {
+        std::fprintf(stderr, "hlidka: the match's replay is not kept: %s\n", why.c_str());
+        return false;
+    }
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const std::string name = ReplayFileName(r);
+    std::string path = folder + name;
+    // Two matches ended within one second keep both.
+    for (int n = 2; fs::exists(path, ec) && n < 100; ++n)
+        path = folder + name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ReplayExtension;
+    std::string error;
+    if (!WriteFileAtomically(path, bytes, &error)) {
+        std::fprintf(stderr, "hlidka: the match's replay is not kept: %s\n", error.c_str());
+        return false;
+    }
+    // The names begin with the date and time, so they sort oldest first.
+    std::vector<std::string> kept;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        if (e.is_regular_file(ec) && e.path().extension() == ReplayExtension) kept.push_back(e.path().string());
+    std::sort(kept.begin(), kept.end());
+    for (size_t i = 0; i + KeptReplays < kept.size(); ++i) fs::remove(kept[i], ec);
+    return true;
+}
+
+void KeepReplayInBackground(const treplay& r) {
+    std::lock_guard<std::mutex> guard(writing);
+    if (writer.joinable()) writer.join();
+    writer = std::thread([copy = r] { KeepReplay(copy, ReplayFolder()); });
+}
+
+void FinishKeepingReplays() {
+    std::lock_guard<std::mutex> guard(writing);
+    if (writer.joinable()) writer.join();
+}

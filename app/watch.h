@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Watching a match again: from the results (R) or `hlidka --replay FILE`.
+// The recorded match plays with its pictures and sounds at its own pace;
+// F runs it four times faster and back, P pauses, Esc returns to the
+// results. The world ends exactly as it did, so the results are the same;
+// nothing is filed among the high scores or recorded again, and the line-up
+// the players had set comes back when the results are left.
+#include <cstdint>
+
+#include "gfx/surface.h"
+#include "platform/input.h"
+#include "world/replay.h"
+
+constexpr int32_t WatchFastFactor = 4;
+
+// Starts the match of `r` on the match screen.
+void BeginWatching(const treplay& r);
+// What R on the results plays: the match just watched, else the last one played.
+const treplay& ReplayToWatch();
+bool Watching();
+// The timer of the match screen while watching: runs the recorded events
+// that are due, then draws.
+void WatchTimer();
+// Back (Esc), Faster (F), ChangeSide (P: pause and go on); the players' keys do nothing.
+void WatchInput(const tinput& in);
+// Leaving the results of a watched match (or the game, even while watching):
+// the players' own line-up back.
+void LeaveWatchedResults();
+// Whether R on the results plays the match again (the results hint says so).
+bool CanWatchAgain();

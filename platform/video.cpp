@@ -1,0 +1,262 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/video.h"
+
+#include <algorithm>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+std::string AvError(const char* what, int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return std::string(what) + ": " + text;
+}
+}  // namespace
+
+struct TVideoFile::tstate {
+    tvideosettings settings;
+    std::string path;
+    AVFormatContext* format = nullptr;
+    AVCodecContext* video = nullptr;
+    AVCodecContext* audio = nullptr;
+    AVStream* videoStream = nullptr;
+    AVStream* audioStream = nullptr;
+    SwsContext* scaler = nullptr;
+    AVFrame* picture = nullptr;  // YUV, the file's size
+    AVFrame* sound = nullptr;    // one AAC frame of planar floats
+    AVPacket* packet = nullptr;
+    int64_t pictures = 0;
+    int64_t samples = 0;      // sound frames handed to the encoder
+    int32_t soundFill = 0;    // frames waiting in `sound`
+    bool havePicture = false;
+    bool opened = false;      // the file's header is written
+
+    ~tstate() {
+        sws_freeContext(scaler);
+        av_frame_free(&picture);
+        av_frame_free(&sound);
+        av_packet_free(&packet);
+        avcodec_free_context(&video);
+        avcodec_free_context(&audio);
+        if (format) {
+            if (format->pb) avio_closep(&format->pb);
+            avformat_free_context(format);
+        }
+    }
+
+    // Hands `frame` (nullptr: the end) to an encoder and writes every packet it gives back.
+    bool Encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame, std::string& error) {
+        int rc = avcodec_send_frame(codec, frame);
+        if (rc < 0) {
+            error = AvError("cannot encode", rc);
+            return false;
+        }
+        for (;;) {
+            rc = avcodec_receive_packet(codec, packet);
+            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
+            if (rc < 0) {
+                error = AvError("cannot encode", rc);
+                return false;
+            }
+            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            rc = av_interleaved_write_frame(format, packet);
+            if (rc < 0) {
+                error = AvError(path.c_str(), rc);
+                return false;
+            }
+        }
+    }
+
+    bool FlushSound(std::string& error) {
+        if (soundFill == 0) return true;
+        // The last frame is padded with silence.
+        for (int ch = 0; ch < 2; ++ch) {
+            float* p = reinterpret_cast<float*>(sound->data[ch]);
+            std::fill(p + soundFill, p + sound->nb_samples, 0.0f);
+        }
+        if (av_frame_make_writable(sound) < 0) return false;
+        sound->pts = samples;
+        samples += sound->nb_samples;
+        soundFill = 0;
+        return Encode(audio, audioStream, sound, error);
+    }
+};
+
+TVideoFile::TVideoFile(std::unique_ptr<tstate> state) : s(std::move(state)) {}
+TVideoFile::~TVideoFile() = default;
+
+std::unique_ptr<TVideoFile> TVideoFile::Create(const std::string& path, const tvideosettings& settings,
+                                               std::string& error) {
+    // The encoders' own chatter is not for players; failures come back as errors.
+    av_log_set_level(AV_LOG_ERROR);
+    auto s = std::make_unique<tstate>();
+    s->settings = settings;
+    s->path = path;
+    const int outW = settings.width * settings.scale, outH = settings.height * settings.scale;
+    int rc = avformat_alloc_output_context2(&s->format, nullptr, "mp4", path.c_str());
+    if (rc < 0 || !s->format) {
+        error = AvError("cannot make an MP4 file", rc);
+        return nullptr;
+    }
+    const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");
+    const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    if (!h264 || !aac) {
+        error = "this system's FFmpeg has no H.264 (libx264) or AAC encoder";
+        return nullptr;
+    }
+
+    s->videoStream = avformat_new_stream(s->format, nullptr);
+    s->video = avcodec_alloc_context3(h264);
+    s->audioStream = avformat_new_stream(s->format, nullptr);
+    s->audio = avcodec_alloc_context3(aac);
+    s->picture = av_frame_alloc();
+    s->sound = av_frame_alloc();
+    s->packet = av_packet_alloc();
+    if (!s->videoStream || !s->video || !s->audioStream || !s->audio || !s->picture || !s->sound || !s->packet) {
+        error = "out of memory";
+        return nullptr;
+    }
+
+    AVCodecContext* v = s->video;
+    v->width = outW;
+    v->height = outH;
+    v->pix_fmt = AV_PIX_FMT_YUV420P;
+    v->time_base = AVRational{1, settings.frameRate};
+    v->framerate = AVRational{settings.frameRate, 1};
+    v->gop_size = settings.frameRate * 2;
+    v->thread_count = settings.threads;
+    // The fastest preset keeps an export far quicker than the match; a
+    // constant quality keeps the flat cartoon colours clean.
+    av_opt_set(v->priv_data, "preset", "ultrafast", 0);
+    av_opt_set(v->priv_data, "crf", "20", 0);
+    if (s->format->oformat->flags & AVFMT_GLOBALHEADER) v->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    rc = avcodec_open2(v, h264, nullptr);
+    if (rc < 0) {
+        error = AvError("cannot start the H.264 encoder", rc);
+        return nullptr;
+    }
+    avcodec_parameters_from_context(s->videoStream->codecpar, v);
+    s->videoStream->time_base = v->time_base;
+    s->videoStream->avg_frame_rate = v->framerate;
+
+    AVCodecContext* a = s->audio;
+    a->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    a->sample_rate = int(settings.sampleRate);
+    av_channel_layout_default(&a->ch_layout, 2);
+    a->bit_rate = 160000;
+    a->time_base = AVRational{1, int(settings.sampleRate)};
+    if (s->format->oformat->flags & AVFMT_GLOBALHEADER) a->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    rc = avcodec_open2(a, aac, nullptr);
+    if (rc < 0) {
+        error = AvError("cannot start the AAC encoder", rc);
+        return nullptr;
+    }
+    avcodec_parameters_from_context(s->audioStream->codecpar, a);
+    s->audioStream->time_base = a->time_base;
+
+    s->picture->format = AV_PIX_FMT_YUV420P;
+    s->picture->width = outW;
+    s->picture->height = outH;
+    s->sound->format = AV_SAMPLE_FMT_FLTP;
+    s->sound->nb_samples = a->frame_size > 0 ? a->frame_size : 1024;
+    s->sound->sample_rate = a->sample_rate;
+    av_channel_layout_copy(&s->sound->ch_layout, &a->ch_layout);
+    if (av_frame_get_buffer(s->picture, 0) < 0 || av_frame_get_buffer(s->sound, 0) < 0) {
+        error = "out of memory";
+        return nullptr;
+    }
+    // Nearest neighbour: every game pixel becomes a sharp square.
+    s->scaler = sws_getContext(settings.width, settings.height, AV_PIX_FMT_RGB565LE, outW, outH, AV_PIX_FMT_YUV420P,
+                               SWS_POINT, nullptr, nullptr, nullptr);
+    if (!s->scaler) {
+        error = "cannot convert the pictures";
+        return nullptr;
+    }
+
+    rc = avio_open(&s->format->pb, path.c_str(), AVIO_FLAG_WRITE);
+    if (rc < 0) {
+        error = AvError(path.c_str(), rc);
+        return nullptr;
+    }
+    // The index goes to the front, so a player starts before the file is all there.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "movflags", "+faststart", 0);
+    rc = avformat_write_header(s->format, &options);
+    av_dict_free(&options);
+    if (rc < 0) {
+        error = AvError(path.c_str(), rc);
+        return nullptr;
+    }
+    s->opened = true;
+    return std::unique_ptr<TVideoFile>(new TVideoFile(std::move(s)));
+}
+
+bool TVideoFile::AddPicture(const uint16_t* pixels, int32_t rowStep, std::string& error) {
+    if (av_frame_make_writable(s->picture) < 0) {
+        error = "out of memory";
+        return false;
+    }
+    const uint8_t* src[1] = {reinterpret_cast<const uint8_t*>(pixels)};
+    const int srcStride[1] = {rowStep};
+    sws_scale(s->scaler, src, srcStride, 0, s->settings.height, s->picture->data, s->picture->linesize);
+    s->havePicture = true;
+    return RepeatPicture(error);
+}
+
+bool TVideoFile::RepeatPicture(std::string& error) {
+    if (!s->havePicture) {
+        error = "no picture to repeat";
+        return false;
+    }
+    s->picture->pts = s->pictures++;
+    return s->Encode(s->video, s->videoStream, s->picture, error);
+}
+
+bool TVideoFile::AddSound(const int16_t* frames, uint32_t count, std::string& error) {
+    while (count > 0) {
+        if (s->soundFill == 0 && av_frame_make_writable(s->sound) < 0) {
+            error = "out of memory";
+            return false;
+        }
+        const uint32_t room = uint32_t(s->sound->nb_samples - s->soundFill);
+        const uint32_t n = std::min(room, count);
+        float* left = reinterpret_cast<float*>(s->sound->data[0]) + s->soundFill;
+        float* right = reinterpret_cast<float*>(s->sound->data[1]) + s->soundFill;
+        for (uint32_t i = 0; i < n; ++i) {
+            left[i] = float(frames[2 * i]) / 32768.0f;
+            right[i] = float(frames[2 * i + 1]) / 32768.0f;
+        }
+        frames += 2 * n;
+        count -= n;
+        s->soundFill += int32_t(n);
+        if (s->soundFill == s->sound->nb_samples) {
+            s->sound->pts = s->samples;
+            s->samples += s->sound->nb_samples;
+            s->soundFill = 0;
+            if (!s->Encode(s->audio, s->audioStream, s->sound, error)) return false;
+        }
+    }
+    return true;
+}
+
+bool TVideoFile::Finish(std::string& error) {
+    if (!s->opened) return false;
+    if (!s->FlushSound(error)) return false;
+    if (!s->Encode(s->video, s->videoStream, nullptr, error)) return false;
+    if (!s->Encode(s->audio, s->audioStream, nullptr, error)) return false;
+    const int rc = av_write_trailer(s->format);
+    s->opened = false;
+    if (rc < 0) {
+        error = AvError(s->path.c_str(), rc);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every mode, and the tour of both rooms, played through the game's own
+// screen flow (key records to FormInput, the timer to GameTimerTimer) with the
+// match's real rules: the replay the game keeps plays in the runner to the
+// very JSON the runner prints for a run with the same presses.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/UZobr.h"
+#include "app/watch.h"
+#include "content/controls.h"
+#include "content/modes.h"
+#include "content/roster.h"
+#include "content/screens.h"
+#include "platform/clock.h"
+#include "platform/keys.h"
+#include "platform/paths.h"
+#include "platform/random.h"
+#include "sound/sound.h"
+#include "world/hooks.h"
+#include "world/match.h"
+#include "world/replay.h"
+#include "world/rules.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Simulate(const std::string& args) {
+    std::string out;
+    FILE* p = ::popen((std::string(TOOLS_DIR) + "/simulate " + args + " 2>&1").c_str(), "r");
+    if (!p) return "cannot run the runner";
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+    return out;
+}
+
+// The screens stand in; the match is the real one.
+void QuietFlow() {
+    InstallFlow();
+    FlowCalls.present = [] {};
+    FlowCalls.paintBlack = [] {};
+    FlowCalls.drawResults = [](TCanvas&, int, int, int) {};
+    FlowCalls.drawVersusResults = [](TCanvas&) {};
+    FlowCalls.drawDecisionBanner = [](TCanvas&, bool) {};
+    FlowCalls.drawScene = [] {};
+    FlowCalls.drawStatus = [] {};
+    FlowCalls.stepRoomCarousel = [] {};
+    FlowCalls.drawRoomChoice = [](TCanvas&) {};
+    FlowCalls.roomChoiceKey = [](const tinput&) { MenuResult = 1; };
+}
+
+const char* const KeyNamesForRunner[SlotCount] = {"F1", "Q", "CTRL", "SPACE", "N", "DOWN", "NUM0", "PLUS", "LMB", "RMB"};
+
+TEST(ReplayThroughTheGame, EveryModeReplaysToTheSameJson) {
+    const fs::path dir = fs::temp_directory_path() / ("hlidka-replay-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    BackPicture = std::make_unique<TBitmap>(800, 600, pf16bit);
+    BackBitmap = BackPicture.get();
+    BackCanvas = &BackPicture->Canvas();
+    SetPlaySoundHook([](const std::string&, int) {});
+    QuietFlow();
+    struct tcase {
+        int mode, room;  // room 3: the tour of both rooms
+        bool oneSide = false;  // all on one side: decided at once, the pause inside a timer event
+    };
+    std::vector<tcase> cases;
+    for (int m = 1; m <= ModeCount; ++m) cases.push_back({m, ModeRule(m).beerTap ? 2 : 1 + m % 2});
+    cases.push_back({11, 3});
+    cases.push_back({6, 3, true});
+    for (const tcase& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + ", room " + std::to_string(c.room));
+        const uint32_t seed = 900u + uint32_t(c.mode * 7 + c.room);
+        const bool training = IsTrainingMode(c.mode);
+        std::vector<int> slots = training ? std::vector<int>{1} : std::vector<int>{1, 4, 6, 9};
+        std::vector<int> sides = c.oneSide ? std::vector<int>{1, 1, 1, 1} : std::vector<int>{1, 2, 1, 2};
+        if (ModeRule(c.mode).playerSide != 0) sides.assign(4, ModeRule(c.mode).playerSide);
+
+        UseFakeClock(70000);
+        ResetScreen();
+        InitRoster();
+        std::string args = "--mode " + std::to_string(c.mode) + " --room " + std::to_string(c.room) +
+                           " --seed " + std::to_string(seed) + " --until-end";
+        if (!training) {
+            std::string players, sideList;
+            for (size_t i = 0; i < slots.size(); ++i) {
+                PlayerDefs[slots[i]].active = true;
+                PlayerDefs[slots[i]].side = uint8_t(sides[i]);
+                players += (i ? "," : "") + std::to_string(slots[i]);
+                sideList += (i ? "," : "") + std::to_string(sides[i]);
+            }
+            args += " --players " + players + " --sides " + sideList;
+        }
+        GameMode = c.mode;
+        RoomNo = c.room;
+        RandSeed = seed;
+        // Into the match the way the room carousel leaves.
+        Screen = ScrRoomChoice;
+        FormInput(KeyInput(VK_RETURN));
+        ASSERT_EQ(Screen, ScrMatch);
+
+        uint32_t draw = seed;
+        int t = 0;
+        while (Screen == ScrMatch && t < 400) {
+            ++t;
+            draw = draw * 1103515245u + 12345u;
+            if ((draw >> 16) % 3 == 0) {
+                const int slot = slots[(draw >> 8) % slots.size()];
+                FormInput(KeyInput(PlayerKeys[slot]));
+                args += " --press " + std::to_string(t) + ":" + KeyNamesForRunner[slot - 1];
+            }
+            if (Screen != ScrMatch) break;
+            AdvanceFakeClock(50);
+            GameTimerTimer();
+        }
+        if (Screen == ScrMatch) {
+            FormInput(KeyInput(VK_ESCAPE));
+            args += " --press " + std::to_string(t + 1) + ":ESC";
+        }
+        ASSERT_EQ(Screen, ScrResults);
+        const std::string file = (dir / "match.vhr").string();
+        std::string error;
+        ASSERT_TRUE(WriteFileAtomically(file, ReplayBytes(LastReplay()), &error)) << error;
+
+        const std::string replayed = Simulate("--replay " + file);
+        const std::string pressed = Simulate(args);
+        EXPECT_EQ(replayed, pressed) << "simulate " << args;
+        EXPECT_NE(replayed.find("\"MatchTicks\":" + std::to_string(MatchTicks) + ","), std::string::npos)
+            << "the runner's match did not end where the game's did: " << replayed.substr(0, 200);
+        EXPECT_NE(replayed.find("\"ended\":true"), std::string::npos);
+        if (c.oneSide) {
+            EXPECT_NE(replayed.find("\"MatchAborted\":false"), std::string::npos) << replayed.substr(0, 200);
+        }
+    }
+    fs::remove_all(dir);
+}
+
+// Watching another evening's replay: its names show, nothing is filed, and
+// the players' own line-up is back once its results are left.
+TEST(ReplayThroughTheGame, WatchingLeavesTheOwnLineUpAndScores) {
+    BackPicture = std::make_unique<TBitmap>(800, 600, pf16bit);
+    BackBitmap = BackPicture.get();
+    BackCanvas = &BackPicture->Canvas();
+    SetPlaySoundHook([](const std::string&, int) {});
+    QuietFlow();
+    static int filed = 0;
+    filed = 0;
+    FileMatchResultHook = [] { ++filed; };
+    UseFakeClock(5000);
+    ResetScreen();
+    InitRoster();
+    PlayerDefs[2].name = "Host";
+    PlayerDefs[2].active = PlayerDefs[3].active = true;
+    PlayerDefs[3].side = 2;
+    GameMode = 6;
+    RoomNo = 1;
+    Screen = ScrRoomChoice;
+    FormInput(KeyInput(VK_RETURN));
+    for (int t = 0; t < 30; ++t) {
+        AdvanceFakeClock(50);
+        GameTimerTimer();
+    }
+    FormInput(KeyInput(VK_ESCAPE));
+    ASSERT_EQ(Screen, ScrResults);
+    ASSERT_EQ(filed, 1);
+    const treplay guests = LastReplay();
+
+    InitRoster();
+    PlayerDefs[1].name = "Own";
+    PlayerDefs[1].active = true;
+    GameMode = 2;
+    BeginWatching(guests);
+    EXPECT_EQ(PlayerDefs[2].name, "Host");
+    EXPECT_FALSE(PlayerDefs[1].active);
+    for (int t = 0; t < 10; ++t) {
+        AdvanceFakeClock(50);
+        GameTimerTimer();
+    }
+    WatchInput(KeyInput(VK_ESCAPE));
+    EXPECT_EQ(Screen, ScrResults);
+    EXPECT_FALSE(Watching());
+    EXPECT_EQ(filed, 1) << "watching filed a result";
+    LeaveWatchedResults();
+    EXPECT_EQ(PlayerDefs[1].name, "Own");
+    EXPECT_TRUE(PlayerDefs[1].active);
+    EXPECT_EQ(GameMode, 2);
+    FileMatchResultHook = nullptr;
+}
+
+}  // namespace

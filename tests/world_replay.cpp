@@ -1,0 +1,253 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Replays: a recorded match plays back to the same world even when the clock
+// ran unevenly; the file survives writing and reading unchanged; damaged,
+// cut and hostile files are refused with a reason, never half read.
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "platform/bytes.h"
+#include "platform/keys.h"
+#include "tests/world_fixture.h"
+#include "world/replay.h"
+#include "world/rules.h"
+
+namespace {
+
+// The parts of the world a match changes, as one comparable text.
+std::string WorldDigest() {
+    std::string s = std::to_string(MatchTicks) + "/" + std::to_string(MatchOver) + std::to_string(MatchAborted) + "/" +
+                    std::to_string(RoomNo) + "/" + std::to_string(DownedCount) + "/" + std::to_string(RandSeed) + ":";
+    for (int i = 1; i <= charCount; ++i) {
+        const tchar& c = chars[i];
+        s += std::to_string(c.active) + "," + std::to_string(c.pivotX) + "," + std::to_string(c.pivotY) + "," +
+             std::to_string(c.heading) + "," + std::to_string(c.ammo) + "," + std::to_string(c.life) + ";";
+    }
+    for (int i = 1; i <= SlotCount; ++i)
+        s += std::to_string(PlayerDefs[i].score) + "," + std::to_string(PlayerDefs[i].lives) + ";";
+    return s + std::to_string(bulletCount) + "/" + std::to_string(thingCount);
+}
+
+struct ReplayTest : WorldTest {
+    void TearDown() override {
+        StopReplay();
+        ReplayRecordedHook = nullptr;
+        WorldTest::TearDown();
+    }
+
+    // A versus match in the pub, where every sound takes the game a few
+    // milliseconds: the clock moves while the world steps, as on a busy PC.
+    void PlayUnevenMatch(int32_t mode, int64_t events) {
+        SetPlaySoundHook([](const std::string&, int) { AdvanceFakeClock(7); });
+        GameMode = mode;
+        RoomNo = 2;
+        for (int s : {1, 3, 6, 9}) PlayerDefs[s].active = true;
+        PlayerDefs[3].side = PlayerDefs[9].side = 2;
+        StartMatch(false);
+        for (int64_t t = 1; t <= events && MatchEndedCount == 0; ++t) {
+            if (t % 7 == 0) PlayerFires(1 + int32_t(t % 10));
+            if (t % 11 == 0) PlayerFires(3);
+            AdvanceFakeClock(t % 13 == 0 ? 180 : 50);
+            AdvanceMatch();
+        }
+    }
+
+    std::string PlayBack(const treplay& r) {
+        InitRoster();
+        MatchEndedCount = 0;
+        StartReplay(r);
+        for (;;) {
+            if (MatchEndedCount != 0) break;
+            const treplaystep step = ReplayNext();
+            if (step == treplaystep::end) break;
+            if (step == treplaystep::timer) AdvanceMatch();
+        }
+        StopReplay();
+        return WorldDigest();
+    }
+};
+
+TEST_F(ReplayTest, AnUnevenMatchPlaysBackToTheSameWorldThroughItsFile) {
+    for (int32_t mode : {6, 8, 10}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        RandSeed = 4242u + uint32_t(mode);
+        PlayUnevenMatch(mode, 900);
+        const std::string recordedWorld = WorldDigest();
+        const std::string bytes = ReplayBytes(RecordingSoFar());
+        treplay read;
+        std::string why;
+        ASSERT_EQ(ParseReplay(bytes, read, why), treplayread::ok) << why;
+        EXPECT_EQ(ReplayBytes(read), bytes);
+        bool general = false;
+        for (const treplayevent& e : read.events) general = general || (e.kind == treplayeventkind::timer && e.count > 1);
+        EXPECT_TRUE(general) << "the clock never moved inside a timer event";
+        EXPECT_GT(read.events.size(), 300u) << "the match ended too soon to show anything";
+
+        SetPlaySoundHook(nullptr);
+        AdvanceFakeClock(123457);  // the clock of a later evening
+        EXPECT_EQ(PlayBack(read), recordedWorld);
+        EXPECT_TRUE(ReplayFitted());
+    }
+}
+
+TEST_F(ReplayTest, TheEndOfAMatchHandsOverTheRecordingOnce) {
+    static int handed = 0;
+    static size_t events = 0;
+    handed = 0;
+    ReplayRecordedHook = [](const treplay& r) {
+        ++handed;
+        events = r.events.size();
+    };
+    PlayUnevenMatch(7, 60);
+    AbortMatch();
+    EXPECT_EQ(handed, 1);
+    ASSERT_GT(events, 60u);
+    EXPECT_EQ(LastReplay().events.back().kind, treplayeventkind::abort);
+    // Watching it again records nothing.
+    PlayBack(LastReplay());
+    EXPECT_EQ(handed, 1);
+}
+
+// A small sound replay to spoil: two slots, a shot, two timer events.
+std::string GoodBytes() {
+    treplay r;
+    r.gameVersion = GameVersion();
+    r.recordedAt = 1765800000;
+    r.mode = 6;
+    r.room = 1;
+    for (int i = 1; i <= SlotCount; ++i) r.slots[i] = {i <= 2, "Karel", 1, PlayerColours[i]};
+    r.randSeed = 99;
+    r.startClock = 5000;
+    r.readings = {5050, 5100, 5103};
+    r.events = {{treplayeventkind::timer, 0, 0, 0},
+                {treplayeventkind::fire, 2, 0, 0},
+                {treplayeventkind::timer, 0, 1, 2}};
+    return ReplayBytes(r);
+}
+
+// The checksum made right again, so the check behind it is reached.
+std::string Sealed(std::string d) {
+    SetLE32(d, d.size() - 4, ReplayChecksum(d, d.size() - 4));
+    return d;
+}
+
+// The event bytes of GoodBytes() replaced by `events`.
+std::string WithEvents(const std::string& events) {
+    std::string d = GoodBytes();
+    size_t lengthAt = d.size() - 8;
+    while (GetLE32(d, lengthAt) != d.size() - 8 - lengthAt) --lengthAt;
+    d = d.substr(0, lengthAt);
+    PutLE32(d, uint32_t(events.size()));
+    d += events;
+    PutLE32(d, 0);
+    return Sealed(d);
+}
+
+treplay Changed(void (*change)(treplay&)) {
+    treplay r;
+    std::string why;
+    EXPECT_EQ(ParseReplay(GoodBytes(), r, why), treplayread::ok) << why;
+    change(r);
+    return r;
+}
+
+TEST(ReplayFile, DamagedFilesAreRefusedWithAReason) {
+    const std::string good = GoodBytes();
+    const size_t versionAt = 7, modeAt = 7 + std::string(GameVersion()).size() + 8;
+    struct tcase {
+        const char* what;
+        std::string bytes;
+        treplayread result;
+        const char* reason;
+    } cases[] = {
+        {"empty", "", treplayread::damaged, "not a replay"},
+        {"another file", "BM" + good.substr(2), treplayread::damaged, "not a replay"},
+        {"a byte changed", std::string(good).replace(modeAt + 20, 1, "X"), treplayread::damaged, "checksum"},
+        {"checksum gone", good.substr(0, good.size() - 4), treplayread::damaged, ""},
+        {"a byte added", Sealed(good.substr(0, good.size() - 4) + "x" + good.substr(good.size() - 4)),
+         treplayread::damaged, "do not fill"},
+        {"older format", std::string(good).replace(4, 2, std::string("\0\0", 2)), treplayread::otherVersion,
+         "replay format 0"},
+        {"other game version", std::string(good).replace(versionAt, 1, "9"), treplayread::otherVersion, "version 9"},
+        {"version unreadable", std::string(good).replace(versionAt, 1, "\x01"), treplayread::damaged, "version"},
+        {"mode 0", Sealed(std::string(good).replace(modeAt, 1, std::string(1, '\0'))), treplayread::damaged, "mode"},
+        {"mode 14", Sealed(std::string(good).replace(modeAt, 1, "\x0e")), treplayread::damaged, "mode"},
+        {"room 3", Sealed(std::string(good).replace(modeAt + 1, 1, "\x03")), treplayread::damaged, "room"},
+        {"tour from the pub", ReplayBytes(Changed([](treplay& r) { r.room = 2, r.tour = true; })), treplayread::damaged, "room"},
+        {"beer tap in the gym", ReplayBytes(Changed([](treplay& r) { r.mode = 9; })), treplayread::damaged, "pub"},
+        {"slot half on", Sealed(std::string(good).replace(modeAt + 3, 1, "\x02")), treplayread::damaged, "slot 1"},
+        {"side 3", ReplayBytes(Changed([](treplay& r) { r.slots[4].side = 3; })), treplayread::damaged, "slot 4"},
+        {"colour past 24 bits", ReplayBytes(Changed([](treplay& r) { r.slots[2].colour = 0x1000000; })),
+         treplayread::damaged, "slot 2"},
+        {"name of 16 bytes", ReplayBytes(Changed([](treplay& r) { r.slots[7].name = std::string(16, 'a'); })),
+         treplayread::damaged, "slot 7"},
+        {"name with a line break", ReplayBytes(Changed([](treplay& r) { r.slots[1].name = "a\nb"; })),
+         treplayread::damaged, "slot 1"},
+        {"name with +", ReplayBytes(Changed([](treplay& r) { r.soloName = "a+b"; })), treplayread::damaged, "name"},
+        {"date before 1970", ReplayBytes(Changed([](treplay& r) { r.recordedAt = -5; })), treplayread::damaged, "date"},
+        {"unknown event", WithEvents("\x05\x90"), treplayread::damaged, "unknown kind 144"},
+        {"shot by slot 0", WithEvents(std::string("\x81\x00", 2)), treplayread::damaged, "slot 0"},
+        {"shot by slot 11", WithEvents("\x81\x0b"), treplayread::damaged, "slot 11"},
+        {"shot cut off", WithEvents("\x05\x81"), treplayread::damaged, "cut off"},
+        {"timer of no readings", WithEvents(std::string("\x80\x00", 2)), treplayread::damaged, "0 clock readings"},
+        {"timer of a million readings", WithEvents("\x80\xc0\x84\x3d\x01\x01"), treplayread::damaged, "1000000"},
+        {"readings the file cannot hold", WithEvents("\x80\x90\x4e\x01\x01"), treplayread::damaged, "cut off"},
+        {"number of six bytes", WithEvents("\x80\x02\x80\x80\x80\x80\x80\x01\x00"), treplayread::damaged, "too"},
+        {"number past 32 bits", WithEvents("\x80\x01\xff\xff\xff\xff\x1f"), treplayread::damaged, "too large"},
+        {"number cut off", WithEvents("\x80\x02\x04\x84"), treplayread::damaged, "cut off"},
+        {"clock running backwards", WithEvents("\x80\x02\x04\x03"), treplayread::damaged, "backwards"},
+        {"a week in one step", WithEvents("\x80\x01\x80\x90\xe4\xc0\x04"), treplayread::damaged, "longer"},
+        {"a week in small steps", WithEvents(std::string(200000, '\x7f') + std::string(200000, '\x7f')),
+         treplayread::damaged, "longer"},
+        {"events only", WithEvents("\x02\x81\x01\x82"), treplayread::ok, ""},
+    };
+    for (const tcase& c : cases) {
+        treplay r;
+        r.mode = 77;
+        std::string why;
+        EXPECT_EQ(ParseReplay(c.bytes, r, why), c.result) << c.what << ": " << why;
+        if (c.result == treplayread::ok) continue;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
+        EXPECT_TRUE(r.events.empty() && r.mode == 1) << c.what << ": a refused file leaves nothing behind";
+    }
+}
+
+TEST(ReplayFile, EveryCutOfAGoodFileIsRefused) {
+    const std::string good = GoodBytes();
+    for (size_t n = 0; n < good.size(); ++n) {
+        treplay r;
+        std::string why;
+        EXPECT_EQ(ParseReplay(good.substr(0, n), r, why), treplayread::damaged) << n << " bytes";
+    }
+}
+
+TEST(ReplayFile, OnlyAReadableFileOfSensibleSizeIsRead) {
+    const auto dir = std::filesystem::temp_directory_path() / ("hlidka-replay-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "a-folder.vhr");
+    const auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return (dir / name).string();
+    };
+    const std::string good = GoodBytes();
+    const struct {
+        std::string path;
+        treplayread result;
+        const char* reason;
+    } cases[] = {
+        {write("good.vhr", good), treplayread::ok, ""},
+        {(dir / "missing.vhr").string(), treplayread::damaged, "missing.vhr"},
+        {(dir / "a-folder.vhr").string(), treplayread::damaged, "a-folder.vhr"},
+        {write("huge.vhr", good + std::string(MaxReplayBytes, '\0')), treplayread::damaged, "huge.vhr"},
+        {write("cut.vhr", good.substr(0, 40)), treplayread::damaged, "cut.vhr is damaged ("},
+        {write("other.vhr", std::string(good).replace(4, 1, "\x07")), treplayread::otherVersion, "other.vhr: it was recorded"},
+    };
+    for (const auto& c : cases) {
+        treplay r;
+        std::string why;
+        EXPECT_EQ(LoadReplay(c.path, r, why), c.result) << c.path << ": " << why;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

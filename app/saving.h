@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // When the own files are saved: the players' line-up as soon as the set-up
 // or the name entry is left, the high scores as soon as a finished match has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a save costs the main thread and what it costs the file thread. The
 // main thread only copies the store and hands it over (SaveScoresSoon); the
 // file thread locks the folder, reads and merges the file, writes, syncs and

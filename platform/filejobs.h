@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The own files are written by a thread of their own, so a slow or stuck
 // disk never holds up a frame: the main thread hands over a job holding a

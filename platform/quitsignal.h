@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SIGHUP (the terminal closed), SIGINT (Ctrl+C) and SIGTERM (the session
 // ending, kill) ask the game to quit the orderly way, files saved, rather

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "Draw/UPic.h"
+#include "gfx/scene.h"
 #include "app/export.h"
 #include "content/roster.h"
 #include "content/screens.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names where room is short: shortened forms that keep two players apart,
 // the set-up slot's two lines, and lists of names wrapped instead of cut.
 // Widths are counted in letters here (ten pixels each, the ellipsis too),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every player finds himself: names over the heads for the first seconds of
 // a room, a player down for good greyed on the panel, the selected player's
 // whole name and each player's side on the set-up screen, and the hint lines
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "Draw/UPic.h"
+#include "gfx/scene.h"
 #include "content/modes.h"
 #include "content/roster.h"
 #include "content/controls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Players' names where room is short: shortened so that two players never
 // read alike, broken into two lines in a set-up slot, and lists of names

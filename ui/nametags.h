@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Who is who at the start: for the first seconds of a room every player's
 // figure carries his name over its head, in his colour, so that each finds

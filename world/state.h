@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the parts of a match share: the mode and room, the clock's count, the
 // rates the mode sets, the floor's areas and the route, and finding a free

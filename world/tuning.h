@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The numbers that make a match play the way it does, in one place, each
 // with what it does. Angles are tenths of a degree (3600 make a turn),

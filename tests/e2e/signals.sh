@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Closing the terminal (SIGHUP), Ctrl+C (SIGINT) and kill (SIGTERM) end the
 # game the way its quit item does: own files saved, window closed, within a
 # second. A name typed in the name box is in players.cfg afterwards, written

@@ -38,7 +38,15 @@ std::string Slug(const std::string& cp1250) {
 }
 
 std::mutex writing;
-std::thread writer;
+// The last match's writer. When the game is ended from outside its loop
+// (Xlib ends the process when the X server goes away) the replay is still
+// finished: a thread left joinable at exit would abort the whole process.
+struct twriter {
+    std::thread thread;
+    ~twriter() {
+        if (thread.joinable()) thread.join();
+    }
+} writer;
 }  // namespace
 
 std::string ReplayFolder() { return OwnFilePath("replays") + "/"; }
@@ -85,11 +93,11 @@ bool KeepReplay(const treplay& r, const std::string& folder) {
 
 void KeepReplayInBackground(const treplay& r) {
     std::lock_guard<std::mutex> guard(writing);
-    if (writer.joinable()) writer.join();
-    writer = std::thread([copy = r] { KeepReplay(copy, ReplayFolder()); });
+    if (writer.thread.joinable()) writer.thread.join();
+    writer.thread = std::thread([copy = r] { KeepReplay(copy, ReplayFolder()); });
 }
 
 void FinishKeepingReplays() {
     std::lock_guard<std::mutex> guard(writing);
-    if (writer.joinable()) writer.join();
+    if (writer.thread.joinable()) writer.thread.join();
 }

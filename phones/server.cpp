@@ -76,6 +76,13 @@ struct tserver {
 
 std::unique_ptr<tserver> server;
 
+// When the game is ended from outside its loop (Xlib ends the process when
+// the X server goes away) the phones are closed in order before the server
+// goes: its keeper thread left joinable at exit would abort the process.
+struct tcloseatexit {
+    ~tcloseatexit();
+} closeAtExit;
+
 bool SameView(const tphoneview& a, const tphoneview& b) {
     return a.screen == b.screen && a.sides == b.sides && a.use.padHeld.item == b.use.padHeld.item &&
            a.use.switchedOn.item == b.use.switchedOn.item && a.side.item == b.side.item &&
@@ -485,6 +492,8 @@ void ClosePhones() {
     mg_exit_library();
     server.reset();
 }
+
+tcloseatexit::~tcloseatexit() { ClosePhones(); }
 
 bool PhonesOpen() { return server != nullptr; }
 

@@ -130,6 +130,11 @@ awk -v s="$sent" -v now="$(date +%s.%N)" 'BEGIN { d = s + 3.2 - now; if (d > 0) 
 shot results
 results_showing results || fail "no results screen a second after the freeze (mean $(brightness results))"
 
+# The hint line comes once keys are taken; a key pressed before that is
+# dropped, and the hint alone would then pass for a change of screen. On a
+# busy machine the results may have come late, so the key waits for it.
+sleep 1
+shot results
 key space
 wait_change results back "a key should leave the results once they have been seen"
 more_than "$(pixels_differing training back)" 1000 && fail "the results should lead back to the training menu"
@@ -150,6 +155,8 @@ xdotool click 1 2>/dev/null
 sleep 1.6
 shot results2
 results_showing results2 || fail "the keys after Esc closed the results (mean $(brightness results2))"
+sleep 1
+shot results2
 key space
 wait_change results2 back2 "a key should leave the results"
 more_than "$(pixels_differing training back2)" 1000 && fail "the results should lead back to the training menu"

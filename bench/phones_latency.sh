@@ -22,26 +22,6 @@ build=${1:?usage: phones_latency.sh BUILD [SECONDS]}
 SECONDS_MEASURED=${2:-10}
 . "$(dirname "$0")/../tests/e2e/common.bash" "$build"
 
-# The second versus mode (everybody for himself), its set-up.
-to_setup() {
-    wait_for_title
-    key space
-    wait_change title main "a key should open the main menu"
-    key Down
-    sleep 0.3
-    key Down
-    sleep 0.3
-    key Return
-    sleep 1.8
-    shot versus
-    key Down
-    sleep 0.3
-    key Return
-    wait_change versus intro "Enter should open the mode's description"
-    key Return
-    wait_change intro setup "a key should open the player set-up"
-}
-
 # Processor time of the game (user + system) in ms, and its distinct frames
 # a second on the screen, over SECONDS_MEASURED.
 measure() {
@@ -66,7 +46,7 @@ start_xvfb
 
 # The keyboard: ten slots switched on with their own keys.
 start_game ${HLIDKA_ARGS:-}
-to_setup
+to_versus_setup
 key F1 q ctrl space n Down KP_Insert KP_Add
 xdotool click 1
 sleep 0.2
@@ -85,7 +65,7 @@ wait_exit 10
 # Ten phones.
 rm -f "$WORK/players.cfg"
 start_game --phones ${HLIDKA_ARGS:-}
-to_setup
+to_versus_setup
 url=$(zbarimg -q --raw "$WORK/setup.png" 2>/dev/null | head -n 1)
 [ -n "$url" ] || fail "no code on the set-up screen"
 mkfifo "$WORK/go" "$WORK/done"

@@ -158,3 +158,25 @@ wait_for_title() {
     done
     not_black title
 }
+
+# From the title to the player set-up of the second versus mode (everybody
+# for himself): the versus menu is the third item, and a menu change fades
+# for 1.4 s. Leaves shots title, main, versus, intro and setup.
+to_versus_setup() {
+    wait_for_title
+    key space
+    wait_change title main "a key should open the main menu"
+    key Down
+    sleep 0.3
+    key Down
+    sleep 0.3
+    key Return
+    sleep 1.8
+    shot versus
+    key Down
+    sleep 0.3
+    key Return
+    wait_change versus intro "Enter should open the mode's description"
+    key Return
+    wait_change intro setup "a key should open the player set-up"
+}

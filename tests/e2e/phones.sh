@@ -13,23 +13,7 @@ command -v zbarimg >/dev/null || fail "no zbarimg (scripts/install-deps.sh insta
 start_xvfb
 start_game
 
-wait_for_title
-key space
-wait_change title main "a key should open the main menu"
-# The versus menu, its second mode (everybody for himself), its set-up.
-key Down
-sleep 0.3
-key Down
-sleep 0.3
-key Return
-sleep 1.8
-shot versus
-key Down
-sleep 0.3
-key Return
-wait_change versus intro "Enter should open the mode's description"
-key Return
-wait_change intro setup "a key should open the player set-up"
+to_versus_setup
 zbarimg -q --raw "$WORK/setup.png" >/dev/null 2>&1 && fail "a code shows before the phones were opened"
 key t
 wait_change setup phones "T should open the phones and show their code"

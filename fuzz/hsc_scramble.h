@@ -12,18 +12,20 @@
 #include "platform/bytes.h"
 #include "platform/random.h"
 
-inline void HscXorWord(std::string& b, size_t at) {
-    SetLE32(b, at, GetLE32(b, at) ^ uint32_t(Random(0x7FFFFFFF)));
+inline void HscXorWords(std::string& b, size_t at, size_t words, trandom& gen) {
+    uint8_t* p = reinterpret_cast<uint8_t*>(b.data()) + at;
+    for (size_t i = 0; i < words; ++i, p += 4) SetLE32(p, GetLE32(p) ^ uint32_t(gen.Random(0x7FFFFFFF)));
 }
 
 inline std::string HscScramble(std::string b) {
     constexpr size_t TableEnd = 4 + 3900 * 4, HeaderBytes = TableEnd + 4;
     if (b.size() < HeaderBytes) return b;
-    RandSeed = GetLE32(b, 0);
-    for (size_t at = 4; at < TableEnd; at += 4) HscXorWord(b, at);
+    trandom gen{GetLE32(b, 0)};
+    HscXorWords(b, 4, (TableEnd - 4) / 4, gen);
     const uint32_t length = GetLE32(b, TableEnd);
     if (length > b.size() - HeaderBytes) return b;
-    for (size_t i = 0; i < length / 4; ++i) HscXorWord(b, HeaderBytes + 4 * i);
-    for (size_t at = HeaderBytes + length; at + 4 <= b.size(); at += 4) HscXorWord(b, at);
+    HscXorWords(b, HeaderBytes, length / 4, gen);
+    const size_t recordsAt = HeaderBytes + length;
+    HscXorWords(b, recordsAt, (b.size() - recordsAt) / 4, gen);
     return b;
 }

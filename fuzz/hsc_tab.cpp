@@ -54,16 +54,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int m = 1; m <= ModeCount; ++m)
         for (int r = 1; r <= 3; ++r)
             for (int p = 1; p <= 10; ++p) {
-                const auto& list = HiScoreTable[m][r][p];
-                for (int k = 1; k <= 10; ++k) {
+                // Places 1 to 10 at 0 to 9: the checked index of the lists
+                // would cost more than the check (3,900 places an input).
+                const auto& list = HiScoreTable[m][r][p].item;
+                for (size_t k = 0; k < list.size(); ++k) {
                     const int32_t word = list[k];
                     if (word == 0) continue;
                     FUZZ_CHECK(word > 0 && size_t(word) <= HiScoreNames.size());
                     const tscoreentry& e = HiScoreNames[size_t(word) - 1];
                     FUZZ_CHECK(e.score.players == p);
                     FUZZ_CHECK(e.score.results[m][r].time >= 0 && e.score.results[m][r].count >= 0);
-                    for (int j = 1; j < k; ++j) FUZZ_CHECK(list[j] != word);
-                    if (k == 1) filled.push_back({m, r, p});
+                    for (size_t j = 0; j < k; ++j) FUZZ_CHECK(list[j] != word);
+                    if (k == 0) filled.push_back({m, r, p});
                 }
             }
     // Drawing a list costs more than reading the whole file: one filled list

@@ -120,7 +120,11 @@ struct tspanfiller {
         x1 = std::min(x1, width);
         if (x0 >= x1) return;
         uint8_t* row = row0 + y * step;
-        if (sixteen)
+        // Black and white, the colours of whole screens cleared, are one
+        // byte repeated: memset is the fastest fill wherever it is built.
+        if (sixteen && (v >> 8) == (v & 0xFF))
+            std::memset(row + 2 * x0, v & 0xFF, 2 * size_t(x1 - x0));
+        else if (sixteen)
             std::fill(reinterpret_cast<uint16_t*>(row) + x0, reinterpret_cast<uint16_t*>(row) + x1, v);
         else
             std::memset(row + x0, int(v), size_t(x1 - x0));

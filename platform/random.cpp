@@ -5,14 +5,6 @@
 
 uint32_t RandSeed = 0;
 
-namespace {
-int32_t Draw(uint32_t& state, int32_t n) {
-    state = state * 134775813u + 1u;
-    if (n <= 0) return 0;
-    return int32_t((uint64_t(state) * uint64_t(uint32_t(n))) >> 32);
-}
-}  // namespace
-
 uint32_t ClockSeed() {
     auto now = std::chrono::system_clock::now().time_since_epoch();
     return uint32_t(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
@@ -20,6 +12,9 @@ uint32_t ClockSeed() {
 
 void Randomize() { RandSeed = ClockSeed(); }
 
-int32_t Random(int32_t n) { return Draw(RandSeed, n); }
-
-int32_t trandom::Random(int32_t n) { return Draw(seed, n); }
+int32_t Random(int32_t n) {
+    trandom gen{RandSeed};
+    const int32_t v = gen.Random(n);
+    RandSeed = gen.seed;
+    return v;
+}

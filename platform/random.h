@@ -16,7 +16,13 @@ int32_t Random(int32_t n);
 // game's sequence alone: a save written while the game plays on.
 struct trandom {
     uint32_t seed = 0;
-    int32_t Random(int32_t n);
+    // In the header: the high-score file draws one number for every word it
+    // holds.
+    int32_t Random(int32_t n) {
+        seed = seed * 134775813u + 1u;
+        if (n <= 0) return 0;
+        return int32_t((uint64_t(seed) * uint64_t(uint32_t(n))) >> 32);
+    }
 };
 // What Randomize seeds from: the clock's microseconds.
 uint32_t ClockSeed();

@@ -4,6 +4,7 @@
 #include "ui/UHiScore.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -69,6 +70,16 @@ void WordsToRecord(const int32_t* w, thiscore& s) {
 // The next word of the scrambling stream that hides the file's numbers.
 uint32_t ScrambleWord(trandom& gen) { return uint32_t(gen.Random(ScrambleBound)); }
 
+// n numbers to file words, each XORed with the next word of the stream.
+void ScrambleWords(const int32_t* words, size_t n, uint8_t* out, trandom& gen) {
+    for (size_t i = 0; i < n; ++i) SetLE32(out + 4 * i, uint32_t(words[i]) ^ ScrambleWord(gen));
+}
+
+// n file words back to their numbers.
+void UnscrambleWords(const uint8_t* in, size_t n, int32_t* words, trandom& gen) {
+    for (size_t i = 0; i < n; ++i) words[i] = int32_t(GetLE32(in + 4 * i) ^ ScrambleWord(gen));
+}
+
 // Letter case of Windows-1250 text, folded for comparing keys.
 uint8_t FoldCase(uint8_t c) {
     uint32_t u = Cp1250ToUnicode(c);
@@ -105,9 +116,10 @@ bool PossibleEntry(const tscoreentry& e) {
 // are dropped, and so are the places of a top-ten list that name an entry of
 // another team size or one already listed higher up. What is left is
 // renumbered; the rest of the store stands. Says what went, or nothing.
-std::string DropImpossible(std::vector<tscoreentry>& entries, std::vector<int32_t>& table) {
+std::string DropImpossible(std::vector<tscoreentry>& entries, int32_t* table) {
     std::vector<int32_t> newWord(entries.size() + 1, 0);
     std::vector<tscoreentry> kept;
+    kept.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i)
         if (PossibleEntry(entries[i])) {
             kept.push_back(std::move(entries[i]));
@@ -258,53 +270,72 @@ void ClearHighScores() {
 
 tscorestore HiScoreSnapshot() { return tscorestore{HiScoreNames, HiScoreTable}; }
 
-std::string StoreFileBytes(const tscorestore& store, uint32_t seed) {
-    trandom gen{seed};
-    std::string out;
-    PutLE32(out, seed);
-    std::vector<int32_t> table(TableWords);
-    std::memcpy(table.data(), &store.table, TableBytes);
-    out.resize(4 + TableBytes);
-    for (size_t i = 0; i < TableWords; ++i) SetLE32(out, 4 + 4 * i, uint32_t(table[i]) ^ ScrambleWord(gen));
-    std::string block;
-    for (const tscoreentry& e : store.names) block += e.key + "\r\n";
-    PutLE32(out, uint32_t(block.size()));
-    size_t words = block.size() / 4;
-    for (size_t i = 0; i < words; ++i) PutLE32(out, GetLE32(block, 4 * i) ^ ScrambleWord(gen));
-    out.append(block, 4 * words, std::string::npos);
-    int32_t w[RecordWords];
-    for (const tscoreentry& e : store.names) {
-        RecordToWords(e.score, w);
-        for (size_t i = 0; i < RecordWords; ++i) PutLE32(out, uint32_t(w[i]) ^ ScrambleWord(gen));
+namespace {
+// The file of a store scrambled from gen's seed, written in place; gen ends
+// after the last word it scrambled.
+std::string WriteStoreFile(const std::vector<tscoreentry>& names, const thiscoretable& table, trandom& gen) {
+    size_t blockBytes = 0;
+    for (const tscoreentry& e : names) blockBytes += e.key.size() + 2;
+    std::string out(HeaderBytes + blockBytes + names.size() * RecordBytes, '\0');
+    uint8_t* const file = reinterpret_cast<uint8_t*>(out.data());
+    SetLE32(file, gen.seed);
+    // The table's numbers are put in the file's place first and scrambled
+    // there, word by word.
+    uint8_t* at = file + 4;
+    std::memcpy(at, &table, TableBytes);
+    for (size_t i = 0; i < TableWords; ++i, at += 4) {
+        int32_t v;
+        std::memcpy(&v, at, 4);
+        SetLE32(at, uint32_t(v) ^ ScrambleWord(gen));
+    }
+    SetLE32(at, uint32_t(blockBytes));
+    at += 4;
+    uint8_t* const block = at;
+    for (const tscoreentry& e : names) {
+        std::memcpy(at, e.key.data(), e.key.size());
+        at += e.key.size();
+        *at++ = '\r';
+        *at++ = '\n';
+    }
+    // The block's whole words are scrambled, its last few bytes stay plain.
+    for (size_t i = 0; i < blockBytes / 4; ++i) SetLE32(block + 4 * i, GetLE32(block + 4 * i) ^ ScrambleWord(gen));
+    int32_t words[RecordWords];
+    for (const tscoreentry& e : names) {
+        RecordToWords(e.score, words);
+        ScrambleWords(words, RecordWords, at, gen);
+        at += RecordBytes;
     }
     return out;
+}
+}  // namespace
+
+std::string StoreFileBytes(const tscorestore& store, uint32_t seed) {
+    trandom gen{seed};
+    return WriteStoreFile(store.names, store.table, gen);
 }
 
 std::string HiScoreFileBytes() {
     Randomize();
-    const uint32_t seed = uint32_t(Random(ScrambleBound));
-    const tscorestore store = HiScoreSnapshot();
-    std::string out = StoreFileBytes(store, seed);
+    trandom gen{uint32_t(Random(ScrambleBound))};
+    std::string out = WriteStoreFile(HiScoreNames, HiScoreTable, gen);
     // The game's generator ends where the scrambling ended.
-    trandom gen{seed};
-    const size_t draws = TableWords + (out.size() - HeaderBytes - store.names.size() * RecordBytes) / 4 +
-                         store.names.size() * RecordWords;
-    for (size_t i = 0; i < draws; ++i) gen.Random(ScrambleBound);
     RandSeed = gen.seed;
     return out;
 }
 
 std::string ParseStoreFile(const std::string& bytes, tscorestore& store, std::string* dropped, trandom& gen) {
     if (dropped) dropped->clear();
-    store = tscorestore{};
+    store.names = {};
+    store.table = {};
     if (bytes.size() < HeaderBytes) return "the file is too short";
-    uint32_t length = GetLE32(bytes, 4 + TableBytes);
+    const uint8_t* const file = reinterpret_cast<const uint8_t*>(bytes.data());
+    uint32_t length = GetLE32(file + 4 + TableBytes);
     if (length > bytes.size() - HeaderBytes) return "the name block runs past the end of the file";
     size_t recordsAt = HeaderBytes + length;
     size_t recordBytes = bytes.size() - recordsAt;
-    gen.seed = GetLE32(bytes, 0);
-    std::vector<int32_t> table(TableWords);
-    for (size_t i = 0; i < TableWords; ++i) table[i] = int32_t(GetLE32(bytes, 4 + 4 * i) ^ ScrambleWord(gen));
+    gen.seed = GetLE32(file);
+    std::array<int32_t, TableWords> table;  // every word is read below
+    UnscrambleWords(file + 4, TableWords, table.data(), gen);
     std::string block = bytes.substr(HeaderBytes, length);
     for (size_t i = 0; i < length / 4; ++i) {
         SetLE32(block, 4 * i, GetLE32(block, 4 * i) ^ ScrambleWord(gen));
@@ -322,14 +353,13 @@ std::string ParseStoreFile(const std::string& bytes, tscorestore& store, std::st
     std::vector<tscoreentry> entries(keys.size());
     int32_t w[RecordWords];
     for (size_t k = 0; k < keys.size(); ++k) {
-        for (size_t i = 0; i < RecordWords; ++i)
-            w[i] = int32_t(GetLE32(bytes, recordsAt + k * RecordBytes + 4 * i) ^ ScrambleWord(gen));
+        UnscrambleWords(file + recordsAt + k * RecordBytes, RecordWords, w, gen);
         entries[k].key = std::move(keys[k]);
         WordsToRecord(w, entries[k].score);
     }
     for (int32_t v : table)
         if (v < 0 || size_t(v) > entries.size()) return "the table points past the list of names";
-    const std::string drops = DropImpossible(entries, table);
+    const std::string drops = DropImpossible(entries, table.data());
     if (dropped) *dropped = drops;
     store.names = std::move(entries);
     std::memcpy(static_cast<void*>(&store.table), table.data(), TableBytes);
@@ -341,8 +371,10 @@ std::string ParseHiScoreFile(const std::string& bytes, std::string* dropped) {
     tscorestore store;
     const std::string complaint = ParseStoreFile(bytes, store, dropped, gen);
     RandSeed = gen.seed;
-    ClearHighScores();
-    if (!complaint.empty()) return complaint;
+    if (!complaint.empty()) {
+        ClearHighScores();
+        return complaint;
+    }
     HiScoreNames = std::move(store.names);
     HiScoreTable = store.table;
     return {};

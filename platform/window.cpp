@@ -317,6 +317,22 @@ bool OpenGameWindow(std::string* error) {
         return false;
     }
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer) {
+        // An OpenGL drawn by the processor (a virtual display, a machine
+        // without a graphics driver) is the slowest way there is to put a
+        // picture on the screen: it converts and copies every picture
+        // several times and fakes the wait for a refresh by sleeping in the
+        // present, which keeps presses waiting too. Copying into the
+        // window's own memory costs a fifth of that; the frames are then
+        // paced by the loop's own clock.
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE) &&
+            DrawnBySoftware(info) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
+    }
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer) {
         frameTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,

@@ -334,7 +334,7 @@ std::string ParseStoreFile(const std::string& bytes, tscorestore& store, std::st
     size_t recordsAt = HeaderBytes + length;
     size_t recordBytes = bytes.size() - recordsAt;
     gen.seed = GetLE32(file);
-    std::array<int32_t, TableWords> table;  // every word is read below
+    std::array<int32_t, TableWords> table;  // every word is filled from the file next
     UnscrambleWords(file + 4, TableWords, table.data(), gen);
     std::string block = bytes.substr(HeaderBytes, length);
     for (size_t i = 0; i < length / 4; ++i) {

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/yuv.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace {
+// BT.601 weights in fifteen fraction bits, scaled to the video range (219
+// levels of luma, 224 of chroma out of 255), times the shift that widens
+// each channel to eight bits (x8 for 5 bits, x4 for 6), and over 4 so that
+// they fit 16 bits: the chroma loops then vectorise with 16-bit multiplies.
+constexpr int16_t YR = 8414 * 2, YG = 16519, YB = 3208 * 2;
+constexpr int16_t UR = -4857 * 2, UG = -9535, UB = 14392 * 2;
+constexpr int16_t VR = 14392 * 2, VG = -12052, VB = -2341 * 2;
+
+inline int32_t Mul(int16_t a, int16_t b) { return int32_t(a) * int32_t(b); }
+
+// Rounded first to six fraction bits and then to a whole level, as swscale
+// rounds: flat areas come out at exactly the levels they had before.
+uint8_t Luma(uint16_t p) {
+    const int16_t r = int16_t(p >> 11), g = int16_t((p >> 5) & 63), b = int16_t(p & 31);
+    return uint8_t((((Mul(YR, r) + Mul(YG, g) + Mul(YB, b) + (16 << 13) + (1 << 6)) >> 7) + 32) >> 6);
+}
+
+// The chroma of two pixels' mean (the same pixel twice for one pixel's own).
+// Never negative before the shifts: the offset of 128 outweighs every colour.
+inline void Chroma(uint16_t a, uint16_t b, uint8_t& u, uint8_t& v) {
+    const int16_t r = int16_t((a >> 11) + (b >> 11));
+    const int16_t g = int16_t(((a >> 5) & 63) + ((b >> 5) & 63));
+    const int16_t bl = int16_t((a & 31) + (b & 31));
+    u = uint8_t((((Mul(UR, r) + Mul(UG, g) + Mul(UB, bl) + (256 << 13) + (1 << 7)) >> 8) + 32) >> 6);
+    v = uint8_t((((Mul(VR, r) + Mul(VG, g) + Mul(VB, bl) + (256 << 13) + (1 << 7)) >> 8) + 32) >> 6);
+}
+
+const uint16_t* Row(const uint16_t* pixels, int32_t rowStep, int32_t row) {
+    return reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(pixels) + std::ptrdiff_t(row) * rowStep);
+}
+}  // namespace
+
+TYuvConverter::TYuvConverter(int32_t width, int32_t height, int32_t scale)
+    : w(width), h(height), s(scale), lumaOf(65536), luma(size_t(width)), chromaFrom(size_t(width * scale)) {
+    for (uint32_t p = 0; p < lumaOf.size(); ++p) lumaOf[p] = Luma(uint16_t(p));
+    for (int32_t i = 0; i < w * s / 2; ++i) {
+        // Enlarged, a block lies within one pixel (or, at odd factors, across
+        // two): its lower right one is taken, as a point scaler does.
+        chromaFrom[size_t(2 * i)] = s == 1 ? 2 * i : (2 * i + 1) / s;
+        chromaFrom[size_t(2 * i + 1)] = s == 1 ? 2 * i + 1 : (2 * i + 1) / s;
+    }
+}
+
+void TYuvConverter::Convert(const uint16_t* pixels, int32_t rowStep, const tyuvplanes& out) {
+    // Local copies: the planes are bytes, which may alias anything, and the
+    // loops are vectorised only when their bounds cannot change under them.
+    const int32_t w = this->w, h = this->h, s = this->s;
+    const uint8_t* lumaOf = this->lumaOf.data();
+    uint8_t* luma = this->luma.data();
+    const int32_t* from = chromaFrom.data();
+    const int32_t outW = w * s;
+    for (int32_t sy = 0; sy < h; ++sy) {
+        const uint16_t* src = Row(pixels, rowStep, sy);
+        uint8_t* first = out.y + std::ptrdiff_t(sy) * s * out.yStep;
+        if (s == 1) {
+            for (int32_t x = 0; x < w; ++x) first[x] = lumaOf[src[x]];
+            continue;
+        }
+        for (int32_t x = 0; x < w; ++x) luma[x] = lumaOf[src[x]];
+        for (int32_t x = 0; x < w; ++x) std::memset(first + std::ptrdiff_t(x) * s, luma[x], size_t(s));
+        // The other rows of an enlarged pixel row are the same.
+        for (int32_t k = 1; k < s; ++k) std::memcpy(first + std::ptrdiff_t(k) * out.yStep, first, size_t(outW));
+    }
+
+    int32_t lastRow = -1;
+    for (int32_t j = 0; j < h * s / 2; ++j) {
+        uint8_t* u = out.u + std::ptrdiff_t(j) * out.uStep;
+        uint8_t* v = out.v + std::ptrdiff_t(j) * out.vStep;
+        const int32_t sy = (2 * j + 1) / s;
+        if (sy == lastRow) {
+            std::memcpy(u, u - out.uStep, size_t(outW / 2));
+            std::memcpy(v, v - out.vStep, size_t(outW / 2));
+            continue;
+        }
+        lastRow = sy;
+        const uint16_t* src = Row(pixels, rowStep, sy);
+        if (s == 1) {
+            for (int32_t i = 0; i < outW / 2; ++i) Chroma(src[2 * i], src[2 * i + 1], u[i], v[i]);
+        } else {
+            for (int32_t i = 0; i < outW / 2; ++i) Chroma(src[from[2 * i]], src[from[2 * i + 1]], u[i], v[i]);
+        }
+    }
+}

@@ -38,53 +38,63 @@ const uint16_t* Row(const uint16_t* pixels, int32_t rowStep, int32_t row) {
 }  // namespace
 
 TYuvConverter::TYuvConverter(int32_t width, int32_t height, int32_t scale)
-    : w(width), h(height), s(scale), lumaOf(65536), luma(size_t(width)), chromaFrom(size_t(width * scale)) {
+    : w(width), h(height), s(scale), lumaOf(65536), chromaFrom(size_t(width * scale / 2)) {
     for (uint32_t p = 0; p < lumaOf.size(); ++p) lumaOf[p] = Luma(uint16_t(p));
-    for (int32_t i = 0; i < w * s / 2; ++i) {
-        // Enlarged, a block lies within one pixel (or, at odd factors, across
-        // two): its lower right one is taken, as a point scaler does.
-        chromaFrom[size_t(2 * i)] = s == 1 ? 2 * i : (2 * i + 1) / s;
-        chromaFrom[size_t(2 * i + 1)] = s == 1 ? 2 * i + 1 : (2 * i + 1) / s;
-    }
+    if (s == 1) return;
+    uOf.resize(65536);
+    vOf.resize(65536);
+    for (uint32_t p = 0; p < uOf.size(); ++p) Chroma(uint16_t(p), uint16_t(p), uOf[p], vOf[p]);
+    // Enlarged, a block lies within one pixel (or, at odd factors, across
+    // two): the one under its lower right corner is taken, as a point scaler does.
+    for (int32_t i = 0; i < w * s / 2; ++i) chromaFrom[size_t(i)] = (2 * i + 1) / s;
 }
 
 void TYuvConverter::Convert(const uint16_t* pixels, int32_t rowStep, const tyuvplanes& out) {
+    if (s == 1)
+        ConvertOwnSize(pixels, rowStep, out);
+    else
+        ConvertEnlarged(pixels, rowStep, out);
+}
+
+void TYuvConverter::ConvertOwnSize(const uint16_t* pixels, int32_t rowStep, const tyuvplanes& out) const {
     // Local copies: the planes are bytes, which may alias anything, and the
     // loops are vectorised only when their bounds cannot change under them.
-    const int32_t w = this->w, h = this->h, s = this->s;
+    const int32_t w = this->w, h = this->h;
     const uint8_t* lumaOf = this->lumaOf.data();
-    uint8_t* luma = this->luma.data();
+    for (int32_t sy = 0; sy < h; ++sy) {
+        const uint16_t* src = Row(pixels, rowStep, sy);
+        uint8_t* y = out.y + std::ptrdiff_t(sy) * out.yStep;
+        for (int32_t x = 0; x < w; ++x) y[x] = lumaOf[src[x]];
+        if (sy % 2 == 0) continue;
+        // The chroma of a block, from its lower row while that is at hand.
+        uint8_t* u = out.u + std::ptrdiff_t(sy / 2) * out.uStep;
+        uint8_t* v = out.v + std::ptrdiff_t(sy / 2) * out.vStep;
+        for (int32_t i = 0; i < w / 2; ++i) Chroma(src[2 * i], src[2 * i + 1], u[i], v[i]);
+    }
+}
+
+void TYuvConverter::ConvertEnlarged(const uint16_t* pixels, int32_t rowStep, const tyuvplanes& out) const {
+    const int32_t w = this->w, h = this->h, s = this->s, outW = w * s;
+    const uint8_t *lumaOf = this->lumaOf.data(), *uOf = this->uOf.data(), *vOf = this->vOf.data();
     const int32_t* from = chromaFrom.data();
-    const int32_t outW = w * s;
     for (int32_t sy = 0; sy < h; ++sy) {
         const uint16_t* src = Row(pixels, rowStep, sy);
         uint8_t* first = out.y + std::ptrdiff_t(sy) * s * out.yStep;
-        if (s == 1) {
-            for (int32_t x = 0; x < w; ++x) first[x] = lumaOf[src[x]];
-            continue;
+        for (int32_t x = 0; x < w; ++x) {
+            const uint8_t y = lumaOf[src[x]];
+            for (int32_t k = 0; k < s; ++k) first[x * s + k] = y;
         }
-        for (int32_t x = 0; x < w; ++x) luma[x] = lumaOf[src[x]];
-        for (int32_t x = 0; x < w; ++x) std::memset(first + std::ptrdiff_t(x) * s, luma[x], size_t(s));
         // The other rows of an enlarged pixel row are the same.
         for (int32_t k = 1; k < s; ++k) std::memcpy(first + std::ptrdiff_t(k) * out.yStep, first, size_t(outW));
     }
-
-    int32_t lastRow = -1;
     for (int32_t j = 0; j < h * s / 2; ++j) {
+        const uint16_t* src = Row(pixels, rowStep, (2 * j + 1) / s);
         uint8_t* u = out.u + std::ptrdiff_t(j) * out.uStep;
         uint8_t* v = out.v + std::ptrdiff_t(j) * out.vStep;
-        const int32_t sy = (2 * j + 1) / s;
-        if (sy == lastRow) {
-            std::memcpy(u, u - out.uStep, size_t(outW / 2));
-            std::memcpy(v, v - out.vStep, size_t(outW / 2));
-            continue;
-        }
-        lastRow = sy;
-        const uint16_t* src = Row(pixels, rowStep, sy);
-        if (s == 1) {
-            for (int32_t i = 0; i < outW / 2; ++i) Chroma(src[2 * i], src[2 * i + 1], u[i], v[i]);
-        } else {
-            for (int32_t i = 0; i < outW / 2; ++i) Chroma(src[from[2 * i]], src[from[2 * i + 1]], u[i], v[i]);
+        for (int32_t i = 0; i < outW / 2; ++i) {
+            const uint16_t p = src[from[i]];
+            u[i] = uOf[p];
+            v[i] = vOf[p];
         }
     }
 }

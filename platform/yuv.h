@@ -29,8 +29,11 @@ public:
     void Convert(const uint16_t* pixels, int32_t rowStep, const tyuvplanes& out);
 
 private:
+    void ConvertOwnSize(const uint16_t* pixels, int32_t rowStep, const tyuvplanes& out) const;
+    void ConvertEnlarged(const uint16_t* pixels, int32_t rowStep, const tyuvplanes& out) const;
+
     int32_t w, h, s;
-    std::vector<uint8_t> lumaOf;       // the Y of every colour: a look-up beats any arithmetic
-    std::vector<uint8_t> luma;         // one source row's Y
-    std::vector<int32_t> chromaFrom;   // per chroma sample of a row: its two source pixels
+    // Every colour's Y, and enlarged its U and V: a look-up beats any arithmetic.
+    std::vector<uint8_t> lumaOf, uOf, vOf;
+    std::vector<int32_t> chromaFrom;  // enlarged: the source column of each chroma sample
 };

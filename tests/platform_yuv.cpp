@@ -123,6 +123,32 @@ TEST(Yuv, TheSamePicturesAsSwscaleAtEveryFactor) {
     }
 }
 
+// A colour is a colour at every size: the chroma of a block of one colour,
+// worked out eight blocks at a time at the game's size, is to the level the
+// chroma of that colour enlarged (swscale's dithering hides a slip of the
+// rounding from the comparison above; this does not).
+TEST(Yuv, EveryColourHasOneChromaAtEverySize) {
+    const tpicture& p = Pictures().front();
+    std::vector<uint16_t> pixels;
+    for (int32_t y = 0; y < p.height; ++y)
+        for (int32_t x = 0; x < p.width; ++x) pixels.push_back(p.pixel(x, y));
+    const tplanes own = Ours(p, pixels, 1);
+    for (int32_t scale = 2; scale <= 4; ++scale) {
+        const tplanes big = Ours(p, pixels, scale);
+        int wrong = 0;
+        for (int32_t c = 0; c < 65536 && wrong < 5; ++c) {
+            // Colour c fills the block at (c % 256, c / 256) of the game-size chroma.
+            const size_t at = size_t(c / 256 * (own.width / 2) + c % 256);
+            const size_t bigAt = size_t(c / 256 * scale * (big.width / 2) + c % 256 * scale);
+            if (own.u[at] != big.u[bigAt] || own.v[at] != big.v[bigAt]) {
+                ADD_FAILURE() << "colour " << c << " x" << scale << ": U " << int(own.u[at]) << "/" << int(big.u[bigAt])
+                              << ", V " << int(own.v[at]) << "/" << int(big.v[bigAt]);
+                ++wrong;
+            }
+        }
+    }
+}
+
 // The planes are written through their own row steps (an encoder's frames
 // have padded rows), and nothing beyond a row's width is touched.
 TEST(Yuv, PaddedRowsKeepTheirPadding) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/cp1250.h"
@@ -17,6 +18,7 @@
 #include "platform/keys.h"
 #include "platform/pacing.h"
 #include "platform/quitsignal.h"
+#include "platform/softscale.h"
 
 #ifndef SWITCH_DISPLAY
 #define SWITCH_DISPLAY 1
@@ -28,6 +30,12 @@ SDL_Renderer* renderer = nullptr;
 SDL_Texture* frameTexture = nullptr;  // the 800 x 600 picture as it was last shown
 SDL_Texture* upscaled = nullptr;      // the picture blown up by a whole factor, see ShowFrame
 int upscaleFactor = 1;
+// Drawn by the processor, the picture is scaled by our own code into a
+// texture of the window's size; the last picture is kept to scale again
+// when the window changes size.
+SDL_Texture* scaledFrame = nullptr;
+std::vector<uint16_t> lastPicture;
+bool softwareRenderer = false;
 bool frameIsBlack = true;
 bool quitRequested = false;
 bool fullScreen = false;
@@ -56,12 +64,29 @@ bool DrawnBySoftware(const SDL_RendererInfo& info) {
 // sampling blurs everything; so the picture is first blown up by a whole
 // factor with nearest sampling and only that big picture is smoothed down to
 // the screen: sharp edges, even pixels.
+SDL_Rect PictureRect();
+void ScaleLastPicture();
+
 void ChooseUpscale() {
     if (upscaled) {
         SDL_DestroyTexture(upscaled);
         upscaled = nullptr;
     }
+    if (scaledFrame) {
+        SDL_DestroyTexture(scaledFrame);
+        scaledFrame = nullptr;
+    }
     upscaleFactor = 1;
+    if (softwareRenderer) {
+        // The library's own scaling converts every pixel's format on the way,
+        // several times slower than a table and a copy of repeated rows.
+        const SDL_Rect dst = PictureRect();
+        if (dst.w != kScreenWidth || dst.h != kScreenHeight)
+            scaledFrame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, dst.w,
+                                            dst.h);
+        ScaleLastPicture();
+        return;
+    }
     int outW = 0, outH = 0;
     if (SDL_GetRendererOutputSize(renderer, &outW, &outH) != 0) return;
     double scale = std::min(double(outW) / kScreenWidth, double(outH) / kScreenHeight);
@@ -113,7 +138,9 @@ void ShowFrame() {
         SDL_RenderClear(renderer);
     }
     if (!frameIsBlack) {
-        if (upscaled && SDL_SetRenderTarget(renderer, upscaled) == 0) {
+        if (scaledFrame) {
+            SDL_RenderCopy(renderer, scaledFrame, nullptr, &dst);
+        } else if (upscaled && SDL_SetRenderTarget(renderer, upscaled) == 0) {
             SDL_RenderCopy(renderer, frameTexture, nullptr, nullptr);
             SDL_SetRenderTarget(renderer, nullptr);
             SDL_RenderCopy(renderer, upscaled, nullptr, &dst);
@@ -317,8 +344,26 @@ bool OpenGameWindow(std::string* error) {
         return false;
     }
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer) {
+        // An OpenGL drawn by the processor (a virtual display, a machine
+        // without a graphics driver) is the slowest way there is to put a
+        // picture on the screen: it converts and copies every picture
+        // several times and fakes the wait for a refresh by sleeping in the
+        // present, which keeps presses waiting too. Copying into the
+        // window's own memory costs a fifth of that; the frames are then
+        // paced by the loop's own clock.
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE) &&
+            DrawnBySoftware(info) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
+    }
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer) {
+        SDL_RendererInfo info;
+        softwareRenderer = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
         frameTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
                                          kScreenWidth, kScreenHeight);
     }
@@ -341,16 +386,46 @@ bool OpenGameWindow(std::string* error) {
 
 bool GameWindowIsOpen() { return window != nullptr; }
 
-void PresentFrame(const uint16_t* pixels, int rowStepBytes) {
-    if (!frameTexture || !pixels) return;
-    void* dst = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(frameTexture, nullptr, &dst, &pitch) != 0) return;
+namespace {
+void CopyPicture(const uint16_t* pixels, int rowStepBytes, void* dst, int pitch) {
     const uint8_t* src = reinterpret_cast<const uint8_t*>(pixels);
     for (int y = 0; y < kScreenHeight; ++y)
         std::memcpy(static_cast<uint8_t*>(dst) + ptrdiff_t(y) * pitch, src + ptrdiff_t(y) * rowStepBytes,
                     kScreenWidth * 2);
-    SDL_UnlockTexture(frameTexture);
+}
+
+// The kept picture into the texture that is shown: scaled, or as it is.
+void ScaleLastPicture() {
+    if (lastPicture.empty()) return;
+    void* dst = nullptr;
+    int pitch = 0;
+    if (scaledFrame) {
+        if (SDL_LockTexture(scaledFrame, nullptr, &dst, &pitch) != 0) return;
+        int w = 0, h = 0;
+        SDL_QueryTexture(scaledFrame, nullptr, nullptr, &w, &h);
+        ScalePicture565(lastPicture.data(), kScreenWidth, kScreenHeight, kScreenWidth, static_cast<uint32_t*>(dst), w,
+                        h, pitch / 4);
+        SDL_UnlockTexture(scaledFrame);
+    } else if (frameTexture && SDL_LockTexture(frameTexture, nullptr, &dst, &pitch) == 0) {
+        CopyPicture(lastPicture.data(), kScreenWidth * 2, dst, pitch);
+        SDL_UnlockTexture(frameTexture);
+    }
+}
+}  // namespace
+
+void PresentFrame(const uint16_t* pixels, int rowStepBytes) {
+    if (!frameTexture || !pixels) return;
+    if (softwareRenderer) {
+        lastPicture.resize(size_t(kScreenWidth) * kScreenHeight);
+        CopyPicture(pixels, rowStepBytes, lastPicture.data(), kScreenWidth * 2);
+        ScaleLastPicture();
+    } else {
+        void* dst = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(frameTexture, nullptr, &dst, &pitch) != 0) return;
+        CopyPicture(pixels, rowStepBytes, dst, pitch);
+        SDL_UnlockTexture(frameTexture);
+    }
     frameIsBlack = false;
     ShowFrame();
 }
@@ -446,9 +521,12 @@ void RequestQuit() { quitRequested = true; }
 void CloseGameWindow() {
     StopPads();
     if (upscaled) SDL_DestroyTexture(upscaled);
+    if (scaledFrame) SDL_DestroyTexture(scaledFrame);
     if (frameTexture) SDL_DestroyTexture(frameTexture);
     if (renderer) SDL_DestroyRenderer(renderer);
-    upscaled = frameTexture = nullptr;
+    upscaled = scaledFrame = frameTexture = nullptr;
+    lastPicture.clear();
+    softwareRenderer = false;
     renderer = nullptr;
     if (window) {
         SDL_DestroyWindow(window);

@@ -46,7 +46,9 @@ void ChromaRow(const uint16_t* src, uint8_t* u, uint8_t* v, int32_t samples) {
     const __m128i ur = _mm_set1_epi16(UR), ug = _mm_set1_epi16(UG), ub = _mm_set1_epi16(UB);
     const __m128i vr = _mm_set1_epi16(VR), vg = _mm_set1_epi16(VG), vb = _mm_set1_epi16(VB);
     const __m128i offset = _mm_set1_epi32((256 << 13) + (1 << 7)), half = _mm_set1_epi32(32);
-    const auto level = [&](__m128i t) { return _mm_srai_epi32(_mm_add_epi32(_mm_srai_epi32(_mm_add_epi32(t, offset), 8), half), 6); };
+    const auto level = [&](__m128i t) {
+        return _mm_srai_epi32(_mm_add_epi32(_mm_srai_epi32(_mm_add_epi32(t, offset), 8), half), 6);
+    };
     for (; i + 8 <= samples; i += 8) {
         __m128i tu[2], tv[2];
         for (int k = 0; k < 2; ++k) {
@@ -54,8 +56,10 @@ void ChromaRow(const uint16_t* src, uint8_t* u, uint8_t* v, int32_t samples) {
             const __m128i r = _mm_srli_epi16(p, 11);
             const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), six);
             const __m128i b = _mm_and_si128(p, five);
-            tu[k] = level(_mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(r, ur), _mm_madd_epi16(g, ug)), _mm_madd_epi16(b, ub)));
-            tv[k] = level(_mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(r, vr), _mm_madd_epi16(g, vg)), _mm_madd_epi16(b, vb)));
+            const __m128i u = _mm_add_epi32(_mm_madd_epi16(r, ur), _mm_madd_epi16(g, ug));
+            const __m128i v = _mm_add_epi32(_mm_madd_epi16(r, vr), _mm_madd_epi16(g, vg));
+            tu[k] = level(_mm_add_epi32(u, _mm_madd_epi16(b, ub)));
+            tv[k] = level(_mm_add_epi32(v, _mm_madd_epi16(b, vb)));
         }
         const __m128i u16 = _mm_packs_epi32(tu[0], tu[1]), v16 = _mm_packs_epi32(tv[0], tv[1]);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(u + i), _mm_packus_epi16(u16, u16));
@@ -71,7 +75,7 @@ const uint16_t* Row(const uint16_t* pixels, int32_t rowStep, int32_t row) {
 }  // namespace
 
 TYuvConverter::TYuvConverter(int32_t width, int32_t height, int32_t scale)
-    : w(width), h(height), s(scale), lumaOf(65536), chromaFrom(size_t(width * scale / 2)) {
+    : w(width), h(height), s(scale), lumaOf(65536) {
     for (uint32_t p = 0; p < lumaOf.size(); ++p) lumaOf[p] = Luma(uint16_t(p));
     if (s == 1) return;
     uOf.resize(65536);
@@ -79,7 +83,7 @@ TYuvConverter::TYuvConverter(int32_t width, int32_t height, int32_t scale)
     for (uint32_t p = 0; p < uOf.size(); ++p) Chroma(uint16_t(p), uint16_t(p), uOf[p], vOf[p]);
     // Enlarged, a block lies within one pixel (or, at odd factors, across
     // two): the one under its lower right corner is taken, as a point scaler does.
-    for (int32_t i = 0; i < w * s / 2; ++i) chromaFrom[size_t(i)] = (2 * i + 1) / s;
+    for (int32_t i = 0; i < w * s / 2; ++i) chromaFrom.push_back((2 * i + 1) / s);
 }
 
 void TYuvConverter::Convert(const uint16_t* pixels, int32_t rowStep, const tyuvplanes& out) {

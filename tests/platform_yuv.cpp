@@ -80,7 +80,8 @@ tplanes Swscale(const tpicture& p, const std::vector<uint16_t>& pixels, int32_t 
         const int32_t pw = plane ? out.width / 2 : out.width, ph = plane ? out.height / 2 : out.height;
         std::vector<uint8_t>& to = plane == 0 ? out.y : plane == 1 ? out.u : out.v;
         for (int32_t row = 0; row < ph; ++row)
-            to.insert(to.end(), f->data[plane] + row * f->linesize[plane], f->data[plane] + row * f->linesize[plane] + pw);
+            to.insert(to.end(), f->data[plane] + row * f->linesize[plane],
+                      f->data[plane] + row * f->linesize[plane] + pw);
     }
     av_frame_free(&f);
     sws_freeContext(sws);

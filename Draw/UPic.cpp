@@ -3,8 +3,11 @@
 #include "Draw/UPic.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/bytes.h"
 #include "platform/errorbox.h"
@@ -321,4 +324,34 @@ void LoadFigureSets() {
         if (e.set) *e.set = LoadGmx(DataPath(e.file));
         else *e.pal = LoadPal16(DataPath(e.file));
     }
+}
+
+void LoadBetweenFigureSets() {
+    const std::pair<std::unique_ptr<tgmx>*, const char*> files[] = {
+        {&CopBetweenSet, "Gmx/poldamezi.gmx"},
+        {&CopBetweenShadowSet, "Gmx/poldamezi-s.gmx"},
+        {&CrookBetweenSet, "Gmx/lumpmezi.gmx"},
+        {&CrookBetweenShadowSet, "Gmx/lumpmezi-s.gmx"},
+    };
+    bool whole = true;
+    for (const auto& [set, file] : files) {
+        const std::string path = DataPath(file);
+        std::error_code missing;
+        if (!std::filesystem::exists(path, missing)) {
+            whole = false;
+            continue;
+        }
+        try {
+            *set = LoadGmx(path);
+            if (*set && (*set)->count != BetweenPoseCount)
+                ThrowDamagedFile(path, std::to_string((*set)->count) + " frames instead of " +
+                                           std::to_string(BetweenPoseCount));
+        } catch (const DataFileError& e) {
+            std::fprintf(stderr, "hlidka: %s (the figures move in coarser steps)\n", e.what());
+            set->reset();
+        }
+        whole = whole && *set;
+    }
+    if (!whole)
+        for (const auto& [set, file] : files) set->reset();
 }

@@ -87,3 +87,12 @@ inline std::unique_ptr<tpal16> ShadowPal;
 // Reads the twelve figure files of the Gmx folder into the globals above.
 // Throws DataFileError naming the file that is missing or damaged.
 void LoadFigureSets();
+
+// Standing poses one degree apart, drawn only between two steps of the
+// world; without them the figures move in the five-degree steps of the sets
+// above. 360 frames for each standing leg.
+inline constexpr int BetweenPoseCount = 720;
+inline std::unique_ptr<tgmx> CopBetweenSet, CopBetweenShadowSet, CrookBetweenSet, CrookBetweenShadowSet;
+// Reads them when they are there and whole (a damaged one is named on
+// standard error); leaves all four empty otherwise.
+void LoadBetweenFigureSets();

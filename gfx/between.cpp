@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "gfx/figures.h"
 #include "platform/clock.h"
 #include "world/collide.h"
 #include "world/geom.h"
@@ -12,6 +13,7 @@ namespace {
 // The copies a frame between steps is drawn from.
 OneBased<tchar, MaxChars> betweenChars;
 OneBased<tbullet, MaxBullets> betweenBullets;
+OneBased<int32_t, MaxChars> betweenShownAngles;
 
 // From one angle to another along the swing, in tenths of a degree: positive
 // clockwise, as the swing grows the angle.
@@ -26,7 +28,8 @@ double StepFraction(uint32_t now) {
     return std::clamp(f, 0.0, 1.0);
 }
 
-tchar FigureBetween(const tchar& ch, double f) {
+tchar FigureBetween(const tchar& ch, double f, int32_t* shownAngle) {
+    if (shownAngle) *shownAngle = ch.active ? ShownStandAngle(ch.legAngle) : -1;
     if (!ch.active || f <= 0) return ch;
     tchar next = ch;
     TurnStep(next);
@@ -37,10 +40,19 @@ tchar FigureBetween(const tchar& ch, double f) {
     // A swing that reaches the heading ends there; the step then changes
     // feet, which the step's own picture shows.
     const int32_t to = next.pivotLeg != ch.pivotLeg ? ch.heading : next.legAngle;
+    const double g = std::min(f, 1.0);
     const int32_t swing = SwingTo(ch.legAngle, to, ch.clockwise);
     tchar out = ch;
-    out.legAngle = ((ch.legAngle + Nearest(swing * std::min(f, 1.0))) % 3600 + 3600) % 3600;
+    out.legAngle = ((ch.legAngle + Nearest(swing * g)) % 3600 + 3600) % 3600;
     ComputePose(out);
+    // The pictures of two steps show their poses to five degrees; the ones
+    // between go evenly from the one to the other, so that the figure turns
+    // by the same amount at every refresh of the step.
+    if (shownAngle) {
+        const int32_t from = ShownStandAngle(ch.legAngle);
+        const int32_t shownSwing = SwingTo(from, ShownStandAngle(to), ch.clockwise);
+        *shownAngle = ((from + Nearest(shownSwing * g)) % 3600 + 3600) % 3600;
+    }
     return out;
 }
 
@@ -64,7 +76,7 @@ void DrawSceneBetween(double f) {
     }
     tsceneview view = WorldSceneView();
     const int32_t nc = std::min<int32_t>(charCount, MaxChars);
-    for (int32_t i = 1; i <= nc; ++i) betweenChars[i] = FigureBetween(chars[i], f);
+    for (int32_t i = 1; i <= nc; ++i) betweenChars[i] = FigureBetween(chars[i], f, &betweenShownAngles[i]);
     const int32_t nb = std::min<int32_t>(bulletCount, MaxBullets);
     for (int32_t i = 1; i <= nb; ++i) betweenBullets[i] = BulletBetween(bullets[i], f);
     view.chars = &betweenChars;
@@ -72,5 +84,6 @@ void DrawSceneBetween(double f) {
     view.bullets = &betweenBullets;
     view.bulletCount = nb;
     view.thingAgeFraction = std::min(f, 1.0);
+    view.shownAngles = &betweenShownAngles;
     DrawSceneOf(view);
 }

@@ -25,7 +25,10 @@ constexpr uint32_t StepIntervalMs = 50;
 double StepFraction(uint32_t now);
 
 // A figure, or a bullet, as drawn a fraction f (0 to 1) of the way to the next step.
-tchar FigureBetween(const tchar& ch, double f);
+// shownAngle, when asked for, gets the standing pose to draw him in
+// (DrawFigure): the same part of the way from the pose the last step's
+// picture shows to the one the next step's will; -1 for one lying down.
+tchar FigureBetween(const tchar& ch, double f, int32_t* shownAngle = nullptr);
 tbullet BulletBetween(const tbullet& b, double f);
 
 // Draws the match into BackBitmap as it is at fraction f between the last

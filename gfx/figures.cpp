@@ -15,26 +15,38 @@ void TintCharacterPalettes(tchar& ch) {
 }
 
 namespace {
-void DrawPose(const tchar& ch, const tgmx* standSet, const tgmx* fallSet, const tpal16* standPal,
-              const tpal16* fallPal) {
+struct tfiguresets {
+    const tgmx *stand, *fall, *between;
+    const tpal16 *standPal, *fallPal;
+};
+
+void DrawPose(const tchar& ch, const tfiguresets& sets, int32_t shownAngle) {
     if (ch.active) {
         const tscreenpos at = WorldToScreen(ch.pivotX, ch.pivotY, 0);
-        DrawGmxFrame(BackBitmap, at.x, at.y, standPal, StandFrame(ch.legAngle, ch.pivotLeg), standSet);
+        if (sets.between && shownAngle >= 0 && shownAngle < 3600)
+            DrawGmxFrame(BackBitmap, at.x, at.y, sets.standPal, BetweenFrame(shownAngle, ch.pivotLeg), sets.between);
+        else
+            DrawGmxFrame(BackBitmap, at.x, at.y, sets.standPal, StandFrame(ch.legAngle, ch.pivotLeg), sets.stand);
     } else {
         const tscreenpos at = WorldToScreen(ch.pelvis.x, ch.pelvis.y, 0);
-        DrawGmxFrame(BackBitmap, at.x, at.y, fallPal, FallFrame(ch.legAngle, ch.pivotLeg), fallSet);
+        DrawGmxFrame(BackBitmap, at.x, at.y, sets.fallPal, FallFrame(ch.legAngle, ch.pivotLeg), sets.fall);
     }
 }
 }  // namespace
 
-void DrawFigure(const tchar& ch) {
+void DrawFigure(const tchar& ch, int32_t shownAngle) {
     const bool cop = ch.kind == 1;
-    DrawPose(ch, cop ? CopSet.get() : CrookSet.get(), cop ? CopFallSet.get() : CrookFallSet.get(), ch.standPal.get(),
-             ch.fallPal.get());
+    DrawPose(ch,
+             {cop ? CopSet.get() : CrookSet.get(), cop ? CopFallSet.get() : CrookFallSet.get(),
+              cop ? CopBetweenSet.get() : CrookBetweenSet.get(), ch.standPal.get(), ch.fallPal.get()},
+             shownAngle);
 }
 
-void DrawFigureShadow(const tchar& ch) {
+void DrawFigureShadow(const tchar& ch, int32_t shownAngle) {
     const bool cop = ch.kind == 1;
-    DrawPose(ch, cop ? CopShadowSet.get() : CrookShadowSet.get(),
-             cop ? CopFallShadowSet.get() : CrookFallShadowSet.get(), ShadowPal.get(), ShadowPal.get());
+    DrawPose(ch,
+             {cop ? CopShadowSet.get() : CrookShadowSet.get(),
+              cop ? CopFallShadowSet.get() : CrookFallShadowSet.get(),
+              cop ? CopBetweenShadowSet.get() : CrookBetweenShadowSet.get(), ShadowPal.get(), ShadowPal.get()},
+             shownAngle);
 }

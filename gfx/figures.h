@@ -23,6 +23,14 @@ inline constexpr int OwnerRampFirst = 1, OwnerRampCount = 24;
 constexpr int32_t StandFrame(int32_t legAngle, int32_t pivotLeg) {
     return legAngle / 50 + (pivotLeg == 1 ? 1 : 73);
 }
+// The standing pose a step's picture shows for a leg angle: the middle of
+// its five degrees.
+constexpr int32_t ShownStandAngle(int32_t legAngle) { return legAngle / 50 * 50 + 25; }
+// The poses between steps, one degree apart; the frame of angle 50k + 25
+// is the standing set's frame of that angle.
+constexpr int32_t BetweenFrame(int32_t shownAngle, int32_t pivotLeg) {
+    return shownAngle / 10 + (pivotLeg == 1 ? 1 : 361);
+}
 // Fallen sets: 18 steps of 20 degrees; lying on the other leg turns him round.
 constexpr int32_t FallFrame(int32_t legAngle, int32_t pivotLeg) {
     return (pivotLeg == 1 ? legAngle / 200 : (legAngle / 200 + 9) % 18) + 1;
@@ -31,6 +39,8 @@ constexpr int32_t FallFrame(int32_t legAngle, int32_t pivotLeg) {
 // Gives the character his own standing and fallen palettes in his colour.
 void TintCharacterPalettes(tchar& ch);
 
-// Both draw into BackBitmap: standing at the standing foot, fallen at the pelvis.
-void DrawFigure(const tchar& ch);
-void DrawFigureShadow(const tchar& ch);
+// Both draw into BackBitmap: standing at the standing foot, fallen at the
+// pelvis. A shown angle (0 to 3599) picks the standing pose one degree
+// apart, between two steps; without it (-1) the pose is the leg angle's.
+void DrawFigure(const tchar& ch, int32_t shownAngle = -1);
+void DrawFigureShadow(const tchar& ch, int32_t shownAngle = -1);

@@ -37,6 +37,7 @@ void InstallGraphicsHooks() {
 
 void LoadSprites() {
     LoadFigureSets();
+    LoadBetweenFigureSets();
     ShadowPal = std::make_unique<tpal16>();
     LoadThingPics();
     ComputeProjection();
@@ -203,7 +204,7 @@ void DrawThing(const tthing& t, double ageFraction) {
     }
 }
 
-tsceneview WorldSceneView() { return {&chars, charCount, &bullets, bulletCount, &things, thingCount, 0}; }
+tsceneview WorldSceneView() { return {&chars, charCount, &bullets, bulletCount, &things, thingCount, 0, nullptr}; }
 
 int32_t BuildSceneOrder(std::array<tsceneitem, MaxSceneItems>& out) { return BuildSceneOrderOf(WorldSceneView(), out); }
 
@@ -251,8 +252,9 @@ void DrawSceneOf(const tsceneview& view) {
     const auto& ths = *view.things;
     const auto& bus = *view.bullets;
     const double age = view.thingAgeFraction;
+    const auto shown = [&view](int32_t i) { return view.shownAngles ? (*view.shownAngles)[i] : -1; };
     for (int32_t i = 1; i <= view.charCount; i++)
-        if (CharShown(chs[i])) DrawFigureShadow(chs[i]);
+        if (CharShown(chs[i])) DrawFigureShadow(chs[i], shown(i));
     for (int32_t i = 1; i <= view.thingCount; i++)
         if (ths[i].active) DrawThingShadow(ths[i], age);
 
@@ -262,7 +264,7 @@ void DrawSceneOf(const tsceneview& view) {
         const tsceneitem& item = order[size_t(k)];
         switch (item.kind) {
             case tsceneitemkind::layer: DrawLayer(item.index); break;
-            case tsceneitemkind::character: DrawFigure(chs[item.index]); break;
+            case tsceneitemkind::character: DrawFigure(chs[item.index], shown(item.index)); break;
             case tsceneitemkind::thing: DrawThing(ths[item.index], age); break;
         }
     }

@@ -66,6 +66,8 @@ struct tsceneview {
     const OneBased<tthing, MaxThings>* things = nullptr;
     int32_t thingCount = 0;
     double thingAgeFraction = 0;  // added to every thing's age
+    // Each figure's standing pose to one degree (DrawFigure); none: the step's.
+    const OneBased<int32_t, MaxChars>* shownAngles = nullptr;
 };
 tsceneview WorldSceneView();
 int32_t BuildSceneOrderOf(const tsceneview& view, std::array<tsceneitem, MaxSceneItems>& out);

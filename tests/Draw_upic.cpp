@@ -13,6 +13,7 @@
 
 #include "Draw/UPic.h"
 #include "platform/errorbox.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -354,4 +355,47 @@ TEST(GmxDecoder, ColouredFramesFollowThePaletteTheyAreDrawnWith) {
     DrawGmxFrame(a.View(), 4, 4, &pal, 1, set.get());
     DrawGmxFrame(b.View(), 4, 4, &pal, 1, &copy);
     EXPECT_EQ(a.px, b.px) << "a copied set draws the same";
+}
+
+// The poses between steps are a nicety: without them, or with a damaged one,
+// the game goes on with the standing sets alone, and says so for a damaged one.
+TEST(GmxLoader, PosesBetweenStepsAreAllOrNothing) {
+    namespace fs = std::filesystem;
+    const fs::path game = GAME_DIR;
+    const fs::path dir = fs::temp_directory_path() / ("hlidka-between-" + std::to_string(getpid()));
+    struct tcase {
+        const char* what;
+        const char* file;      // changed in the copy of the game's files
+        const char* change;    // "", "remove", "truncate", "other set"
+        bool loaded;
+        const char* message;   // what standard error must name, or "" for silence
+    };
+    const tcase cases[] = {
+        {"all four whole", "", "", true, ""},
+        {"one missing", "Gmx/lumpmezi-s.gmx", "remove", false, ""},
+        {"one cut short", "Gmx/poldamezi.gmx", "truncate", false, "poldamezi.gmx"},
+        {"a standing set in its place", "Gmx/lumpmezi.gmx", "other set", false, "lumpmezi.gmx"},
+    };
+    for (const tcase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir / "Gmx");
+        for (const char* f : {"poldamezi.gmx", "poldamezi-s.gmx", "lumpmezi.gmx", "lumpmezi-s.gmx"})
+            fs::copy_file(game / "Gmx" / f, dir / "Gmx" / f);
+        const std::string change = c.change;
+        if (change == "remove") fs::remove(dir / c.file);
+        if (change == "truncate") fs::resize_file(dir / c.file, 100);
+        if (change == "other set") fs::copy_file(game / "Gmx/lump.gmx", dir / c.file, fs::copy_options::overwrite_existing);
+        SetDataDir(dir.string());
+        testing::internal::CaptureStderr();
+        LoadBetweenFigureSets();
+        const std::string said = testing::internal::GetCapturedStderr();
+        const bool all = CopBetweenSet && CopBetweenShadowSet && CrookBetweenSet && CrookBetweenShadowSet;
+        const bool none = !CopBetweenSet && !CopBetweenShadowSet && !CrookBetweenSet && !CrookBetweenShadowSet;
+        EXPECT_TRUE(c.loaded ? all : none);
+        if (*c.message) EXPECT_NE(said.find(c.message), std::string::npos) << said;
+        else EXPECT_EQ(said, "");
+    }
+    fs::remove_all(dir);
+    SetDataDir(GAME_DIR);
 }

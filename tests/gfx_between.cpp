@@ -9,6 +9,7 @@
 #include "Draw/UPic.h"
 #include "content/roster.h"
 #include "gfx/between.h"
+#include "gfx/figures.h"
 #include "gfx/projection.h"
 #include "gfx/scene.h"
 #include "platform/clock.h"
@@ -92,6 +93,36 @@ TEST_F(Between, FiguresAndBulletsAreOnTheWayToTheNextStep) {
         EXPECT_NEAR(part, whole / 2.0, 1);
         // The rest of the pose follows the swing.
         EXPECT_NE(m.centreX, a.centreX);
+        ++checked;
+    }
+    EXPECT_GE(checked, 2);
+}
+
+// The step's pictures show the pose to five degrees; the ones between turn
+// the figure in even parts from the one pose to the other, one degree apart.
+TEST_F(Between, ThePoseTurnsEvenlyFromOneStepsPictureToTheNext) {
+    ASSERT_TRUE(CopBetweenSet && CrookBetweenSet) << "the game folder has the poses between steps";
+    std::vector<tchar> now(chars.item.begin(), chars.item.begin() + charCount);
+    const double parts[] = {0, 1 / 3.0, 2 / 3.0, 1};
+    std::vector<std::vector<int32_t>> shown(now.size());
+    for (size_t i = 0; i < now.size(); ++i)
+        for (double f : parts) {
+            int32_t angle = -2;
+            FigureBetween(now[i], f, &angle);
+            shown[i].push_back(angle);
+        }
+    StepWorld();
+    int checked = 0;
+    for (size_t i = 0; i < now.size(); ++i) {
+        const tchar &a = now[i], &b = chars[int(i) + 1];
+        if (b.pivotLeg != a.pivotLeg || (b.pivotX == a.pivotX && b.legAngle == a.legAngle)) continue;
+        SCOPED_TRACE(i + 1);
+        const std::vector<int32_t>& s = shown[i];
+        EXPECT_EQ(s[0], ShownStandAngle(a.legAngle)) << "fraction 0 is the step's own pose";
+        EXPECT_EQ(s[3], ShownStandAngle(b.legAngle)) << "fraction 1 is the next step's pose";
+        const int32_t whole = Swing(s[0], s[3], a.clockwise);
+        EXPECT_NEAR(Swing(s[0], s[1], a.clockwise), whole / 3.0, 1);
+        EXPECT_NEAR(Swing(s[1], s[2], a.clockwise), whole / 3.0, 1);
         ++checked;
     }
     EXPECT_GE(checked, 2);

@@ -108,6 +108,27 @@ TEST(GeneratedFigures, EverySetLoadsAndEveryFrameDecodesInsideItsBounds) {
     }
 }
 
+// Drawn between steps, the poses one degree apart must meet the step's
+// picture exactly where the two show the same angle.
+TEST(GeneratedFigures, EveryFifthPoseBetweenStepsIsTheStepsOwn) {
+    for (const char* name : {"polda", "polda-s", "lump", "lump-s"}) {
+        SCOPED_TRACE(name);
+        std::string between = name;
+        between.insert(between.find('-') == std::string::npos ? between.size() : between.find('-'), "mezi");
+        auto stand = LoadGmx(Game + "Gmx/" + name + ".gmx");
+        auto fine = LoadGmx(Game + "Gmx/" + between + ".gmx");
+        ASSERT_TRUE(stand && fine) << between;
+        ASSERT_EQ(fine->count, BetweenPoseCount);
+        for (int leg = 0; leg <= 1; ++leg)
+            for (int32_t angle = 0; angle < 3600; angle += 50) {
+                const tgmxframe& a = stand->frames[size_t(StandFrame(angle, leg) - 1)];
+                const tgmxframe& b = fine->frames[size_t(BetweenFrame(ShownStandAngle(angle), leg) - 1)];
+                EXPECT_TRUE(a.data == b.data && a.offsetX == b.offsetX && a.offsetY == b.offsetY)
+                    << "leg " << leg << " angle " << angle;
+            }
+    }
+}
+
 TEST(GeneratedFigures, StandingFramesTurnAndStandOnTheirFeet) {
     for (const char* name : {"polda", "lump"}) {
         SCOPED_TRACE(name);

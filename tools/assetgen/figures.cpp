@@ -395,7 +395,28 @@ void WriteSets(const std::string& dir, const std::string& name, bool cop) {
         fall.push_back(Render(m, {0, 0, 0}, false));
         fallShadow.push_back(Render(m, {0, 0, 0}, true));
     }
+    // The poses between those, one degree apart, for the pictures the game
+    // draws between two steps of the world. Every fifth is a frame above.
+    std::vector<SpriteFrame> between, betweenShadow;
+    for (int f = 1; f <= 720; f++) {
+        const int leg = f <= 360 ? 1 : 0, degree = (f - 1) % 360;
+        if (degree % 5 == 2) {
+            const size_t same = size_t(degree / 5 + (leg == 1 ? 0 : 72));
+            between.push_back(stand[same]);
+            betweenShadow.push_back(standShadow[same]);
+            continue;
+        }
+        tchar ch;
+        ch.pivotLeg = leg;
+        ch.legAngle = degree * 10 + 5;
+        ComputePose(ch);
+        Model m = Standing(cop, ch);
+        between.push_back(Render(m, {0, 0, 0}, false));
+        betweenShadow.push_back(Render(m, {0, 0, 0}, true));
+    }
     std::string pal = EncodePalette(FigurePalette());
+    WriteBytes(dir + "Gmx/" + name + "mezi.gmx", EncodeSet(between, name + "mezi"));
+    WriteBytes(dir + "Gmx/" + name + "mezi-s.gmx", EncodeSet(betweenShadow, name + "mezi-s"));
     WriteBytes(dir + "Gmx/" + name + ".gmx", EncodeSet(stand, name));
     WriteBytes(dir + "Gmx/" + name + "-s.gmx", EncodeSet(standShadow, name + "-s"));
     WriteBytes(dir + "Gmx/" + name + ".p16", pal);

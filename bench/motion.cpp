@@ -156,24 +156,34 @@ int Watch(double seconds, double hz) {
         }
         std::this_thread::sleep_for(std::chrono::microseconds(3000));
     }
-    // What each refresh of an hz display showed: the last picture seen before it.
+    // The movement from each shown picture to the next, at the refresh it
+    // came with (its time since the first, in refreshes, rounded); a refresh
+    // that brought no new picture shows the figure where it was: no movement.
+    // Counting by pictures rather than by a grid of our own keeps the
+    // grabber's few milliseconds of lateness out of the figures.
     const double period = 1000 / hz;
-    std::vector<double> moves;
-    size_t k = 0;
-    const tfigure* prev = nullptr;
-    for (double t = period; t < seconds * 1000; t += period) {
-        while (k + 1 < shown.size() && shown[k + 1].at <= t) ++k;
-        const tfigure& f = shown[k].fig;
-        if (prev && prev->count > 40 && f.count > 40) moves.push_back(std::hypot(f.x - prev->x, f.y - prev->y));
-        prev = &f;
+    struct tmove {
+        long refresh;
+        double px;
+    };
+    std::vector<tmove> moves;
+    for (size_t i = 1; i < shown.size(); ++i) {
+        const tfigure &a = shown[i - 1].fig, &b = shown[i].fig;
+        const long ka = std::lround((shown[i - 1].at - shown[0].at) / period);
+        const long kb = std::max(ka + 1, std::lround((shown[i].at - shown[0].at) / period));
+        if (a.count <= 40 || b.count <= 40) continue;  // off the screen, or hidden
+        for (long k = ka + 1; k < kb; ++k) moves.push_back({k, 0});
+        moves.push_back({kb, std::hypot(b.x - a.x, b.y - a.y)});
     }
     // Steady walking only: a change of feet moves the whole figure by many
-    // pixels at once, whatever the drawing does; those refreshes and a
-    // figure off the screen are left out.
-    std::vector<double> steady;
-    const double median = Percentile(moves, 0.5);
-    for (double m : moves)
-        if (m < 4) steady.push_back(m);
+    // pixels at once, whatever the drawing does; those refreshes are left out.
+    std::vector<double> all, steady;
+    std::vector<tmove> steadyMoves;
+    for (const tmove& m : moves) {
+        all.push_back(m.px);
+        if (m.px < 4) steady.push_back(m.px), steadyMoves.push_back(m);
+    }
+    const double median = Percentile(all, 0.5);
     double mean = 0, var = 0;
     for (double m : steady) mean += m;
     mean /= std::max<size_t>(1, steady.size());
@@ -181,13 +191,43 @@ int Watch(double seconds, double hz) {
     var /= std::max<size_t>(1, steady.size());
     int still = 0;
     for (double m : steady) still += m < 0.01;
+    // The world's stagger gives every step a swing of its own (0.3 to 1.3
+    // times the figure's pace) and the steps' pictures show the pose to five
+    // degrees, so the movement differs from step to step by the game's rules;
+    // how evenly it is spread over the refreshes of each step is the
+    // drawing's part. Steps are every third refresh at 60 Hz: of the three
+    // ways to group the refreshes, the one with the least spread inside the
+    // groups is the steps'.
+    double withinCv = NAN;
+    const int perStep = int(std::lround(hz / 20));
+    if (perStep >= 2 && mean > 0) {
+        double best = INFINITY;
+        for (int phase = 0; phase < perStep; ++phase) {
+            double sum = 0;
+            size_t n = 0;
+            for (size_t i = 0; i < steadyMoves.size();) {
+                const long group = (steadyMoves[i].refresh + phase) / perStep;
+                size_t j = i;
+                double gm = 0;
+                while (j < steadyMoves.size() && (steadyMoves[j].refresh + phase) / perStep == group) gm += steadyMoves[j++].px;
+                // Only whole steps: a change of feet or a hidden figure leaves a part.
+                if (j - i == size_t(perStep)) {
+                    gm /= double(perStep);
+                    for (size_t k = i; k < j; ++k) sum += (steadyMoves[k].px - gm) * (steadyMoves[k].px - gm), ++n;
+                }
+                i = j;
+            }
+            if (n > 0) best = std::min(best, std::sqrt(sum / double(n)) / mean);
+        }
+        withinCv = best;
+    }
     if (std::getenv("MOTION_DUMP"))
-        for (double m : moves) std::fprintf(stderr, "%.2f ", m);
+        for (const tmove& m : moves) std::fprintf(stderr, "%ld:%.2f ", m.refresh, m.px);
     std::printf("{\"seconds\":%.1f,\"grabs\":%d,\"distinctFrames\":%zu,\"distinctPerSecond\":%.1f,"
                 "\"refreshes\":%zu,\"medianMove\":%.3f,\"steadyRefreshes\":%zu,\"stillRefreshes\":%d,"
-                "\"meanMove\":%.3f,\"evennessCV\":%.3f}\n",
+                "\"meanMove\":%.3f,\"evennessCV\":%.3f,\"evennessWithinStepCV\":%.3f}\n",
                 seconds, grabs, shown.size(), double(shown.size()) / seconds, moves.size(), median, steady.size(),
-                still, mean, mean > 0 ? std::sqrt(var) / mean : NAN);
+                still, mean, mean > 0 ? std::sqrt(var) / mean : NAN, withinCv);
     return 0;
 }
 

@@ -10,8 +10,11 @@
 # MOTION_BUILD holds bench/motion (a build with BUILD_BENCH=ON). Prints:
 #  - distinct pictures a second over SECONDS (default 20) of the match;
 #  - evenness: the coefficient of variation of slot 1's figure's movement
-#    (the centre of its cyan pixels) from each 60 Hz refresh to the next,
-#    refreshes with a change of feet (a jump of 4 pixels or more) left out;
+#    (the centre of its cyan pixels) from each shown picture to the next (a
+#    refresh without a new picture: no movement), refreshes with a change of
+#    feet (a jump of 4 pixels or more) left out; and the same within each
+#    step of the world (evennessWithinStepCV): the spread of each refresh's
+#    movement around its step's mean, over the mean movement;
 #  - key-down to the first change of slot 1's ammunition boxes (the first of
 #    its pixels a press changes for sure: its figure moves every refresh
 #    anyway), PRESSES times (default 40), median and 95th percentile;

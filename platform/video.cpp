@@ -9,8 +9,9 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
+
+#include "platform/yuv.h"
 
 namespace {
 std::string AvError(const char* what, int code) {
@@ -28,7 +29,7 @@ struct TVideoFile::tstate {
     AVCodecContext* audio = nullptr;
     AVStream* videoStream = nullptr;
     AVStream* audioStream = nullptr;
-    SwsContext* scaler = nullptr;
+    std::unique_ptr<TYuvConverter> converter;
     AVFrame* picture = nullptr;  // YUV, the file's size
     AVFrame* sound = nullptr;    // one AAC frame of planar floats
     AVPacket* packet = nullptr;
@@ -39,7 +40,6 @@ struct TVideoFile::tstate {
     bool opened = false;      // the file's header is written
 
     ~tstate() {
-        sws_freeContext(scaler);
         av_frame_free(&picture);
         av_frame_free(&sound);
         av_packet_free(&packet);
@@ -173,13 +173,7 @@ std::unique_ptr<TVideoFile> TVideoFile::Create(const std::string& path, const tv
         error = "out of memory";
         return nullptr;
     }
-    // Nearest neighbour: every game pixel becomes a sharp square.
-    s->scaler = sws_getContext(settings.width, settings.height, AV_PIX_FMT_RGB565LE, outW, outH, AV_PIX_FMT_YUV420P,
-                               SWS_POINT, nullptr, nullptr, nullptr);
-    if (!s->scaler) {
-        error = "cannot convert the pictures";
-        return nullptr;
-    }
+    s->converter = std::make_unique<TYuvConverter>(settings.width, settings.height, settings.scale);
 
     rc = avio_open(&s->format->pb, path.c_str(), AVIO_FLAG_WRITE);
     if (rc < 0) {
@@ -204,9 +198,9 @@ bool TVideoFile::AddPicture(const uint16_t* pixels, int32_t rowStep, std::string
         error = "out of memory";
         return false;
     }
-    const uint8_t* src[1] = {reinterpret_cast<const uint8_t*>(pixels)};
-    const int srcStride[1] = {rowStep};
-    sws_scale(s->scaler, src, srcStride, 0, s->settings.height, s->picture->data, s->picture->linesize);
+    AVFrame* p = s->picture;
+    s->converter->Convert(pixels, rowStep,
+                          tyuvplanes{p->data[0], p->data[1], p->data[2], p->linesize[0], p->linesize[1], p->linesize[2]});
     s->havePicture = true;
     return RepeatPicture(error);
 }

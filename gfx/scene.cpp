@@ -18,6 +18,7 @@
 #include "platform/paths.h"
 #include "world/geom.h"
 #include "world/hooks.h"
+#include "world/state.h"
 
 void LoadThingPics() {
     for (size_t i = 0; i < ThingPics.size(); i++) {
@@ -237,9 +238,23 @@ int32_t BuildSceneOrderOf(const tsceneview& view, std::array<tsceneitem, MaxScen
     return n;
 }
 
+namespace {
+const OneBased<tchar, MaxChars>* figuresLastDrawn = &chars;
+int32_t figuresDrawnAt = -1;  // MatchTicks then: copies of an older step are stale
+int32_t figuresDrawnCount = 0;
+}  // namespace
+
+const OneBased<tchar, MaxChars>* FiguresLastDrawn() {
+    if (figuresDrawnAt != MatchTicks || figuresDrawnCount != charCount) return &chars;
+    return figuresLastDrawn;
+}
+
 void DrawScene() { DrawSceneOf(WorldSceneView()); }
 
 void DrawSceneOf(const tsceneview& view) {
+    figuresLastDrawn = view.chars ? view.chars : &chars;
+    figuresDrawnAt = MatchTicks;
+    figuresDrawnCount = view.charCount;
     if (!BackBitmap || !BackCanvas) return;
     if (LayerCount >= 1) DrawLayer(1);
     else {

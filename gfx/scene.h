@@ -74,3 +74,7 @@ int32_t BuildSceneOrderOf(const tsceneview& view, std::array<tsceneitem, MaxScen
 
 void DrawScene();
 void DrawSceneOf(const tsceneview& view);
+// The figures as the last scene drawn shows them: the world's own after a
+// step's picture, the copies on their way after one between steps (the name
+// tags go over those heads). The world's own before any picture.
+const OneBased<tchar, MaxChars>* FiguresLastDrawn();

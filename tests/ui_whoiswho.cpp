@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "Draw/UPic.h"
@@ -209,6 +211,32 @@ TEST_F(WhoIsWho, NameTagsStandOverTheirHeadsInTheirColoursApart) {
     Player(1, "Hráč 1", 5000, 7000);
     ASSERT_EQ(PlaceNameTags(tags), 1);
     EXPECT_EQ(ToUtf8(tags[0].text), "Pepa");
+    charCount = 0;
+}
+
+// Between two steps the figures are drawn on their way; a tag left at the
+// last step's head would hop after its figure at every step.
+TEST_F(WhoIsWho, NameTagsFollowTheHeadsThePictureShows) {
+    Player(1, "Eva", 5000, 7000);
+    std::array<tnametag, SlotCount> tags;
+    const auto centre = [&tags] { return (tags[0].box.left + tags[0].box.right) / 2; };
+    const auto headX = [](const tchar& ch) { return WorldToScreen(ch.head.x, ch.head.y, ch.head.z).x; };
+    auto onTheWay = std::make_unique<OneBased<tchar, MaxChars>>(chars);
+    (*onTheWay)[1].head.x += 600;
+    ASSERT_GT(std::abs(headX((*onTheWay)[1]) - headX(chars[1])), 5);
+    tsceneview view = WorldSceneView();
+    view.chars = onTheWay.get();
+    DrawSceneOf(view);
+    ASSERT_EQ(PlaceNameTags(tags), 1);
+    EXPECT_NEAR(centre(), headX((*onTheWay)[1]), 1) << "over the head as drawn between steps";
+    // Once the world steps on, the copies are out of date.
+    ++MatchTicks;
+    ASSERT_EQ(PlaceNameTags(tags), 1);
+    EXPECT_NEAR(centre(), headX(chars[1]), 1);
+    --MatchTicks;
+    DrawScene();
+    ASSERT_EQ(PlaceNameTags(tags), 1);
+    EXPECT_NEAR(centre(), headX(chars[1]), 1) << "a step's picture shows the world's own";
     charCount = 0;
 }
 

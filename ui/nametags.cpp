@@ -48,7 +48,8 @@ int32_t PlaceNameTags(std::array<tnametag, SlotCount>& out) {
     const int height = c->TextHeight("Ag");
     int32_t n = 0;
     for (size_t k = 0; k < slots.size(); ++k) {
-        const tchar& ch = chars[figure[size_t(slots[k])]];
+        // Where the picture has him: between two steps his head is on its way too.
+        const tchar& ch = (*FiguresLastDrawn())[figure[size_t(slots[k])]];
         const tscreenpos head = WorldToScreen(ch.head.x, ch.head.y, ch.head.z);
         const int width = c->TextWidth(shown[k]);
         const int left = std::clamp(head.x - width / 2, 0, std::max(0, 800 - width - 1));

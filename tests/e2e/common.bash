@@ -29,28 +29,31 @@ trap cleanup EXIT
 
 [ -x "$GAME" ] || fail "no game at $GAME"
 
-# A display number nobody uses; Xvfb refuses a taken one, so try the next.
-# XVFB_ARGS, if set, goes to Xvfb as well.
+# Xvfb picks a display number nobody uses itself and says which once it
+# takes connections: two tests started at the same moment can no longer pick
+# the same number and end up on one display. XVFB_ARGS, if set, goes to Xvfb
+# as well.
 start_xvfb() {
-    local n
-    for n in $(seq 150 250); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp ${XVFB_ARGS:-} >"$WORK/xvfb.log" 2>&1 &
-        XVFB_PID=$!
-        local i
-        for i in $(seq 1 50); do
+    local said="$WORK/xvfb.display" n i
+    : >"$said"
+    Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp ${XVFB_ARGS:-} \
+        3>"$said" >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    for i in $(seq 1 100); do
+        # The number comes as one line once the server is ready.
+        if [ "$(wc -l <"$said")" -ge 1 ]; then
+            n=$(head -n 1 "$said")
             if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
                 export DISPLAY=":$n"
                 return 0
             fi
-            kill -0 "$XVFB_PID" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
-        XVFB_PID=""
+        fi
+        kill -0 "$XVFB_PID" 2>/dev/null || break
+        sleep 0.1
     done
-    fail "no free display for Xvfb"
+    kill "$XVFB_PID" 2>/dev/null
+    XVFB_PID=""
+    fail "Xvfb did not start: $(tail -n 3 "$WORK/xvfb.log" 2>/dev/null)"
 }
 
 # The game runs in the scratch folder so its own files land there; silent,

@@ -47,6 +47,12 @@ for i in $(seq 1 40); do
 done
 more_than "$(pixels_differing results results-again)" 0 && fail "no still results screen after Esc"
 
+# The results take keys a moment after they show, and say so with a hint at
+# their foot; a key pressed before that is dropped, and the hint alone would
+# then pass for the change of screen.
+sleep 1
+shot results
+
 key space
 wait_change results back "a key should leave the results"
 more_than "$(pixels_differing training back)" 1000 && fail "the results should lead back to the training menu"

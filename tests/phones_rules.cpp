@@ -3,6 +3,7 @@
 // back after a drop, the press queue, and what a page may send.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 #include <thread>
 
@@ -102,7 +103,7 @@ TEST(PhoneSeats, MovingOnlyToAFreeSlot) {
 
 TEST(PhoneQueue, EverythingArrivesOnceInArrivalOrder) {
     tphonequeue q;
-    int wakes = 0;
+    std::atomic<int> wakes = 0;  // called on the pushers' threads, outside the queue's lock
     q.SetWake([&] { ++wakes; });
     const int threads = 4, each = 2000;
     std::vector<std::thread> pushers;
@@ -118,7 +119,7 @@ TEST(PhoneQueue, EverythingArrivesOnceInArrivalOrder) {
     for (auto& p : pushers) p.join();
     EXPECT_FALSE(q.TakeAll(got));
     EXPECT_TRUE(got.empty());
-    EXPECT_EQ(wakes, threads * each);
+    EXPECT_EQ(wakes.load(), threads * each);
     // Each phone's requests come in the order it sent them.
     std::vector<int> last(threads + 1, -1);
     for (const tphoneask& a : all) {

@@ -87,11 +87,13 @@ readers() {
     act) echo 'ParseRoomPalette' ;;
     bmp) echo 'LoadFromBytes|tchannel' ;;
     gmx) echo 'ParseGmx|StreamCoversFrame|BuildSpans|treader' ;;
-    hsc_tab) echo 'ParseHiScoreFile|DropImpossible|PossibleEntry|WordsToRecord' ;;
+    hsc_tab) echo 'ParseHiScoreFile|ParseStoreFile|UnscrambleWords|DropImpossible|PossibleEntry|WordsToRecord' ;;
     p16) echo 'ParsePal16' ;;
     players_cfg) echo 'ParseRoster|FitName|PlainName|SplitLines' ;;
     room_list) echo 'ParsePictureList|TwoInts|PlainFileName|SplitLines' ;;
     wave) echo '12StartChannelESt10unique_ptr|ServiceChannel|RefillHalf' ;;
+    replay) echo 'ParseReplay|ParseEvents|NameFits|UnZigZag|ReplayChecksum|treader' ;;
+    phone_messages) echo 'ReadPhoneMessage|TouchTime|PhoneName|QueryValue' ;;
     *) echo 'LLVMFuzzerTestOneInput' ;;
   esac
 }

@@ -15,6 +15,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The command line "hlidka ARGS..." parsed.
+bool Parse(const std::vector<const char*>& args, tcommandline& cl, std::string& error) {
+    std::vector<const char*> argv{"hlidka"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return ParseCommandLine(int(argv.size()), argv.data(), cl, &error);
+}
+
+// "hlidka [a] [b]", for a failure's trace.
+std::string Label(const std::vector<const char*>& args) {
+    std::string label = "hlidka";
+    for (const char* a : args) label += std::string(" [") + a + "]";
+    return label;
+}
+
 struct tparsecase {
     std::vector<const char*> args;  // after the program's name
     bool ok;
@@ -44,11 +58,9 @@ TEST(CommandLine, ReplayAndExportOptions) {
         {{"--replay", "a.vhr", "--export", "a.vhr", "a.mp4"}, false, "", "", "", 1, 0, "either"},
     };
     for (const auto& c : cases) {
-        std::vector<const char*> argv{"hlidka"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
         tcommandline cl;
         std::string error;
-        ASSERT_EQ(ParseCommandLine(int(argv.size()), argv.data(), cl, &error), c.ok) << c.args.size() << " " << error;
+        ASSERT_EQ(Parse(c.args, cl, error), c.ok) << c.args.size() << " " << error;
         if (!c.ok) {
             EXPECT_NE(error.find(c.errorMentions), std::string::npos) << error;
             continue;
@@ -83,14 +95,10 @@ TEST(CommandLine, OptionsAndMistakes) {
         {{"--help="}, false, false, false, false, "", "--help="},
     };
     for (const tparsecase& c : cases) {
-        std::vector<const char*> argv{"hlidka"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        std::string label;
-        for (const char* a : c.args) label += std::string(" [") + a + "]";
-        SCOPED_TRACE("hlidka" + label);
+        SCOPED_TRACE(Label(c.args));
         tcommandline cl;
         std::string error;
-        ASSERT_EQ(ParseCommandLine(int(argv.size()), argv.data(), cl, &error), c.ok);
+        ASSERT_EQ(Parse(c.args, cl, error), c.ok);
         if (!c.ok) {
             EXPECT_NE(error.find(c.errorMentions), std::string::npos) << error;
             continue;
@@ -121,14 +129,10 @@ TEST(CommandLine, FrameRate) {
         {{"--frame-rate="}, false, 0},
     };
     for (const auto& c : cases) {
-        std::vector<const char*> argv{"hlidka"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        std::string label;
-        for (const char* a : c.args) label += std::string(" [") + a + "]";
-        SCOPED_TRACE("hlidka" + label);
+        SCOPED_TRACE(Label(c.args));
         tcommandline cl;
         std::string error;
-        ASSERT_EQ(ParseCommandLine(int(argv.size()), argv.data(), cl, &error), c.ok);
+        ASSERT_EQ(Parse(c.args, cl, error), c.ok);
         if (c.ok) EXPECT_EQ(cl.frameRate, c.rate);
         else EXPECT_NE(error.find("--frame-rate"), std::string::npos) << error;
     }
@@ -146,11 +150,9 @@ TEST(CommandLine, PhonesAtStart) {
         {{"--phones=yes"}, false, false, false},
     };
     for (const auto& c : cases) {
-        std::vector<const char*> argv{"hlidka"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
         tcommandline cl;
         std::string error;
-        ASSERT_EQ(ParseCommandLine(int(argv.size()), argv.data(), cl, &error), c.ok) << argv.size();
+        ASSERT_EQ(Parse(c.args, cl, error), c.ok) << c.args.size() + 1;
         if (!c.ok) continue;
         EXPECT_EQ(cl.phones, c.phones);
         EXPECT_EQ(cl.window, c.window);

@@ -162,6 +162,17 @@ wait_for_title() {
     not_black title
 }
 
+# From the title to the training menu, the main menu's first item; a menu
+# change fades for 1.4 s. Leaves shots title, main and training.
+to_training_menu() {
+    wait_for_title
+    key space
+    wait_change title main "a key should open the main menu"
+    key Return
+    sleep 1.8
+    shot training
+}
+
 # From the title to the player set-up of the second versus mode (everybody
 # for himself): the versus menu is the third item, and a menu change fades
 # for 1.4 s. Leaves shots title, main, versus, intro and setup.

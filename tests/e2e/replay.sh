@@ -9,12 +9,7 @@
 start_xvfb
 start_game
 
-wait_for_title
-key space
-wait_change title main "a key should open the main menu"
-key Return
-sleep 1.8
-shot training
+to_training_menu
 # The third training mode: drunks to knock down.
 key Down Down Return
 wait_change training intro "Enter should open the description of the mode"

@@ -70,11 +70,7 @@ yellow_in_middle() {
 caught=""
 for attempt in 1 2 3; do
     start_game
-    wait_for_title
-    key space
-    wait_change title main "a key should open the main menu"
-    key Return
-    sleep 1.8
+    to_training_menu
 
     # The armed crooks of the fourth training mode knock a player down who
     # never moves, so the match decides itself with a loss.

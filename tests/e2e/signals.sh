@@ -44,12 +44,7 @@ check_way_out() {
 
 # The terminal closes while the player is on the room choice, his name typed.
 start_game --default-signal=HUP,INT,TERM "$HLIDKA"
-wait_for_title
-key space
-wait_change title main "a key should open the main menu"
-key Return
-sleep 1.8
-shot training
+to_training_menu
 key Return
 wait_change training intro "Enter should open the description of the first mode"
 typeword Pepa

@@ -8,15 +8,7 @@
 start_xvfb
 start_game
 
-wait_for_title
-
-key space
-wait_change title main "a key should open the main menu"
-
-# A menu change fades out and in for 1.4 s.
-key Return
-sleep 1.8
-shot training
+to_training_menu
 differ main training "Enter on the first item should open the training menu"
 
 key Return

@@ -56,17 +56,10 @@ grep -qi 'sanitizer\|runtime error' "$WORK/stderr.txt" && fail "the sanitizers c
 
 start_with_box
 children=$(cat /proc/"$GAME_PID"/task/*/children 2>/dev/null)
-start=$(date +%s%N)
-kill -TERM "$GAME_PID"
-for i in $(seq 1 150); do
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.02
-done
-took=$((($(date +%s%N) - start) / 1000000))
-wait_exit 5
-echo "SIGTERM ended the game within $took ms through its open box"
+signal_and_time TERM
+echo "SIGTERM ended the game within $TOOK ms through its open box"
 # The game's own few milliseconds, and the sanitizers' teardown on a busy machine.
-[ "$took" -le 3000 ] || fail "SIGTERM took $took ms with the box open"
+[ "$TOOK" -le 3000 ] || fail "SIGTERM took $TOOK ms with the box open"
 [ "$GAME_RC" -eq 1 ] || fail "exit code $GAME_RC after SIGTERM with the box open, expected 1"
 sleep 0.3
 [ -z "$(box_window)" ] && [ -z "$(xwininfo -root -children 2>/dev/null | grep 'hl.dka"')" ] || fail "a box is left on the screen"

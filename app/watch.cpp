@@ -104,9 +104,9 @@ void WatchTimer() {
     }
     FlowCalls.drawScene();
     FlowCalls.drawStatus();
-    DrawHintLine(*BackCanvas, paused ? Tr("REPLAY – paused      P go on      F 4× faster      ESC back")
-                             : fast ? Tr("REPLAY 4×      F normal speed      P pause      ESC back")
-                                    : Tr("REPLAY      F 4× faster      P pause      ESC back"));
+    DrawHintLine(*BackCanvas, paused ? Tr("REPLAY - paused      P go on      F 4x faster      ESC back")
+                             : fast ? Tr("REPLAY 4x      F normal speed      P pause      ESC back")
+                                    : Tr("REPLAY      F 4x faster      P pause      ESC back"));
     FlowCalls.present();
 }
 

@@ -347,7 +347,8 @@ bool ParseCatalogue(std::string_view text, tcatalogue& out, std::string* error) 
             if (!started || !cur.hasId) return fail("msgstr without msgid");
             size_t form = 0;
             if (keyword == "msgstr") {
-                if (cur.hasPlural || !cur.forms.empty()) return fail("a plural text needs msgstr[0], msgstr[1] ...");
+                if (cur.hasPlural) return fail("a plural text needs msgstr[0], msgstr[1] ...");
+                if (!cur.forms.empty()) return fail("msgstr given twice");
             } else {
                 if (!cur.hasPlural) return fail("msgstr[] without msgid_plural");
                 std::string_view n = keyword.substr(6);
@@ -448,16 +449,22 @@ const std::vector<std::string>* Find(const tcatalogue& c, std::string_view key) 
     return it == c.texts.end() ? nullptr : &it->second;
 }
 
+// The game's name is the same in every language; a text may name it.
+std::string WithName(std::string text) {
+    for (size_t at; (at = text.find("{game}")) != std::string::npos;) text.replace(at, 6, GameName);
+    return text;
+}
+
 std::string Lookup(const char* context, const char* id, const char* plural, int64_t n) {
     std::string key = context && *context ? std::string(context) + '\x04' + id : std::string(id);
     for (const tcatalogue* c : {&Current(), &Czech()}) {
         if (const std::vector<std::string>* forms = Find(*c, key)) {
-            if (!plural) return forms->front();
+            if (!plural) return WithName(forms->front());
             size_t f = size_t(PluralForm(*c, n));
-            return f < forms->size() ? (*forms)[f] : forms->front();
+            return WithName(f < forms->size() ? (*forms)[f] : forms->front());
         }
     }
-    return plural && n != 1 ? plural : id;
+    return WithName(plural && n != 1 ? plural : id);
 }
 
 // "de_AT.UTF-8@euro" -> "de_AT", then "de".
@@ -610,6 +617,15 @@ std::string FirstLanguageAvailable(const std::vector<std::string>& codes) {
     for (const std::string& code : codes)
         if (const tcatalogue* c = Match(code)) return c->language;
     return {};
+}
+
+std::string TrIn(const std::string& language, const ttextid& text) {
+    const std::string key = text.context ? std::string(text.context) + '\x04' + text.id : std::string(text.id);
+    const tcatalogue* c = Match(language);
+    for (const tcatalogue* from : {c, &Czech()})
+        if (from)
+            if (const std::vector<std::string>* forms = Find(*from, key)) return WithName(forms->front());
+    return WithName(text.id);
 }
 
 std::vector<std::string> TextsInEveryLanguage(const ttextid& text) {

@@ -20,6 +20,9 @@
 #include <utility>
 #include <vector>
 
+// The game's name, the same in every language; "{game}" in a text stands for it.
+constexpr const char* GameName = "Vrávoravá hlídka";
+
 // One catalogue as read.
 struct tcatalogue {
     std::string language;  // the header's Language:, e.g. "de" or "pt_BR"
@@ -86,6 +89,8 @@ std::string LanguageFromEnvironment(const char* (*getenv)(const char*));
 // The first of the codes (browser language tags like "de-AT" too) there is
 // a catalogue for, or empty.
 std::string FirstLanguageAvailable(const std::vector<std::string>& codes);
+// The text in the given language (Czech where that one lacks it).
+std::string TrIn(const std::string& language, const ttextid& text);
 // Every language's text of `id`, the built-in Czech first (for texts that
 // mean the same in any language, like the default player name).
 std::vector<std::string> TextsInEveryLanguage(const ttextid& text);

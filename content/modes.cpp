@@ -84,7 +84,7 @@ const ttexttable<RoomAnswerCount> RoomTexts{{{
 
 const ttexttable<HelpPageCount> HelpTexts{{{
     TrMarkC("help page 1",
-            "Welcome to Vrávoravá hlídka!\n\nThe whole game is played with a single key. With "
+            "Welcome to {game}!\n\nThe whole game is played with a single key. With "
             "it you will chase your constable around the gym, weave between the tables in "
             "the pub, collect flying bottles, catch criminals, fight your colleagues, and in "
             "the end you will even play for the other side."),

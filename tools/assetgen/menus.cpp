@@ -103,7 +103,7 @@ void MakeTitleCard(const std::string& dir, const std::string& menu) {
     TextStyle credit = sub;
     credit.top = 0xC8D8FF, credit.bottom = 0xA0B0E8;
     TitleLine(img, 526, TrC("title", "Written, drawn and given its sounds by"), credit);
-    TitleLine(img, 548, TrC("title", "The Vrávoravá hlídka development team"), sub);
+    TitleLine(img, 548, TrC("title", "The {game} development team"), sub);
     TextStyle hint = sub;
     hint.scale = 1, hint.top = hint.bottom = 0xA09070, hint.shadowX = hint.shadowY = 1;
     TitleLine(img, 580, TrC("title", "Press any key"), hint);

@@ -20,16 +20,19 @@ namespace fs = std::filesystem;
 namespace {
 constexpr const char* ReplayExtension = ".vhr";
 
-// A game text as a part of a file name: plain letters and digits, Czech
-// letters without their marks, everything else a single dash.
-std::string Slug(const std::string& cp1250) {
-    static const std::string marked = W("áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ");
-    static const std::string plain = "acdeeinorstuuyzacdeeinorstuuyz";
+// A game text (UTF-8) as a part of a file name: plain letters and digits,
+// the letters of the game's languages without their marks, everything else
+// a single dash.
+std::string Slug(const std::string& utf8) {
+    static const std::u32string marked =
+        U"áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽäöüÄÖÜßłŁąęćńśźżĄĘĆŃŚŹŻàâçèêëîïôùûÿñÀÂÇÈÊËÎÏÔÙÛÑľĺŕĽĹŔ";
+    static const std::string plain =
+        "acdeeinorstuuyzacdeeinorstuuyzaouaousllaecnszzaecnszzaaceeeiiouuynaaceeeiiouunllrllr";
     std::string out;
-    for (char c : cp1250) {
+    for (size_t i = 0; i < utf8.size();) {
+        const char32_t c = NextCodePoint(utf8, i);
         const size_t at = marked.find(c);
-        char p = at != std::string::npos ? plain[at] : char(std::tolower(uint8_t(c)));
-        if (uint8_t(c) >= 0x80 && at == std::string::npos) p = '-';
+        char p = at != std::u32string::npos ? plain[at] : c < 0x80 ? char(std::tolower(int(c))) : '-';
         if (!std::isalnum(uint8_t(p))) p = '-';
         if (p == '-' && (out.empty() || out.back() == '-')) continue;
         out += p;

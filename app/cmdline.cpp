@@ -69,6 +69,23 @@ bool ParseCommandLine(int argc, const char* const* argv, tcommandline& out, std:
                             std::to_string(hi));
             (scale ? out.scale : out.threads) = int32_t(n);
             ++i;
+        } else if (arg == "--quality") {
+            const std::string v = i + 1 < argc && argv[i + 1] ? argv[i + 1] : "";
+            if (v != "share" && v != "high") return fail("option '--quality' needs 'share' or 'high'");
+            out.highQuality = v == "high";
+            ++i;
+        } else if (arg == "--size" || arg == "--from" || arg == "--to" || arg == "--last") {
+            const char* v = i + 1 < argc && argv[i + 1] ? argv[i + 1] : "";
+            char* end = nullptr;
+            const double n = std::strtod(v, &end);
+            const bool size = arg == "--size";
+            // Up to a day of match, or a film's worth of megabytes.
+            if (!*v || *end || !(n >= 0) || n > (size ? 100000 : 86400) || (n == 0 && arg != "--from"))
+                return fail("option '" + arg + "' needs " +
+                            (size ? "a number of megabytes" : std::string("a number of seconds")));
+            if (size) out.sizeLimit = int64_t(n * 1e6);
+            else (arg == "--from" ? out.fromMs : arg == "--to" ? out.toMs : out.lastMs) = n * 1000;
+            ++i;
         } else if (arg.rfind("-", 0) == 0 && arg.size() > 1) {
             return fail("unknown option '" + arg + "'");
         } else {
@@ -77,6 +94,7 @@ bool ParseCommandLine(int argc, const char* const* argv, tcommandline& out, std:
     }
     if (!out.replay.empty() && !out.exportReplay.empty())
         return fail("give either '--replay' or '--export'");
+    if (out.toMs >= 0 && out.toMs <= out.fromMs) return fail("option '--to' needs a time after '--from'");
     return true;
 }
 
@@ -146,7 +164,12 @@ std::string HelpText(const tdatasearch& data) {
         "  --replay FILE  watch a recorded match (the game keeps the last 30)\n"
         "  --export FILE MP4  write a recorded match as a video clip (H.264 and\n"
         "               AAC in MP4) and exit; with --scale N the picture is N times\n"
-        "               800 x 600, with --threads N the encoder uses N cores (all)\n"
+        "               800 x 600, with --threads N the encoder uses N cores (all);\n"
+        "               --quality share (the default) makes it small enough for a\n"
+        "               chat, at most 5 MB a minute; --quality high as sharp as it\n"
+        "               gets, several times bigger; --size MB keeps it under MB;\n"
+        "               --from S and --to S take the part from S seconds to S\n"
+        "               seconds, --last S the last S seconds up to the decision\n"
         "  --help       show this help and exit\n"
         "  --version    show the version and exit\n"
         "\n"
@@ -205,6 +228,11 @@ int RunFromCommandLine(int argc, const char* const* argv, const char* version, c
         exportOptions.scale = options.scale;
         exportOptions.threads = options.threads;
         if (options.frameRate > 0) exportOptions.frameRate = options.frameRate;
+        exportOptions.quality = options.highQuality ? texportoptions::tquality::high : texportoptions::tquality::share;
+        exportOptions.sizeLimit = options.sizeLimit;
+        exportOptions.fromMs = options.fromMs;
+        exportOptions.toMs = options.toMs;
+        exportOptions.lastMs = options.lastMs;
         return RunExport(options.exportReplay, options.exportClip, exportOptions);
     }
     SetStartWindowed(options.window);

@@ -9,6 +9,7 @@
 #include "app/export.h"
 #include "app/phones.h"
 #include "app/startup.h"
+#include "content/settings.h"
 #include "platform/window.h"
 
 bool ParseCommandLine(int argc, const char* const* argv, tcommandline& out, std::string* error) {
@@ -117,6 +118,9 @@ std::string HelpText(const tdatasearch& data) {
     t += "Player names: " + Shown(OwnFilePath("players.cfg")) + where + "\n";
     t += "High scores:  " + Shown(OwnFilePath("hsc.tab")) + where + "\n";
     t += "Replays:      " + Shown(OwnFilePath("replays")) + "/" + where + "\n";
+    const std::string settings = SettingsFilePath();
+    t += "Settings:     " + (settings.empty() ? std::string("none (no home folder)") : Shown(settings)) +
+         "  (--window and --frame-rate override it for one run)\n";
     if (data.dir.empty()) t += "\n" + NoDataMessage(data) + "\n";
     return t;
 }
@@ -161,8 +165,9 @@ int RunFromCommandLine(int argc, const char* const* argv, const char* version, c
         if (options.frameRate > 0) exportOptions.frameRate = options.frameRate;
         return RunExport(options.exportReplay, options.exportClip, exportOptions);
     }
-    SetStartWindowed(options.window);
+    // For this run only; the settings file keeps what it says.
+    if (options.window) SettingOverrides.fullScreen = false;
+    if (options.frameRate > 0) SettingOverrides.frameRate = options.frameRate;
     PhonesAtStart = options.phones;
-    SetFrameRateCap(options.frameRate);
     return RunGame(options.replay);
 }

@@ -4,12 +4,14 @@
 #include <algorithm>
 
 #include "app/UZobr.h"
+#include "app/pause.h"
 #include "content/screens.h"
 #include "gfx/between.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "ui/rooms.h"
 #include "ui/status.h"
+#include "world/replay.h"
 
 bool DrawnEveryRefresh() { return FrameRate() > 0; }
 
@@ -17,7 +19,9 @@ void GameRefresh() {
     if (!BackCanvas) return;
     const uint32_t now = TickCount();
     if (Screen == ScrMatch) {
-        DrawSceneBetween(StepFraction(now));
+        // A held match keeps the picture it was held on; the timer draws it.
+        if (MatchPaused()) return;
+        DrawSceneBetween(StepFraction(now - MatchClockHeld));
         DrawStatus();
     } else if (Screen == ScrRoomChoice && CarouselPhase != 0) {
         // A carousel standing still is drawn by the timer, as before.

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/controls.h"
 
+#include <cstdlib>
+
 #include "content/roster.h"
+#include "content/settings.h"
+#include "platform/cp1250.h"
+#include "platform/gamepad.h"
 #include "platform/keys.h"
 
 namespace {
@@ -18,7 +23,9 @@ tcommand CommandOf(uint16_t vk) {
     case VK_END: return tcommand::End;
     case VK_BACK: return tcommand::Erase;
     case VK_DELETE: return tcommand::Delete;
+    case VK_PAUSE: return tcommand::Pause;
     case 'J': return tcommand::Rename;
+    case 'K': return tcommand::ChooseKey;
     case 'P': return tcommand::ChangeSide;
     case 'T': return tcommand::Phones;
     case 'R': return tcommand::WatchAgain;
@@ -26,13 +33,95 @@ tcommand CommandOf(uint16_t vk) {
     default: return tcommand::None;
     }
 }
+
+// Keys with a name of their own, in the file and on the screen. The second
+// screen line is Czech where the keyboard's own label is a word.
+struct tnamedkey {
+    uint16_t vk;
+    const char* token;
+    const char* first;
+    const char* second;
+};
+constexpr tnamedkey NamedKeys[] = {
+    {VK_CONTROL, "Ctrl", "Klávesa", "Ctrl"},
+    {VK_SPACE, "Space", "Klávesa", "Mezerník"},
+    {VK_DOWN, "Down", "Šipka", "Dolů"},
+    {VK_UP, "Up", "Šipka", "Nahoru"},
+    {VK_LEFT, "Left", "Šipka", "Vlevo"},
+    {VK_RIGHT, "Right", "Šipka", "Vpravo"},
+    {VK_NUMPAD0, "Num0", "Numerický", "Insert"},
+    {VK_ADD, "NumPlus", "Numerické", "Plus"},
+    {VK_SUBTRACT, "NumMinus", "Numerické", "Minus"},
+    {VK_MULTIPLY, "NumStar", "Numerická", "Hvězdička"},
+    {VK_DIVIDE, "NumSlash", "Numerické", "Lomítko"},
+    {VK_DECIMAL, "NumDot", "Numerická", "Tečka"},
+    {VK_SHIFT, "Shift", "Klávesa", "Shift"},
+    {VK_MENU, "Alt", "Klávesa", "Alt"},
+    {VK_TAB, "Tab", "Klávesa", "Tab"},
+    {VK_RETURN, "Enter", "Klávesa", "Enter"},
+    {VK_ESCAPE, "Esc", "Klávesa", "Esc"},
+    {VK_BACK, "Backspace", "Klávesa", "Backspace"},
+    {VK_PAUSE, "Pause", "Klávesa", "Pause"},
+    {20, "CapsLock", "Klávesa", "Caps Lock"},
+    {33, "PageUp", "Klávesa", "Page Up"},
+    {34, "PageDown", "Klávesa", "Page Down"},
+    {VK_END, "End", "Klávesa", "End"},
+    {VK_HOME, "Home", "Klávesa", "Home"},
+    {44, "PrintScreen", "Klávesa", "Print Screen"},
+    {VK_INSERT, "Insert", "Klávesa", "Insert"},
+    {VK_DELETE, "Delete", "Klávesa", "Delete"},
+    {91, "Win", "Klávesa", "Win"},
+    {92, "RightWin", "Klávesa", "pravá Win"},
+    {93, "Menu", "Klávesa", "Menu"},
+    {144, "NumLock", "Klávesa", "Num Lock"},
+    {145, "ScrollLock", "Klávesa", "Scroll Lock"},
+    {186, "Semicolon", "Klávesa", ";"},
+    {187, "Equals", "Klávesa", "="},
+    {188, "Comma", "Klávesa", ","},
+    {189, "Minus", "Klávesa", "-"},
+    {190, "Period", "Klávesa", "."},
+    {191, "Slash", "Klávesa", "/"},
+    {192, "Grave", "Klávesa", "`"},
+    {219, "LeftBracket", "Klávesa", "["},
+    {220, "Backslash", "Klávesa", "\\"},
+    {221, "RightBracket", "Klávesa", "]"},
+    {222, "Apostrophe", "Klávesa", "'"},
+    {226, "Less", "Klávesa", "<"},
+    {VK_MOUSE_LEFT, "MouseLeft", "Čudlík myši", "Levý"},
+    {VK_MOUSE_RIGHT, "MouseRight", "Čudlík myši", "Pravý"},
+};
+
+const tnamedkey* Named(uint32_t key) {
+    for (const tnamedkey& k : NamedKeys)
+        if (k.vk == key) return &k;
+    return nullptr;
+}
+
+bool IsLetterOrDigit(uint32_t key) { return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'); }
+bool IsFunctionKey(uint32_t key) { return key >= VK_F1 && key < VK_F1 + 24; }
+bool IsNumpadDigit(uint32_t key) { return key > VK_NUMPAD0 && key <= VK_NUMPAD0 + 9; }
+
+uint32_t DefaultKey(int slot) { return PlayerKeys[slot]; }
 }  // namespace
+
+uint32_t SlotKey(int slot) {
+    if (slot < 1 || slot > SlotCount) return 0;
+    const uint32_t chosen = Settings.keys[slot];
+    return chosen != 0 ? chosen : DefaultKey(slot);
+}
+
+int SlotOfKey(uint32_t key) {
+    if (key == 0) return 0;
+    for (int slot = 1; slot <= SlotCount; ++slot)
+        if (SlotKey(slot) == key) return slot;
+    return 0;
+}
 
 tinput KeyInput(uint16_t vk) {
     tinput in;
     in.source = vk == VK_MOUSE_LEFT || vk == VK_MOUSE_RIGHT ? tsource::Mouse : tsource::Keyboard;
-    for (int slot = 1; slot <= SlotCount; ++slot)
-        if (PlayerKeys[slot] == vk) in.slot = slot;
+    in.key = vk;
+    in.slot = SlotOfKey(vk);
     in.command = CommandOf(vk);
     return in;
 }
@@ -41,4 +130,108 @@ tinput TypedInput(uint8_t ch) {
     tinput in;
     in.typed = ch;
     return in;
+}
+
+tinput BoundInput(const tinput& in) {
+    if (in.source != tsource::Pad || in.key == 0 || !IsPress(in)) return in;
+    tinput out = in;
+    if (int slot = SlotOfKey(in.key)) out.slot = slot;
+    return out;
+}
+
+bool ReservedKey(uint32_t key) {
+    if (IsPadKey(key)) return IsPadMenuButton(ButtonOfKey(key));
+    switch (key) {
+    case 0:
+    case VK_ESCAPE:
+    case VK_F11:
+    case VK_RETURN:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_BACK:
+    case VK_PAUSE:
+    case 'J':
+    case 'K':
+    case 'P':
+    case 'T': return true;
+    default: return false;
+    }
+}
+
+tbindresult BindSlotKey(int slot, uint32_t key) {
+    if (slot < 1 || slot > SlotCount || ReservedKey(key)) return {tbinding::reserved, 0};
+    const int holder = SlotOfKey(key);
+    if (holder != 0 && holder != slot) return {tbinding::taken, holder};
+    Settings.keys[slot] = key == DefaultKey(slot) ? 0 : key;
+    return {tbinding::bound, 0};
+}
+
+tbindresult ResetSlotKey(int slot) {
+    if (slot < 1 || slot > SlotCount) return {tbinding::reserved, 0};
+    return BindSlotKey(slot, DefaultKey(slot));
+}
+
+std::array<std::string, 2> KeyLines(uint32_t key) {
+    if (const tnamedkey* k = Named(key)) return {W(k->first), W(k->second)};
+    if (IsLetterOrDigit(key)) return {W("Klávesa"), std::string(1, char(key))};
+    if (IsFunctionKey(key)) return {W("Klávesa"), "F" + std::to_string(key - VK_F1 + 1)};
+    if (IsNumpadDigit(key)) return {W("Numerická"), std::to_string(key - VK_NUMPAD0)};
+    if (IsPadKey(key)) {
+        const std::string label = PadButtonLabel(ButtonOfKey(key));
+        return {W("Ovladač ") + std::to_string(PadOfKey(key)),
+                W("Tlačítko ") + (label.empty() ? std::to_string(ButtonOfKey(key)) : label)};
+    }
+    return {W("Klávesa"), std::to_string(key)};
+}
+
+std::string KeyToken(uint32_t key) {
+    if (const tnamedkey* k = Named(key)) return k->token;
+    if (IsLetterOrDigit(key)) return std::string(1, char(key));
+    if (IsFunctionKey(key)) return "F" + std::to_string(key - VK_F1 + 1);
+    if (IsNumpadDigit(key)) return "Num" + std::to_string(key - VK_NUMPAD0);
+    if (IsPadKey(key)) {
+        const std::string label = PadButtonLabel(ButtonOfKey(key));
+        return "Pad" + std::to_string(PadOfKey(key)) + "." + (label.empty() ? std::to_string(ButtonOfKey(key)) : label);
+    }
+    return "Key" + std::to_string(key);
+}
+
+namespace {
+// A whole decimal number of at most five digits, or -1.
+int SmallNumber(const std::string& s) {
+    if (s.empty() || s.size() > 5) return -1;
+    for (char c : s)
+        if (c < '0' || c > '9') return -1;
+    return std::atoi(s.c_str());
+}
+}  // namespace
+
+uint32_t KeyOfToken(const std::string& token) {
+    for (const tnamedkey& k : NamedKeys)
+        if (token == k.token) return k.vk;
+    if (token.size() == 1 && IsLetterOrDigit(uint8_t(token[0]))) return uint8_t(token[0]);
+    if (token.size() >= 2 && token[0] == 'F') {
+        const int n = SmallNumber(token.substr(1));
+        if (n >= 1 && n <= 24) return VK_F1 + uint32_t(n - 1);
+    }
+    if (token.rfind("Num", 0) == 0) {
+        const int n = SmallNumber(token.substr(3));
+        if (n >= 1 && n <= 9) return VK_NUMPAD0 + uint32_t(n);
+    }
+    if (token.rfind("Pad", 0) == 0) {
+        const size_t dot = token.find('.');
+        if (dot == std::string::npos) return 0;
+        const int pad = SmallNumber(token.substr(3, dot - 3));
+        if (pad < 1 || pad > MaxPads) return 0;
+        const std::string button = token.substr(dot + 1);
+        for (int b = 0; b < 256; ++b)
+            if (button == PadButtonLabel(b) && !button.empty()) return PadKeyCode(pad, b);
+        const int b = SmallNumber(button);
+        return b >= 0 && b < 256 ? PadKeyCode(pad, b) : 0;
+    }
+    if (token.rfind("Key", 0) == 0) {
+        const int n = SmallNumber(token.substr(3));
+        if (n >= 1 && n < 0xFFFE) return uint32_t(n);
+    }
+    return 0;
 }

@@ -409,6 +409,7 @@ void StopKnocking(mg_context* ctx, const std::string& host, int port) {
 
 std::string LocalNetworkAddress() {
     if (const char* host = std::getenv("HLIDKA_PHONES_HOST"); host && *host) return host;
+    if (!PhonesHostChosen.empty()) return PhonesHostChosen;
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return "127.0.0.1";
     std::string best, other;
@@ -447,7 +448,7 @@ bool OpenPhones(std::string* error) {
         return false;
     }
     s->host = LocalNetworkAddress();
-    const std::string listen = s->host + ":0";
+    const std::string listen = s->host + ":" + std::to_string(PhonesPortChosen);
     const std::string threads = std::to_string(MaxPhoneConnections + 6);
     const std::string idle = std::to_string(PhoneIdleMs);
     // No document root: nothing on disk is ever served.

@@ -46,6 +46,7 @@ std::string FlagName() {
     case ScrRoomChoice: return "RoomChoice";
     case ScrMatch: return "Match";
     case ScrResults: return "Results";
+    case ScrSettings: return "Settings";
     }
     return "not a screen: " + std::to_string(int(Screen));
 }

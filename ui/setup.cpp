@@ -7,13 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "content/controls.h"
 #include "content/modes.h"
 #include "content/roster.h"
 #include "content/screens.h"
+#include "content/settings.h"
 #include "Draw/UPic.h"
 #include "gfx/colours.h"
 #include "platform/clock.h"
 #include "platform/cp1250.h"
+#include "platform/keys.h"
 #include "ui/names.h"
 #include "ui/text.h"
 #include "ui/padname.h"
@@ -77,6 +80,58 @@ void DrawSlotSide(TCanvas& canvas, int x, int y, const tplayerdef& p) {
 
 void CloseNameEntry() { Screen = NameSlot > 0 ? ScrPlayerSetup : ScrRoomChoice; }
 
+std::string Refusal(const tbindresult& r) {
+    if (r.outcome == tbinding::taken)
+        return W("Tuto klávesu už má hráč ") + std::to_string(r.holder) + " (" + PlayerDefs[r.holder].name + ")";
+    return W("Tuto klávesu si hra nechává pro sebe: Esc, F11, Enter, šipky vlevo a vpravo, Backspace, J, K, P, T a Pause");
+}
+
+// A press in key mode: the arrows choose the slot, Esc and Enter leave,
+// Backspace gives the slot its own key back, any other key is the new one.
+void ChooseKeyInput(const tinput& in) {
+    const bool arrow = in.key == VK_LEFT || in.key == VK_RIGHT;
+    if (in.command == tcommand::Back || in.command == tcommand::Confirm) {
+        ChoosingKey = false;
+        KeyNote.clear();
+        return;
+    }
+    if (arrow && in.command == tcommand::Left) {
+        if (KeySlot > 1) --KeySlot;
+        KeyNote.clear();
+        return;
+    }
+    if (arrow && in.command == tcommand::Right) {
+        if (KeySlot < SlotCount) ++KeySlot;
+        KeyNote.clear();
+        return;
+    }
+    if (in.key == 0) return;
+    const tbindresult r = in.command == tcommand::Erase ? ResetSlotKey(KeySlot) : BindSlotKey(KeySlot, in.key);
+    if (r.outcome != tbinding::bound) {
+        KeyNote = Refusal(r);
+        return;
+    }
+    SettingsChanged();
+    ChoosingKey = false;
+    KeyNote.clear();
+}
+
+// What key mode tells the players, where the line-up's problem stands otherwise.
+void DrawKeyMode(int textWidth) {
+    const TColor shadow = RGBHex(0x804000), text = RGBHex(0xFFFF80);
+    std::string say = W("Hráč ") + std::to_string(KeySlot) + W(": stiskni klávesu, čudlík myši nebo tlačítko ovladače, "
+                                                              "kterým chceš hrát.");
+    DrawTextBox(say, 22, 50, 200, textWidth, 44, 12, 2, 2, shadow, text);
+    std::string held;
+    for (uint32_t k : HeldKeysSource ? HeldKeysSource() : std::vector<uint32_t>{}) {
+        const std::array<std::string, 2> lines = KeyLines(k);
+        held += (held.empty() ? "" : ", ") + (lines[0] == W("Klávesa") ? lines[1] : lines[0] + " " + lines[1]);
+    }
+    DrawTextBox(W("Právě držené: ") + (held.empty() ? W("nic") : held), 18, 50, 244, textWidth, 36, 10, 1, 1, shadow,
+                RGBHex(0xC0FFA0));
+    if (!KeyNote.empty()) DrawTextBox(KeyNote, 18, 50, 280, textWidth, 36, 10, 1, 1, shadow, RGBHex(0xFF8060));
+}
+
 }  // namespace
 
 std::string SetupProblem() {
@@ -101,6 +156,11 @@ std::string SetupProblem() {
 
 void PlayerSetupKey(const tinput& in) {
     MenuResult = 0;
+    if (ChoosingKey) {
+        if (!ValidSlot(KeySlot)) KeySlot = 1;
+        ChooseKeyInput(in);
+        return;
+    }
     if (ValidSlot(in.slot)) {
         const int i = in.slot;
         SlotPressedFrom[i] = in;
@@ -140,6 +200,17 @@ void PlayerSetupKey(const tinput& in) {
                 NameCursor = int32_t(NameText.size());
                 NameSkipChar = true;
                 Screen = ScrNameEntry;
+            }
+            break;
+        case tcommand::ChooseKey:
+            ChoosingKey = true;
+            KeySlot = SetupSlot != 0 ? SetupSlot : 1;
+            KeyNote.clear();
+            break;
+        case tcommand::Erase:
+            if (SetupSlot != 0) {
+                const tbindresult r = ResetSlotKey(SetupSlot);
+                if (r.outcome == tbinding::bound) SettingsChanged();
             }
             break;
         case tcommand::ChangeSide:
@@ -236,7 +307,10 @@ void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture) {
     DrawTextBox(W("Každý hráč si může vybrat klávesu, kterou bude hru ovládat, a zadat své jméno. "
                   "Panáčky, které nikdo neovládá, nezapomeňte vypnout..."),
                 phones ? 26 : 36, 50, 100, textWidth, 100, phones ? 13 : 18, 2, 2, shadow, text);
-    if (!problem.empty()) DrawTextBox(problem, 20, 50, 200, textWidth, 100, 10, 2, 2, shadow, text);
+    if (ChoosingKey)
+        DrawKeyMode(textWidth);
+    else if (!problem.empty())
+        DrawTextBox(problem, 20, 50, 200, textWidth, 100, 10, 2, 2, shadow, text);
     if (phones) DrawPhoneCode(canvas);
 
     const uint32_t t = TickCount();
@@ -266,8 +340,9 @@ void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture) {
         }
         canvas.Font.Color = colour;
         canvas.Font.Size = 8;
-        canvas.TextOut(x, y + 64, FitText(KeyNames[i][0], 8, SlotTextWidth));
-        canvas.TextOut(x, y + 80, FitText(KeyNames[i][1], 8, SlotTextWidth));
+        const std::array<std::string, 2> key = KeyLines(SlotKey(i));
+        canvas.TextOut(x, y + 64, FitText(key[0], 8, SlotTextWidth));
+        canvas.TextOut(x, y + 80, FitText(key[1], 8, SlotTextWidth));
         // Below the keyboard key: the side, then the pad, each on a line of
         // its own that the frame takes in.
         int below = y + 96;
@@ -285,9 +360,10 @@ void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture) {
         canvas.Font.Size = SlotNameSize;
         canvas.TextOut(x, y + 32, name[0]);
         if (!name[1].empty()) canvas.TextOut(x, y + 32 + SlotNamePitch, name[1]);
-        if (i == SetupSlot) {
+        if (ChoosingKey ? i == KeySlot : i == SetupSlot) {
             canvas.Pen.Width = 2;
-            canvas.Pen.Color = RGBHex(0xE0E0A0);
+            // The slot whose key is being chosen is framed in the refusal's warm colour.
+            canvas.Pen.Color = RGBHex(ChoosingKey ? 0xFF8060 : 0xE0E0A0);
             canvas.Brush.Style = bsClear;
             canvas.Rectangle(x - 4, y - 30, x + 75, std::max(y + 100, below));
             canvas.Brush.Style = bsSolid;
@@ -296,12 +372,18 @@ void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture) {
 
     DrawSelectedName(canvas);
 
+    if (ChoosingKey) {
+        DrawHintLine(canvas, W("Nová klávesa - přiřadit      ŠIPKY - jiný hráč      BACKSPACE - původní klávesa      "
+                               "ESC - zpět"));
+        return;
+    }
     std::string hint = SetupSlot != 0
         ? W("Jiná klávesa - jiný hráč      Opakované stisknutí - vypnout      J - jméno")
         : W("Příslušná klávesa - zapnout      Opakované stisknutí - vypnout");
     if (IsVersus()) hint += W("      P - Podoba");
     if (problem.empty()) hint += W("      ENTER - ukončení zadávání");
     // Non-breaking spaces: the line may wrap, but never inside this hint.
+    hint += W("      K\u00a0-\u00a0jiná\u00a0klávesa");
     hint += PhonesOpen() ? W("      T\u00a0-\u00a0zavřít\u00a0telefony") : W("      T\u00a0-\u00a0telefony");
     DrawHintLine(canvas, hint);
 }

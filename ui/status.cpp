@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "content/controls.h"
 #include "content/modes.h"
 #include "content/roster.h"
 #include "gfx/surface.h"
@@ -146,7 +147,7 @@ void DrawPlayerPanel() {
             DrawShadowText(x, a + 20, score, 10, 1, 1, clBlack, clWhite);
             keyEnd = x - ColumnGap;
         }
-        DrawShadowText(PanelLeft, a + 20, FitText(KeyNames[p.slot][1], 8, keyEnd - 1 - PanelLeft), 8, 1, 1, clBlack,
+        DrawShadowText(PanelLeft, a + 20, FitText(KeyLines(SlotKey(p.slot))[1], 8, keyEnd - 1 - PanelLeft), 8, 1, 1, clBlack,
                        colour);
     }
 }

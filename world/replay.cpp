@@ -338,7 +338,7 @@ uint32_t MatchClock() {
         ++readingsTaken;
         return playing.readings[at];
     }
-    const uint32_t now = TickCount();
+    const uint32_t now = TickCount() - MatchClockHeld;
     if (recordingOn && inTimer) pending.push_back(now);
     return now;
 }

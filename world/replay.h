@@ -86,6 +86,10 @@ const treplay& RecordingSoFar();
 // The clock as the world reads it in a match: the real one, written into the
 // recording; while a replay plays, the recorded readings instead.
 uint32_t MatchClock();
+// How long the match being played has stood paused: the world's real clock
+// leaves it out, so after a pause the world neither catches up on the time
+// it stood nor shows it in the recording. The flow that pauses keeps it.
+inline uint32_t MatchClockHeld = 0;
 
 // Called by the world itself.
 void ReplayMatchStarted();             // a match is set up afresh

@@ -114,8 +114,8 @@ void GenerateMenus(const std::string& dir) {
     DrawBoard(board);
     SaveBmp24(board, dir + "Menu/MainMenu0.bmp");
 
-    const char* mainItems[5] = {"Trénink", "Spolupráce", "Proti sobě", "Nápověda", "Konec"};
-    for (int n = 1; n <= 5; n++) {
+    const char* mainItems[SettingsItem] = {"Trénink", "Spolupráce", "Proti sobě", "Nápověda", "Konec", "Nastavení"};
+    for (int n = 1; n <= SettingsItem; n++) {
         SaveBmp24(PlainItem(mainItems[n - 1]), dir + "Menu/MainMenu" + std::to_string(n) + "s.bmp");
         SaveBmp24(LitItem(mainItems[n - 1]), dir + "Menu/MainMenu" + std::to_string(n) + ".bmp");
     }

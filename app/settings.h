@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The settings put to work: read at start, carried out on the window, the
+// sound, the colours and the phones, and saved the moment one changes.
+
+// Reads settings.ini and puts the settings in force (with the command line's
+// overrides) before the window opens; tells the settings screen's changes to
+// save themselves.
+void StartWithSettings();
+// After a change of Settings: carries it out and saves the file.
+void SettingsTakeEffect();
+// The effects' volume of the settings to the sound system.
+void ApplyVolume();

@@ -121,6 +121,7 @@ TEST(ReplayThroughTheGame, EveryModeReplaysToTheSameJson) {
             GameTimerTimer();
         }
         if (Screen == ScrMatch) {
+            FormInput(KeyInput(VK_ESCAPE));  // holds the match
             FormInput(KeyInput(VK_ESCAPE));
             args += " --press " + std::to_string(t + 1) + ":ESC";
         }
@@ -167,6 +168,7 @@ TEST(ReplayThroughTheGame, WatchingLeavesTheOwnLineUpAndScores) {
         AdvanceFakeClock(50);
         GameTimerTimer();
     }
+    FormInput(KeyInput(VK_ESCAPE));
     FormInput(KeyInput(VK_ESCAPE));
     ASSERT_EQ(Screen, ScrResults);
     ASSERT_EQ(filed, 1);

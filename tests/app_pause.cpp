@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A match held in the middle goes on exactly where it stood: played through
+// the game's own flow with the real rules, the same presses give the same
+// world, the same result and the same recording with a pause as without.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/UZobr.h"
+#include "app/pause.h"
+#include "content/controls.h"
+#include "content/modes.h"
+#include "content/roster.h"
+#include "content/screens.h"
+#include "platform/clock.h"
+#include "platform/keys.h"
+#include "platform/random.h"
+#include "sound/sound.h"
+#include "ui/UHiScore.h"
+#include "world/chars.h"
+#include "world/hooks.h"
+#include "world/match.h"
+#include "world/replay.h"
+
+namespace {
+
+void QuietFlow() {
+    InstallFlow();
+    FlowCalls.present = [] {};
+    FlowCalls.paintBlack = [] {};
+    FlowCalls.drawResults = [](TCanvas&, int, int, int) {};
+    FlowCalls.drawVersusResults = [](TCanvas&) {};
+    FlowCalls.drawDecisionBanner = [](TCanvas&, bool) {};
+    FlowCalls.drawScene = [] {};
+    FlowCalls.drawStatus = [] {};
+    FlowCalls.stepRoomCarousel = [] {};
+    FlowCalls.drawRoomChoice = [](TCanvas&) {};
+    FlowCalls.roomChoiceKey = [](const tinput&) { MenuResult = 1; };
+}
+
+struct tpause {
+    const char* what;
+    uint16_t hold, goOn;
+};
+
+// What a match leaves behind that a pause could disturb.
+struct tend {
+    std::string world;
+    std::vector<uint32_t> readings;
+    std::vector<std::string> events;
+    int32_t ticks = 0;
+    tresult result;
+};
+
+std::string World() {
+    std::string s = "ticks " + std::to_string(MatchTicks) + " chars " + std::to_string(charCount) + " seed " +
+                    std::to_string(RandSeed);
+    for (int i = 1; i <= charCount; ++i) {
+        const tchar& c = chars[i];
+        s += " | " + std::to_string(c.pivotX) + "," + std::to_string(c.pivotY) + " " + std::to_string(c.legAngle) +
+             " " + std::to_string(c.life) + (c.active ? "" : " down");
+    }
+    for (int i = 1; i <= SlotCount; ++i) s += " s" + std::to_string(PlayerDefs[i].score);
+    return s;
+}
+
+constexpr int Events = 240, PauseAt = 120, PausedEvents = 200;
+
+// Plays mode `mode` for Events timer events with presses drawn from the seed;
+// with a pause, held after PauseAt events for PausedEvents more, while the
+// players go on pressing their keys. Ends with Esc on the held match.
+tend Play(int mode, const tpause* pause) {
+    UseFakeClock(50000);
+    ResetScreen();
+    InitRoster();
+    const bool training = IsTrainingMode(mode);
+    const std::vector<int> slots = training ? std::vector<int>{1} : std::vector<int>{1, 2, 4, 6};
+    for (size_t i = 0; i < slots.size() && !training; ++i) {
+        PlayerDefs[slots[i]].active = true;
+        PlayerDefs[slots[i]].side = uint8_t(1 + i % 2);
+    }
+    GameMode = mode;
+    RoomNo = 1;
+    RandSeed = 4242;
+    Screen = ScrRoomChoice;
+    FormInput(KeyInput(VK_RETURN));
+    EXPECT_EQ(Screen, ScrMatch);
+    uint32_t draw = 77;
+    auto maybePress = [&] {
+        draw = draw * 1103515245u + 12345u;
+        if ((draw >> 16) % 3 == 0) FormInput(KeyInput(PlayerKeys[slots[(draw >> 8) % slots.size()]]));
+    };
+    for (int t = 1; t <= Events && Screen == ScrMatch; ++t) {
+        int32_t heldAt = -1;
+        if (pause && t == PauseAt) {
+            FormInput(KeyInput(pause->hold));
+            EXPECT_TRUE(MatchPaused()) << pause->what;
+            heldAt = MatchTicks;
+            const std::string held = World();
+            uint32_t noise = 5;
+            for (int p = 0; p < PausedEvents; ++p) {
+                noise = noise * 1103515245u + 12345u;
+                FormInput(KeyInput(PlayerKeys[slots[(noise >> 8) % slots.size()]]));
+                AdvanceFakeClock(50);
+                GameTimerTimer();
+            }
+            EXPECT_EQ(MatchTicks, heldAt) << pause->what << ": no step while held";
+            EXPECT_EQ(World(), held) << pause->what << ": the players' keys do nothing while held";
+            FormInput(KeyInput(pause->goOn));
+            EXPECT_FALSE(MatchPaused()) << pause->what;
+        }
+        maybePress();
+        if (Screen != ScrMatch) break;
+        AdvanceFakeClock(50);
+        GameTimerTimer();
+        if (heldAt >= 0) {
+            EXPECT_EQ(MatchTicks, heldAt + 1) << pause->what << ": the time held is not caught up";
+        }
+    }
+    tend out;
+    out.ticks = MatchTicks;
+    out.world = World();
+    if (Screen == ScrMatch) {
+        FormInput(KeyInput(VK_ESCAPE));
+        FormInput(KeyInput(VK_ESCAPE));
+    }
+    EXPECT_EQ(Screen, ScrResults);
+    out.result = MatchResult;
+    out.readings = LastReplay().readings;
+    for (const treplayevent& e : LastReplay().events)
+        out.events.push_back(std::to_string(int(e.kind)) + " " + std::to_string(e.slot) + " " + std::to_string(e.first) +
+                             " " + std::to_string(e.count));
+    return out;
+}
+
+TEST(Pause, AHeldMatchGoesOnExactlyWhereItStood) {
+    BackPicture = std::make_unique<TBitmap>(800, 600, pf16bit);
+    BackBitmap = BackPicture.get();
+    BackCanvas = &BackPicture->Canvas();
+    SetPlaySoundHook([](const std::string&, int) {});
+    QuietFlow();
+    const tpause pauses[] = {
+        {"P", 'P', 'P'},
+        {"the Pause key", VK_PAUSE, VK_PAUSE},
+        {"Esc, then Enter", VK_ESCAPE, VK_RETURN},
+    };
+    // A fight of all against all, and a training mode, where every other key fires.
+    for (int mode : {7, 3}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        const tend plain = Play(mode, nullptr);
+        ASSERT_GT(plain.ticks, PauseAt) << "the match must still run when it is held";
+        for (const tpause& p : pauses) {
+            const tend held = Play(mode, &p);
+            EXPECT_EQ(held.world, plain.world) << p.what;
+            EXPECT_EQ(held.ticks, plain.ticks) << p.what;
+            EXPECT_EQ(held.result.time, plain.result.time) << p.what;
+            EXPECT_EQ(held.result.count, plain.result.count) << p.what;
+            EXPECT_EQ(held.readings, plain.readings) << p.what << ": the recording holds no trace of the pause";
+            EXPECT_EQ(held.events, plain.events) << p.what;
+        }
+    }
+    ResetFlowCalls();
+}
+}  // namespace

@@ -1,6 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/settings.h"
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "content/roster.h"
 #include "content/settings.h"
 #include "phones/server.h"
@@ -8,6 +17,8 @@
 #include "platform/window.h"
 #include "sound/sound.h"
 #include "sound/system.h"
+#include "ui/settings.h"
+#include "ui/setup.h"
 
 namespace {
 // The game's own level lifts the quietest effects by 10 dB; every step down
@@ -18,20 +29,39 @@ int32_t MasterVolume(int32_t step) {
     return 1000 - (VolumeSteps - step) * 300;
 }
 
-void ApplyAll(bool windowOpen) {
+void SaveNow() { SaveSettings(SettingsFilePath()); }
+
+// The computer's own IPv4 addresses, loopback last, to offer the phones.
+std::vector<std::string> OwnAddresses() {
+    std::vector<std::string> out, loopback;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return out;
+    for (ifaddrs* i = list; i; i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !(i->ifa_flags & IFF_UP)) continue;
+        char text[INET_ADDRSTRLEN];
+        if (!inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr, text, sizeof text)) continue;
+        std::vector<std::string>& to = (i->ifa_flags & IFF_LOOPBACK) ? loopback : out;
+        if (std::find(to.begin(), to.end(), text) == to.end()) to.push_back(text);
+    }
+    freeifaddrs(list);
+    out.insert(out.end(), loopback.begin(), loopback.end());
+    return out;
+}
+
+// Everything but the window, which the settings screen switches itself.
+void PutInForce() {
     const tsettings s = EffectiveSettings();
     ApplyVolume();
     UsePlayerColours(s.colourBlind);
     PhonesHostChosen = s.phonesHost;
     PhonesPortChosen = s.phonesPort;
     SetFrameRateCap(s.frameRate);
-    if (!windowOpen)
-        SetStartWindowed(!s.fullScreen);
-    else if (IsFullScreen() != s.fullScreen)
-        ToggleFullScreen();
 }
 
-void SaveNow() { SaveSettings(SettingsFilePath()); }
+void TakeEffectAndSave() {
+    PutInForce();
+    SaveNow();
+}
 }  // namespace
 
 void ApplyVolume() {
@@ -40,11 +70,10 @@ void ApplyVolume() {
 
 void StartWithSettings() {
     LoadSettings(SettingsFilePath());
-    ApplyAll(false);
-    SettingsChangedHook = SaveNow;
+    PutInForce();
+    SetStartWindowed(!EffectiveSettings().fullScreen);
+    SettingsChangedHook = TakeEffectAndSave;
+    PhonesAddressChoices = OwnAddresses;
+    HeldKeysSource = HeldKeyCodes;
 }
 
-void SettingsTakeEffect() {
-    ApplyAll(GameWindowIsOpen());
-    SaveNow();
-}

@@ -7,7 +7,5 @@
 // overrides) before the window opens; tells the settings screen's changes to
 // save themselves.
 void StartWithSettings();
-// After a change of Settings: carries it out and saves the file.
-void SettingsTakeEffect();
 // The effects' volume of the settings to the sound system.
 void ApplyVolume();

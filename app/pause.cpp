@@ -2,6 +2,14 @@
 #include "app/pause.h"
 
 #include <memory>
+#include <string>
+
+#include "app/UZobr.h"
+#include "app/watch.h"
+#include "content/roster.h"
+#include "content/screens.h"
+#include "content/settings.h"
+#include "platform/cp1250.h"
 
 #include "platform/clock.h"
 #include "ui/pause.h"
@@ -11,6 +19,14 @@ namespace {
 bool paused = false;
 uint32_t pausedAt = 0;
 std::unique_ptr<TBitmap> held;
+// The slots whose phones the match waits for.
+OneBased<bool, SlotCount> waitingFor{};
+
+bool WaitingForPhones() {
+    for (int s = 1; s <= SlotCount; ++s)
+        if (waitingFor[s]) return true;
+    return false;
+}
 }  // namespace
 
 bool MatchPaused() { return paused; }
@@ -31,9 +47,11 @@ void ResumeMatch() {
     MatchClockHeld += uint32_t(TickDiff(TickCount(), pausedAt));
     paused = false;
     held.reset();
+    waitingFor = {};
 }
 
 void ForgetPause() {
+    waitingFor = {};
     paused = false;
     held.reset();
     MatchClockHeld = 0;
@@ -46,8 +64,24 @@ bool IsPauseInput(const tinput& in) {
     return in.source == tsource::Pad && in.command == tcommand::Confirm;
 }
 
+void PhoneDroppedInMatch(int slot) {
+    if (slot < 1 || slot > SlotCount || Screen != ScrMatch || Watching()) return;
+    if (!EffectiveSettings().pauseOnPhoneDrop || !PlayerDefs[slot].active) return;
+    if (!paused) PauseMatch(BackBitmap);
+    waitingFor[slot] = true;
+}
+
+void PhoneBackInMatch(int slot) {
+    if (slot < 1 || slot > SlotCount || !waitingFor[slot]) return;
+    waitingFor[slot] = false;
+    if (paused && !WaitingForPhones()) ResumeMatch();
+}
+
 void DrawPausedPicture(TBitmap& picture, TCanvas& canvas) {
     if (held) picture.Canvas().Draw(0, 0, *held);
     DimPicture(picture);
-    DrawPauseOverlay(canvas);
+    std::string waiting;
+    for (int s = 1; s <= SlotCount; ++s)
+        if (waitingFor[s]) waiting += (waiting.empty() ? "" : ", ") + std::to_string(s);
+    DrawPauseOverlay(canvas, waiting.empty() ? std::string() : W("Čeká se na telefon hráče ") + waiting);
 }

@@ -19,5 +19,9 @@ void ForgetPause();
 // it, no player's key is P, and it already holds a match watched again) and
 // a pad's Start. Enter lets a held match go on as well.
 bool IsPauseInput(const tinput& in);
+// The phone of a player in the live match dropped: with the setting on, the
+// match is held until every such phone is back (or a key lets it go on).
+void PhoneDroppedInMatch(int slot);
+void PhoneBackInMatch(int slot);
 // The held picture, dimmed, with the pause over it, into picture.
 void DrawPausedPicture(TBitmap& picture, TCanvas& canvas);

@@ -96,6 +96,7 @@ void Serve(tserver& s) {
         }
         PushInput(tinput{tsource::Phone, slot, slot, tcommand::None, 0});
     };
+    svc.onHold = [](int slot) { PushInput(tinput{tsource::Phone, slot, 0, tcommand::Pause, 0}); };
     std::map<int, int> fds;  // link id -> socket
     uint64_t version = 0;
     std::vector<pollfd> polled;

@@ -9,6 +9,9 @@
 
 #include "app/UZobr.h"
 #include "app/pause.h"
+#include "app/phones.h"
+#include "content/settings.h"
+#include "phones/queue.h"
 #include "content/controls.h"
 #include "content/modes.h"
 #include "content/roster.h"
@@ -160,6 +163,56 @@ TEST(Pause, AHeldMatchGoesOnExactlyWhereItStood) {
             EXPECT_EQ(held.events, plain.events) << p.what;
         }
     }
+    ResetFlowCalls();
+}
+}  // namespace
+
+namespace {
+// With the setting on, a phone dropping out of the match holds it until it
+// is back (or a key lets it go on); without it, or for a phone not in the
+// match, nothing happens.
+TEST(Pause, APhoneDroppingOutHoldsTheMatchUntilItIsBack) {
+    BackPicture = std::make_unique<TBitmap>(800, 600, pf16bit);
+    BackBitmap = BackPicture.get();
+    BackCanvas = &BackPicture->Canvas();
+    SetPlaySoundHook([](const std::string&, int) {});
+    QuietFlow();
+    const struct {
+        const char* what;
+        bool setting;
+        std::vector<tphoneask> asks;
+        bool held;
+    } cases[] = {
+        {"the setting off", false, {{PhoneAsk::Dropped, 2, {}}}, false},
+        {"a phone drops", true, {{PhoneAsk::Dropped, 2, {}}}, true},
+        {"and is back", true, {{PhoneAsk::Dropped, 2, {}}, {PhoneAsk::Back, 2, {}}}, false},
+        {"two drop, one is back", true, {{PhoneAsk::Dropped, 2, {}}, {PhoneAsk::Dropped, 4, {}}, {PhoneAsk::Back, 2, {}}}, true},
+        {"a phone not in the match", true, {{PhoneAsk::Dropped, 9, {}}}, false},
+    };
+    for (const auto& c : cases) {
+        UseFakeClock(50000);
+        ResetScreen();
+        InitRoster();
+        Settings = tsettings{};
+        Settings.pauseOnPhoneDrop = c.setting;
+        for (int s : {1, 2, 4}) PlayerDefs[s].active = true;
+        GameMode = 7;
+        RoomNo = 1;
+        Screen = ScrRoomChoice;
+        FormInput(KeyInput(VK_RETURN));
+        ASSERT_EQ(Screen, ScrMatch);
+        AdvanceFakeClock(50);
+        GameTimerTimer();
+        for (const tphoneask& a : c.asks) HandlePhoneAsk(a);
+        EXPECT_EQ(MatchPaused(), c.held) << c.what;
+        if (c.held) {
+            FormInput(KeyInput('P'));
+            EXPECT_FALSE(MatchPaused()) << c.what << ": a key lets it go on as well";
+        }
+        FormInput(KeyInput(VK_ESCAPE));
+        FormInput(KeyInput(VK_ESCAPE));
+    }
+    Settings = tsettings{};
     ResetFlowCalls();
 }
 }  // namespace

@@ -34,7 +34,7 @@ void DimPicture(TBitmap& picture) {
     }
 }
 
-void DrawPauseOverlay(TCanvas& canvas) {
+void DrawPauseOverlay(TCanvas& canvas, const std::string& note) {
     TextCanvas = &canvas;
     canvas.Font.Bold = true;
     Box(canvas, {200, 220, 600, 380});
@@ -43,6 +43,10 @@ void DrawPauseOverlay(TCanvas& canvas) {
     DrawTextBox(W("P, PAUSE nebo ENTER - pokračovat"), 26, 200, 300, 400, 30, 12, 1, 1, shadow,
                 RGBHex(0xC0FFA0));
     DrawTextBox(W("ESC - ukončit zápas"), 26, 200, 334, 400, 30, 12, 1, 1, shadow, RGBHex(0xFFC080));
+    if (!note.empty()) {
+        Box(canvas, {200, 390, 600, 430});
+        DrawTextBox(note, 22, 200, 395, 400, 30, 11, 1, 1, shadow, RGBHex(0xFFFF80));
+    }
 }
 
 void DrawQuitQuestion(TCanvas& canvas) {

@@ -74,6 +74,12 @@ bool ParseCommandLine(int argc, const char* const* argv, tcommandline& out, std:
     return true;
 }
 
+void OverrideSettings(const tcommandline& options) {
+    SettingOverrides = tsettingoverrides{};
+    if (options.window) SettingOverrides.fullScreen = false;
+    if (options.frameRate > 0) SettingOverrides.frameRate = options.frameRate;
+}
+
 std::string ChooseOwnFilesFolder(const tdatasearch& data, const std::string& userDataFolder) {
     // From its own folder the game may well be a copy on a stick, carried
     // with its players and scores; an installed one cannot write beside itself.
@@ -165,9 +171,7 @@ int RunFromCommandLine(int argc, const char* const* argv, const char* version, c
         if (options.frameRate > 0) exportOptions.frameRate = options.frameRate;
         return RunExport(options.exportReplay, options.exportClip, exportOptions);
     }
-    // For this run only; the settings file keeps what it says.
-    if (options.window) SettingOverrides.fullScreen = false;
-    if (options.frameRate > 0) SettingOverrides.frameRate = options.frameRate;
+    OverrideSettings(options);
     PhonesAtStart = options.phones;
     return RunGame(options.replay);
 }

@@ -29,6 +29,10 @@ bool ParseCommandLine(int argc, const char* const* argv, tcommandline& out, std:
 // not even a home folder is known).
 std::string ChooseOwnFilesFolder(const tdatasearch& data, const std::string& userDataFolder);
 
+// What the command line sets over the settings file for this run only
+// (content/settings.h SettingOverrides): --window, --frame-rate.
+void OverrideSettings(const tcommandline& options);
+
 // The --help text; it names the folders actually in use.
 std::string HelpText(const tdatasearch& data);
 // The complaint when no folder holds the data, naming every place looked at.

@@ -25,22 +25,9 @@
 #include "world/hooks.h"
 #include "world/match.h"
 #include "world/replay.h"
+#include "tests/quiet_flow.h"
 
 namespace {
-
-void QuietFlow() {
-    InstallFlow();
-    FlowCalls.present = [] {};
-    FlowCalls.paintBlack = [] {};
-    FlowCalls.drawResults = [](TCanvas&, int, int, int) {};
-    FlowCalls.drawVersusResults = [](TCanvas&) {};
-    FlowCalls.drawDecisionBanner = [](TCanvas&, bool) {};
-    FlowCalls.drawScene = [] {};
-    FlowCalls.drawStatus = [] {};
-    FlowCalls.stepRoomCarousel = [] {};
-    FlowCalls.drawRoomChoice = [](TCanvas&) {};
-    FlowCalls.roomChoiceKey = [](const tinput&) { MenuResult = 1; };
-}
 
 struct tpause {
     const char* what;
@@ -138,10 +125,6 @@ tend Play(int mode, const tpause* pause) {
 }
 
 TEST(Pause, AHeldMatchGoesOnExactlyWhereItStood) {
-    BackPicture = std::make_unique<TBitmap>(800, 600, pf16bit);
-    BackBitmap = BackPicture.get();
-    BackCanvas = &BackPicture->Canvas();
-    SetPlaySoundHook([](const std::string&, int) {});
     QuietFlow();
     const tpause pauses[] = {
         {"P", 'P', 'P'},
@@ -172,10 +155,6 @@ namespace {
 // is back (or a key lets it go on); without it, or for a phone not in the
 // match, nothing happens.
 TEST(Pause, APhoneDroppingOutHoldsTheMatchUntilItIsBack) {
-    BackPicture = std::make_unique<TBitmap>(800, 600, pf16bit);
-    BackBitmap = BackPicture.get();
-    BackCanvas = &BackPicture->Canvas();
-    SetPlaySoundHook([](const std::string&, int) {});
     QuietFlow();
     const struct {
         const char* what;

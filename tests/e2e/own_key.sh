@@ -9,18 +9,9 @@
 export XDG_CONFIG_HOME="$WORK/config"
 SETTINGS="$XDG_CONFIG_HOME/hlidka/settings.ini"
 
-# Slot i's second key line on the screen: the 800 x 600 picture is scaled to
-# fit and centred; the crop stays inside the frame of a chosen slot.
+# Slot i's second key line, inside the frame of a chosen slot.
 key_line() {
-    local shot=$1 i=$2 w h
-    read -r w h < <(identify -format '%w %h' "$WORK/$shot.png")
-    local geometry
-    geometry=$(awk -v w="$w" -v h="$h" -v i="$i" 'BEGIN {
-        s = w / 800; if (h / 600 < s) s = h / 600
-        ox = (w - 800 * s) / 2; oy = (h - 600 * s) / 2
-        x = 5 + 80 * (i - 1)
-        printf "%dx%d+%d+%d", 66 * s, 14 * s, ox + x * s, oy + 480 * s }')
-    convert "$WORK/$shot.png" -crop "$geometry" +repage "$WORK/$shot-key$i.png"
+    convert "$WORK/$1.png" -crop "$(picture_geometry "$1" $((5 + 80 * ($2 - 1))) 480 66 14)" +repage "$WORK/$1-key$2.png"
 }
 lines_differ() { compare -metric AE "$WORK/$1-key1.png" "$WORK/$2-key1.png" null: 2>&1 | cut -d' ' -f1; }
 

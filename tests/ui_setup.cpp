@@ -321,7 +321,13 @@ TEST_F(SetupFixture, KeyModeGivesTheChosenSlotTheNextKey) {
         EXPECT_NE(KeyNote.find(W(r.note)), std::string::npos) << ToUtf8(KeyNote);
     }
     EXPECT_EQ(saves, 0);
+    // A key is on offer until Enter gives it: a group may hold several.
+    PlayerSetupKey(KeyInput('W'));
     PlayerSetupKey(KeyInput('M'));
+    EXPECT_TRUE(ChoosingKey);
+    EXPECT_EQ(KeyChosen, uint32_t('M'));
+    EXPECT_EQ(SlotKey(7), uint32_t(VK_NUMPAD0));
+    PlayerSetupKey(KeyInput(VK_RETURN));
     EXPECT_FALSE(ChoosingKey);
     EXPECT_TRUE(KeyNote.empty());
     EXPECT_EQ(saves, 1);

@@ -86,33 +86,44 @@ std::string Refusal(const tbindresult& r) {
     return W("Tuto klávesu si hra nechává pro sebe: Esc, F11, Enter, šipky vlevo a vpravo, Backspace, J, K, P, T a Pause");
 }
 
-// A press in key mode: the arrows choose the slot, Esc and Enter leave,
-// Backspace gives the slot its own key back, any other key is the new one.
+void LeaveKeyMode() {
+    ChoosingKey = false;
+    KeyChosen = 0;
+    KeyNote.clear();
+}
+
+// A press in key mode: the arrows choose the slot, any other key becomes the
+// one on offer (a group may hold several at once to see which the keyboard
+// reports), Enter gives it to the slot, Backspace gives the slot its own key
+// back, Esc leaves.
 void ChooseKeyInput(const tinput& in) {
     const bool arrow = in.key == VK_LEFT || in.key == VK_RIGHT;
-    if (in.command == tcommand::Back || in.command == tcommand::Confirm) {
-        ChoosingKey = false;
+    if (in.command == tcommand::Back) return LeaveKeyMode();
+    if (arrow) {
+        if (in.command == tcommand::Left && KeySlot > 1) --KeySlot;
+        if (in.command == tcommand::Right && KeySlot < SlotCount) ++KeySlot;
+        KeyChosen = 0;
         KeyNote.clear();
         return;
     }
-    if (arrow && in.command == tcommand::Left) {
-        if (KeySlot > 1) --KeySlot;
-        KeyNote.clear();
-        return;
-    }
-    if (arrow && in.command == tcommand::Right) {
-        if (KeySlot < SlotCount) ++KeySlot;
-        KeyNote.clear();
-        return;
+    if (in.command == tcommand::Confirm || in.command == tcommand::Erase) {
+        if (in.command == tcommand::Confirm && KeyChosen == 0) return LeaveKeyMode();
+        const tbindresult r = in.command == tcommand::Erase ? ResetSlotKey(KeySlot) : BindSlotKey(KeySlot, KeyChosen);
+        if (r.outcome != tbinding::bound) {
+            KeyNote = Refusal(r);
+            return;
+        }
+        SettingsChanged();
+        return LeaveKeyMode();
     }
     if (in.key == 0) return;
-    const tbindresult r = in.command == tcommand::Erase ? ResetSlotKey(KeySlot) : BindSlotKey(KeySlot, in.key);
-    if (r.outcome != tbinding::bound) {
-        KeyNote = Refusal(r);
+    const int holder = SlotOfKey(in.key);
+    if (ReservedKey(in.key) || (holder != 0 && holder != KeySlot)) {
+        KeyNote = Refusal(ReservedKey(in.key) ? tbindresult{tbinding::reserved, 0} : tbindresult{tbinding::taken, holder});
+        KeyChosen = 0;
         return;
     }
-    SettingsChanged();
-    ChoosingKey = false;
+    KeyChosen = in.key;
     KeyNote.clear();
 }
 
@@ -129,7 +140,13 @@ void DrawKeyMode(int textWidth) {
     }
     DrawTextBox(W("Právě držené: ") + (held.empty() ? W("nic") : held), 18, 50, 244, textWidth, 36, 10, 1, 1, shadow,
                 RGBHex(0xC0FFA0));
-    if (!KeyNote.empty()) DrawTextBox(KeyNote, 18, 50, 280, textWidth, 36, 10, 1, 1, shadow, RGBHex(0xFF8060));
+    if (!KeyNote.empty()) {
+        DrawTextBox(KeyNote, 18, 50, 280, textWidth, 36, 10, 1, 1, shadow, RGBHex(0xFF8060));
+    } else if (KeyChosen != 0) {
+        const std::array<std::string, 2> k = KeyLines(KeyChosen);
+        DrawTextBox(W("Nová klávesa: ") + k[0] + " " + k[1] + W("      ENTER - přiřadit"), 18, 50, 280, textWidth, 36,
+                    10, 1, 1, shadow, RGBHex(0xFFFF80));
+    }
 }
 
 }  // namespace
@@ -205,6 +222,7 @@ void PlayerSetupKey(const tinput& in) {
         case tcommand::ChooseKey:
             ChoosingKey = true;
             KeySlot = SetupSlot != 0 ? SetupSlot : 1;
+            KeyChosen = 0;
             KeyNote.clear();
             break;
         case tcommand::Erase:
@@ -373,7 +391,7 @@ void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture) {
     DrawSelectedName(canvas);
 
     if (ChoosingKey) {
-        DrawHintLine(canvas, W("Nová klávesa - přiřadit      ŠIPKY - jiný hráč      BACKSPACE - původní klávesa      "
+        DrawHintLine(canvas, W("Klávesa a ENTER - přiřadit      ŠIPKY - jiný hráč      BACKSPACE - původní klávesa      "
                                "ESC - zpět"));
         return;
     }

@@ -21,6 +21,7 @@ inline OneBased<tinput, SlotCount> SlotPressedFrom;
 // so a player whose key this keyboard lacks reaches his slot too.
 inline bool ChoosingKey = false;
 inline int32_t KeySlot = 0;
+inline uint32_t KeyChosen = 0;  // the key pressed last in key mode, taken with Enter; 0 for none
 inline std::string KeyNote;  // why the last key was refused (Windows-1250), empty for none
 // The keys held down now, shown in key mode (platform/window.h HeldKeyCodes;
 // tests give their own).
@@ -38,7 +39,7 @@ std::string SetupProblem();
 // A press on the set-up: a slot's key chooses that player (and switches him
 // on, or off when he was chosen already); the commands confirm, go back, move
 // between players, name the chosen one, change his side, give him another
-// key (K, then the key) or his own key back (Backspace).
+// key (K, the key, Enter) or his own key back (Backspace).
 void PlayerSetupKey(const tinput& in);
 // Draws the set-up screen; the turning figures go straight into picture.
 void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture);

@@ -37,7 +37,8 @@ sleep 0.3
 shot before
 key_line before 1
 
-# K opens key mode for the chosen slot (slot 1); M is the new key.
+# K opens key mode for the chosen slot (slot 1); M is offered, Enter gives
+# it; a second Enter lets go of the chosen slot.
 key k
 sleep 0.4
 shot keymode
@@ -48,6 +49,9 @@ sleep 0.4
 shot refused
 differ keymode refused "a key another slot holds should be refused with a note"
 key m
+sleep 0.4
+shot offered
+key Return
 sleep 0.4
 key Return
 sleep 0.4

@@ -198,6 +198,9 @@ std::string ParseSettings(const std::string& text, tsettings& out, tsettingsfile
         return complaints;
     }
     file.lines = SplitLines(text);
+    // An editor's stray carriage returns go, so the file reads the same once written back.
+    for (std::string& line : file.lines)
+        while (!line.empty() && line.back() == '\r') line.pop_back();
     int lineNo = 0;
     for (const std::string& line : file.lines) {
         ++lineNo;

@@ -102,6 +102,21 @@ TEST_F(SettingsFileTest, UnknownLinesAndCommentsStayWhereTheyWere) {
     EXPECT_EQ(again.find("full_screen"), again.rfind("full_screen"));
 }
 
+// Whatever an editor left, the text the game writes reads back to itself.
+TEST_F(SettingsFileTest, TheWrittenTextReadsBackToItself) {
+    for (const std::string edited : {std::string("volume = 3\r\r\n# note\r\r\nmine = x\r\n"),
+                                     std::string("volume=3\n\tnumbers =yes \n"), std::string("key1 = Q\nkey2 = Q\n"),
+                                     std::string("volume = 3\nvolume = 4\n"), std::string("")}) {
+        tsettings s, again;
+        tsettingsfile f, againFile;
+        ParseSettings(edited, s, f);
+        const std::string written = SettingsText(s, f);
+        EXPECT_TRUE(ParseSettings(written, again, againFile).empty()) << written;
+        EXPECT_EQ(again, s) << written;
+        EXPECT_EQ(SettingsText(again, againFile), written);
+    }
+}
+
 TEST_F(SettingsFileTest, AValueOutOfRangeIsNamedAndItsDefaultUsed) {
     struct Case {
         const char* line;

@@ -104,7 +104,7 @@ TEST_F(SettingsFileTest, UnknownLinesAndCommentsStayWhereTheyWere) {
 
 // Whatever an editor left, the text the game writes reads back to itself.
 TEST_F(SettingsFileTest, TheWrittenTextReadsBackToItself) {
-    for (const std::string edited : {std::string("volume = 3\r\r\n# note\r\r\nmine = x\r\n"),
+    for (const std::string& edited : {std::string("volume = 3\r\r\n# note\r\r\nmine = x\r\n"),
                                      std::string("volume=3\n\tnumbers =yes \n"), std::string("key1 = Q\nkey2 = Q\n"),
                                      std::string("volume = 3\nvolume = 4\n"), std::string("")}) {
         tsettings s, again;

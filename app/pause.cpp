@@ -9,7 +9,7 @@
 #include "content/roster.h"
 #include "content/screens.h"
 #include "content/settings.h"
-#include "platform/cp1250.h"
+#include "content/lang.h"
 
 #include "platform/clock.h"
 #include "ui/pause.h"
@@ -83,5 +83,5 @@ void DrawPausedPicture(TBitmap& picture, TCanvas& canvas) {
     std::string waiting;
     for (int s = 1; s <= SlotCount; ++s)
         if (waitingFor[s]) waiting += (waiting.empty() ? "" : ", ") + std::to_string(s);
-    DrawPauseOverlay(canvas, waiting.empty() ? std::string() : W("Čeká se na telefon hráče ") + waiting);
+    DrawPauseOverlay(canvas, waiting.empty() ? std::string() : Fill(Tr("Waiting for the phone of player {slots}"), {{"slots", waiting}}));
 }

@@ -5,7 +5,7 @@
 
 #include "content/roster.h"
 #include "content/settings.h"
-#include "platform/cp1250.h"
+#include "content/lang.h"
 #include "platform/gamepad.h"
 #include "platform/keys.h"
 
@@ -34,67 +34,73 @@ tcommand CommandOf(uint16_t vk) {
     }
 }
 
-// Keys with a name of their own, in the file and on the screen. The second
-// screen line is Czech where the keyboard's own label is a word.
+// Keys with a name of their own, in the file and on the screen. What the
+// key itself says stays as it is in every language; the words are looked up.
+constexpr ttextid Same(const char* text) { return {"", text}; }
 struct tnamedkey {
     uint16_t vk;
     const char* token;
-    const char* first;
-    const char* second;
+    ttextid first, second;
 };
+constexpr ttextid KeyWord = TrMarkC("key", "Key");
+constexpr ttextid KeypadWord = TrMarkC("keypad key", "Keypad");
 constexpr tnamedkey NamedKeys[] = {
-    {VK_CONTROL, "Ctrl", "Klávesa", "Ctrl"},
-    {VK_SPACE, "Space", "Klávesa", "Mezerník"},
-    {VK_DOWN, "Down", "Šipka", "Dolů"},
-    {VK_UP, "Up", "Šipka", "Nahoru"},
-    {VK_LEFT, "Left", "Šipka", "Vlevo"},
-    {VK_RIGHT, "Right", "Šipka", "Vpravo"},
-    {VK_NUMPAD0, "Num0", "Numerický", "Insert"},
-    {VK_ADD, "NumPlus", "Numerické", "Plus"},
-    {VK_SUBTRACT, "NumMinus", "Numerické", "Minus"},
-    {VK_MULTIPLY, "NumStar", "Numerická", "Hvězdička"},
-    {VK_DIVIDE, "NumSlash", "Numerické", "Lomítko"},
-    {VK_DECIMAL, "NumDot", "Numerická", "Tečka"},
-    {VK_SHIFT, "Shift", "Klávesa", "Shift"},
-    {VK_MENU, "Alt", "Klávesa", "Alt"},
-    {VK_TAB, "Tab", "Klávesa", "Tab"},
-    {VK_RETURN, "Enter", "Klávesa", "Enter"},
-    {VK_ESCAPE, "Esc", "Klávesa", "Esc"},
-    {VK_BACK, "Backspace", "Klávesa", "Backspace"},
-    {VK_PAUSE, "Pause", "Klávesa", "Pause"},
-    {20, "CapsLock", "Klávesa", "Caps Lock"},
-    {33, "PageUp", "Klávesa", "Page Up"},
-    {34, "PageDown", "Klávesa", "Page Down"},
-    {VK_END, "End", "Klávesa", "End"},
-    {VK_HOME, "Home", "Klávesa", "Home"},
-    {44, "PrintScreen", "Klávesa", "Print Screen"},
-    {VK_INSERT, "Insert", "Klávesa", "Insert"},
-    {VK_DELETE, "Delete", "Klávesa", "Delete"},
-    {91, "Win", "Klávesa", "Win"},
-    {92, "RightWin", "Klávesa", "pravá Win"},
-    {93, "Menu", "Klávesa", "Menu"},
-    {144, "NumLock", "Klávesa", "Num Lock"},
-    {145, "ScrollLock", "Klávesa", "Scroll Lock"},
-    {186, "Semicolon", "Klávesa", ";"},
-    {187, "Equals", "Klávesa", "="},
-    {188, "Comma", "Klávesa", ","},
-    {189, "Minus", "Klávesa", "-"},
-    {190, "Period", "Klávesa", "."},
-    {191, "Slash", "Klávesa", "/"},
-    {192, "Grave", "Klávesa", "`"},
-    {219, "LeftBracket", "Klávesa", "["},
-    {220, "Backslash", "Klávesa", "\\"},
-    {221, "RightBracket", "Klávesa", "]"},
-    {222, "Apostrophe", "Klávesa", "'"},
-    {226, "Less", "Klávesa", "<"},
-    {VK_MOUSE_LEFT, "MouseLeft", "Čudlík myši", "Levý"},
-    {VK_MOUSE_RIGHT, "MouseRight", "Čudlík myši", "Pravý"},
+    {VK_UP, "Up", TrMarkC("key", "Arrow"), TrMarkC("key", "Up")},
+    {VK_LEFT, "Left", TrMarkC("key", "Arrow"), TrMarkC("key", "Left")},
+    {VK_RIGHT, "Right", TrMarkC("key", "Arrow"), TrMarkC("key", "Right")},
+    {VK_SUBTRACT, "NumMinus", KeypadWord, Same("-")},
+    {VK_MULTIPLY, "NumStar", KeypadWord, Same("*")},
+    {VK_DIVIDE, "NumSlash", KeypadWord, Same("/")},
+    {VK_DECIMAL, "NumDot", KeypadWord, Same(".")},
+    {VK_SHIFT, "Shift", KeyWord, Same("Shift")},
+    {VK_MENU, "Alt", KeyWord, Same("Alt")},
+    {VK_TAB, "Tab", KeyWord, Same("Tab")},
+    {VK_RETURN, "Enter", KeyWord, Same("Enter")},
+    {VK_ESCAPE, "Esc", KeyWord, Same("Esc")},
+    {VK_BACK, "Backspace", KeyWord, Same("Backspace")},
+    {VK_PAUSE, "Pause", KeyWord, Same("Pause")},
+    {20, "CapsLock", KeyWord, Same("Caps Lock")},
+    {33, "PageUp", KeyWord, Same("Page Up")},
+    {34, "PageDown", KeyWord, Same("Page Down")},
+    {VK_END, "End", KeyWord, Same("End")},
+    {VK_HOME, "Home", KeyWord, Same("Home")},
+    {44, "PrintScreen", KeyWord, Same("Print Screen")},
+    {VK_INSERT, "Insert", KeyWord, Same("Insert")},
+    {VK_DELETE, "Delete", KeyWord, Same("Delete")},
+    {91, "Win", KeyWord, Same("Win")},
+    {92, "RightWin", KeyWord, Same("Win R")},
+    {93, "Menu", KeyWord, Same("Menu")},
+    {144, "NumLock", KeyWord, Same("Num Lock")},
+    {145, "ScrollLock", KeyWord, Same("Scroll Lock")},
+    {186, "Semicolon", KeyWord, Same(";")},
+    {187, "Equals", KeyWord, Same("=")},
+    {188, "Comma", KeyWord, Same(",")},
+    {189, "Minus", KeyWord, Same("-")},
+    {190, "Period", KeyWord, Same(".")},
+    {191, "Slash", KeyWord, Same("/")},
+    {192, "Grave", KeyWord, Same("`")},
+    {219, "LeftBracket", KeyWord, Same("[")},
+    {220, "Backslash", KeyWord, Same("\\")},
+    {221, "RightBracket", KeyWord, Same("]")},
+    {222, "Apostrophe", KeyWord, Same("'")},
+    {226, "Less", KeyWord, Same("<")},
 };
+// The slots' own keys keep their own words; the file names them too.
+constexpr const char* DefaultTokens[] = {"F1", "Q", "Ctrl", "Space", "N", "Down", "Num0", "NumPlus", "MouseLeft",
+                                         "MouseRight"};
+
+std::string Text(const ttextid& t) { return t.context && !*t.context ? std::string(t.id) : Tr(t); }
 
 const tnamedkey* Named(uint32_t key) {
     for (const tnamedkey& k : NamedKeys)
         if (k.vk == key) return &k;
     return nullptr;
+}
+
+int DefaultSlotOf(uint32_t key) {
+    for (int slot = 1; slot <= SlotCount; ++slot)
+        if (PlayerKeys[slot] == key) return slot;
+    return 0;
 }
 
 bool IsLetterOrDigit(uint32_t key) { return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'); }
@@ -172,19 +178,21 @@ tbindresult ResetSlotKey(int slot) {
 }
 
 std::array<std::string, 2> KeyLines(uint32_t key) {
-    if (const tnamedkey* k = Named(key)) return {W(k->first), W(k->second)};
-    if (IsLetterOrDigit(key)) return {W("Klávesa"), std::string(1, char(key))};
-    if (IsFunctionKey(key)) return {W("Klávesa"), "F" + std::to_string(key - VK_F1 + 1)};
-    if (IsNumpadDigit(key)) return {W("Numerická"), std::to_string(key - VK_NUMPAD0)};
+    if (int slot = DefaultSlotOf(key)) return KeyNames[slot];
+    if (const tnamedkey* k = Named(key)) return {Text(k->first), Text(k->second)};
+    if (IsLetterOrDigit(key)) return {Tr(KeyWord), std::string(1, char(key))};
+    if (IsFunctionKey(key)) return {Tr(KeyWord), "F" + std::to_string(key - VK_F1 + 1)};
+    if (IsNumpadDigit(key)) return {Tr(KeypadWord), std::to_string(key - VK_NUMPAD0)};
     if (IsPadKey(key)) {
         const std::string label = PadButtonLabel(ButtonOfKey(key));
-        return {W("Ovladač ") + std::to_string(PadOfKey(key)),
-                W("Tlačítko ") + (label.empty() ? std::to_string(ButtonOfKey(key)) : label)};
+        return {Fill(Tr("Pad {number}"), {{"number", std::to_string(PadOfKey(key))}}),
+                Fill(TrC("pad", "Button {name}"), {{"name", label.empty() ? std::to_string(ButtonOfKey(key)) : label}})};
     }
-    return {W("Klávesa"), std::to_string(key)};
+    return {Tr(KeyWord), std::to_string(key)};
 }
 
 std::string KeyToken(uint32_t key) {
+    if (int slot = DefaultSlotOf(key)) return DefaultTokens[slot - 1];
     if (const tnamedkey* k = Named(key)) return k->token;
     if (IsLetterOrDigit(key)) return std::string(1, char(key));
     if (IsFunctionKey(key)) return "F" + std::to_string(key - VK_F1 + 1);
@@ -207,6 +215,8 @@ int SmallNumber(const std::string& s) {
 }  // namespace
 
 uint32_t KeyOfToken(const std::string& token) {
+    for (int slot = 1; slot <= SlotCount; ++slot)
+        if (token == DefaultTokens[slot - 1]) return PlayerKeys[slot];
     for (const tnamedkey& k : NamedKeys)
         if (token == k.token) return k.vk;
     if (token.size() == 1 && IsLetterOrDigit(uint8_t(token[0]))) return uint8_t(token[0]);

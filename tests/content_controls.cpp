@@ -108,6 +108,7 @@ TEST_F(Binding, KeysNameThemselvesAndReadBackFromTheirTokens) {
         {VK_MOUSE_RIGHT, "MouseRight", "Čudlík myši", "Pravý"},
         {VK_F1 + 11, "F12", "Klávesa", "F12"},
         {VK_NUMPAD0 + 5, "Num5", "Numerická", "5"},
+        {VK_UP, "Up", "Šipka", "Nahoru"},
         {188, "Comma", "Klávesa", ","},
         {PadKeyCode(2, SDL_CONTROLLER_BUTTON_A), "Pad2.A", "Ovladač 2", "Tlačítko A"},
         {PadKeyCode(4, PadTriggerRight), "Pad4.RT", "Ovladač 4", "Tlačítko RT"},
@@ -115,8 +116,8 @@ TEST_F(Binding, KeysNameThemselvesAndReadBackFromTheirTokens) {
     for (const Case& c : cases) {
         EXPECT_EQ(KeyToken(c.key), c.token);
         EXPECT_EQ(KeyOfToken(c.token), c.key) << c.token;
-        EXPECT_EQ(KeyLines(c.key)[0], W(c.first)) << c.token;
-        EXPECT_EQ(KeyLines(c.key)[1], W(c.second)) << c.token;
+        EXPECT_EQ(KeyLines(c.key)[0], c.first) << c.token;
+        EXPECT_EQ(KeyLines(c.key)[1], c.second) << c.token;
     }
     for (int slot = 1; slot <= SlotCount; ++slot)
         EXPECT_EQ(KeyLines(PlayerKeys[slot]), KeyNames[slot]) << "slot " << slot << "'s own key keeps its words";

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/cp1250.h"
+#include "content/lang.h"
 #include "ui/text.h"
 
 namespace {
@@ -39,10 +39,10 @@ void DrawPauseOverlay(TCanvas& canvas, const std::string& note) {
     canvas.Font.Bold = true;
     Box(canvas, {200, 220, 600, 380});
     const TColor shadow = RGBHex(0x804000);
-    DrawTextBox(W("PAUZA"), 60, 200, 225, 400, 70, 36, 3, 3, shadow, RGBHex(0xFFFF80));
-    DrawTextBox(W("P, PAUSE nebo ENTER - pokračovat"), 26, 200, 300, 400, 30, 12, 1, 1, shadow,
+    DrawTextBox(Tr("PAUSED"), 60, 200, 225, 400, 70, 36, 3, 3, shadow, RGBHex(0xFFFF80));
+    DrawTextBox(Tr("P, PAUSE or ENTER - go on"), 26, 200, 300, 400, 30, 12, 1, 1, shadow,
                 RGBHex(0xC0FFA0));
-    DrawTextBox(W("ESC - ukončit zápas"), 26, 200, 334, 400, 30, 12, 1, 1, shadow, RGBHex(0xFFC080));
+    DrawTextBox(Tr("ESC - end the match"), 26, 200, 334, 400, 30, 12, 1, 1, shadow, RGBHex(0xFFC080));
     if (!note.empty()) {
         Box(canvas, {200, 390, 600, 430});
         DrawTextBox(note, 22, 200, 395, 400, 30, 11, 1, 1, shadow, RGBHex(0xFFFF80));
@@ -54,7 +54,7 @@ void DrawQuitQuestion(TCanvas& canvas) {
     canvas.Font.Bold = true;
     Box(canvas, {220, 250, 580, 350});
     const TColor shadow = RGBHex(0x804000);
-    DrawTextBox(W("Opravdu skončit?"), 36, 220, 255, 360, 45, 18, 2, 2, shadow, RGBHex(0xFFFF80));
-    DrawTextBox(W("ESC - konec hry      cokoliv jiného - zůstat"), 24, 220, 305, 360, 36, 10, 1, 1, shadow,
+    DrawTextBox(Tr("Really quit?"), 36, 220, 255, 360, 45, 18, 2, 2, shadow, RGBHex(0xFFFF80));
+    DrawTextBox(Tr("ESC - quit the game      anything else - stay"), 24, 220, 305, 360, 36, 10, 1, 1, shadow,
                 RGBHex(0xC0FFA0));
 }

@@ -6,7 +6,7 @@
 
 #include "content/screens.h"
 #include "content/settings.h"
-#include "platform/cp1250.h"
+#include "content/lang.h"
 #include "platform/keys.h"
 #include "platform/window.h"
 #include "sound/sound.h"
@@ -18,7 +18,7 @@ constexpr std::array<int32_t, 7> FrameRates{0, 20, 30, 50, 60, 120, 144};
 
 tsettingrow Row() { return tsettingrow(std::clamp<int32_t>(SettingsRow, 0, SettingRowCount - 1)); }
 
-std::string YesNo(bool b) { return b ? W("ano") : W("ne"); }
+std::string YesNo(bool b) { return b ? TrC("setting", "yes") : TrC("setting", "no"); }
 
 template <class T, size_t N>
 T Next(const std::array<T, N>& list, T now, int step) {
@@ -89,15 +89,15 @@ std::string portTyped;
 
 std::string SettingLabel(tsettingrow row) {
     switch (row) {
-    case tsettingrow::volume: return W("Hlasitost zvuků");
-    case tsettingrow::screen: return W("Zobrazení");
-    case tsettingrow::frameRate: return W("Snímků za sekundu");
-    case tsettingrow::nameTags: return W("Jména nad panáčky");
-    case tsettingrow::numbers: return W("Čísla nad panáčky");
-    case tsettingrow::colourBlind: return W("Barvy pro barvoslepé");
-    case tsettingrow::pauseOnPhoneDrop: return W("Pauza, když vypadne telefon");
-    case tsettingrow::phonesAddress: return W("Adresa pro telefony");
-    case tsettingrow::phonesPort: return W("Port pro telefony");
+    case tsettingrow::volume: return TrC("setting", "Effects' volume");
+    case tsettingrow::screen: return TrC("setting", "Screen");
+    case tsettingrow::frameRate: return TrC("setting", "Pictures a second");
+    case tsettingrow::nameTags: return TrC("setting", "Names over the figures");
+    case tsettingrow::numbers: return TrC("setting", "Numbers over the figures");
+    case tsettingrow::colourBlind: return TrC("setting", "Colours for colour-blind players");
+    case tsettingrow::pauseOnPhoneDrop: return TrC("setting", "Pause when a phone drops");
+    case tsettingrow::phonesAddress: return TrC("setting", "Address for the phones");
+    case tsettingrow::phonesPort: return TrC("setting", "Port for the phones");
     }
     return {};
 }
@@ -106,20 +106,20 @@ std::string SettingValue(tsettingrow row) {
     const tsettings s = EffectiveSettings();
     switch (row) {
     case tsettingrow::volume:
-        if (s.volume == 0) return W("ticho");
+        if (s.volume == 0) return TrC("setting", "silence");
         return std::string(size_t(s.volume), '|') + "  " + std::to_string(s.volume) + " / " + std::to_string(VolumeSteps);
-    case tsettingrow::screen: return s.fullScreen ? W("celá obrazovka") : W("okno");
-    case tsettingrow::frameRate: return s.frameRate == 0 ? W("podle displeje") : std::to_string(s.frameRate);
+    case tsettingrow::screen: return s.fullScreen ? TrC("setting", "full screen") : TrC("setting", "window");
+    case tsettingrow::frameRate: return s.frameRate == 0 ? TrC("setting", "as the display") : std::to_string(s.frameRate);
     case tsettingrow::nameTags:
-        return s.nameTags == tnametags::start ? W("první tři sekundy")
-             : s.nameTags == tnametags::always ? W("pořád") : W("nikdy");
+        return s.nameTags == tnametags::start ? TrC("setting", "the first three seconds")
+             : s.nameTags == tnametags::always ? TrC("setting", "always") : TrC("setting", "never");
     case tsettingrow::numbers: return YesNo(s.numbers);
     case tsettingrow::colourBlind: return YesNo(s.colourBlind);
     case tsettingrow::pauseOnPhoneDrop: return YesNo(s.pauseOnPhoneDrop);
-    case tsettingrow::phonesAddress: return s.phonesHost.empty() ? W("najde hra sama") : s.phonesHost;
+    case tsettingrow::phonesAddress: return s.phonesHost.empty() ? TrC("setting", "found by the game") : s.phonesHost;
     case tsettingrow::phonesPort:
         if (!portTyped.empty()) return portTyped + "_";
-        return s.phonesPort == 0 ? W("kterýkoli volný") : std::to_string(s.phonesPort);
+        return s.phonesPort == 0 ? TrC("setting", "any free one") : std::to_string(s.phonesPort);
     }
     return {};
 }
@@ -173,7 +173,7 @@ void DrawSettings(TCanvas& canvas) {
     canvas.Font.Bold = true;
     TextCanvas = &canvas;
     const TColor shadow = RGBHex(0x804000), text = RGBHex(0xFFFF80);
-    DrawTextBox(W("Nastavení"), 48, 50, 0, 700, 90, 24, 2, 2, shadow, text);
+    DrawTextBox(TrC("screen", "Settings"), 48, 50, 0, 700, 90, 24, 2, 2, shadow, text);
     for (int r = 0; r < SettingRowCount; ++r) {
         const int y = 100 + r * 44;
         const bool chosen = r == SettingsRow;
@@ -189,5 +189,5 @@ void DrawSettings(TCanvas& canvas) {
         DrawShadowText(430, y, FitText(SettingValue(tsettingrow(r)), 14, 320), 14, 2, 2, shadow,
                        chosen ? RGBHex(0xC0FFA0) : colour);
     }
-    DrawHintLine(canvas, W("ŠIPKY nahoru a dolů výběr      ŠIPKY vlevo a vpravo nebo ENTER změna      ESC předchozí menu"));
+    DrawHintLine(canvas, Tr("ARROWS up and down choose      ARROWS left and right or ENTER change      ESC previous menu"));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/controls.h"
+#include "content/lang.h"
 #include "content/modes.h"
 #include "content/roster.h"
 #include "content/screens.h"
@@ -32,10 +33,7 @@ constexpr int SlotTextWidth = 72;
 
 bool IsVersus() { return IsVersusMode(GameMode); }
 
-bool StartsWithDefaultName(const std::string& name) {
-    static const std::string prefix = W("Hráč");
-    return name.compare(0, prefix.size(), prefix) == 0;
-}
+bool StartsWithDefaultName(const std::string& name) { return IsDefaultName(name); }
 
 bool ValidSlot(int slot) { return slot >= 1 && slot <= SlotCount; }
 
@@ -53,7 +51,7 @@ constexpr int SlotNameSize = 10, SlotNamePitch = 15;
 // What each slot shows as its name: one or two lines, no two players alike.
 std::vector<tnamelines> SlotNames(TCanvas& canvas) {
     std::vector<std::string> names;
-    for (int i = 1; i <= SlotCount; ++i) names.push_back(PlayerDefs[i].active ? PlayerDefs[i].name : std::string());
+    for (int i = 1; i <= SlotCount; ++i) names.push_back(PlayerDefs[i].active ? ToUtf8(PlayerDefs[i].name) : std::string());
     canvas.Font.Size = SlotNameSize;
     return DistinctSlotNames(names, SlotTextWidth, [&canvas](const std::string& t) { return canvas.TextWidth(t); });
 }
@@ -64,8 +62,9 @@ void DrawSelectedName(TCanvas& canvas) {
     if (SetupSlot == 0) return;
     const tplayerdef& p = PlayerDefs[SetupSlot];
     canvas.Font.Size = 18;
-    const int width = canvas.TextWidth(p.name);
-    DrawShadowText((800 - width) / 2, 322, p.name, 18, 2, 2, RGBHex(0x303030), p.colour);
+    const std::string name = ToUtf8(p.name);
+    const int width = canvas.TextWidth(name);
+    DrawShadowText((800 - width) / 2, 322, name, 18, 2, 2, RGBHex(0x303030), p.colour);
 }
 
 // In a fight of side against side each slot says which side its player is on,
@@ -75,15 +74,17 @@ void DrawSlotSide(TCanvas& canvas, int x, int y, const tplayerdef& p) {
     const bool police = p.side == 1;
     canvas.Font.Size = 8;
     canvas.Font.Color = RGBHex(police ? 0xC0C0FF : 0xFFC080);
-    canvas.TextOut(x, y, police ? W("policista") : W("lump"));
+    canvas.TextOut(x, y, police ? TrC("side", "policeman") : TrC("side", "crook"));
 }
 
 void CloseNameEntry() { Screen = NameSlot > 0 ? ScrPlayerSetup : ScrRoomChoice; }
 
 std::string Refusal(const tbindresult& r) {
     if (r.outcome == tbinding::taken)
-        return W("Tuto klávesu už má hráč ") + std::to_string(r.holder) + " (" + PlayerDefs[r.holder].name + ")";
-    return W("Tuto klávesu si hra nechává pro sebe: Esc, F11, Enter, šipky vlevo a vpravo, Backspace, J, K, P, T a Pause");
+        return Fill(Tr("Player {slot} ({name}) has this key already"),
+                    {{"slot", std::to_string(r.holder)}, {"name", ToUtf8(PlayerDefs[r.holder].name)}});
+    return Tr("The game keeps this key for itself: Esc, F11, Enter, the left and right arrows, Backspace, J, K, P, T "
+              "and Pause");
 }
 
 void LeaveKeyMode() {
@@ -130,21 +131,21 @@ void ChooseKeyInput(const tinput& in) {
 // What key mode tells the players, where the line-up's problem stands otherwise.
 void DrawKeyMode(int textWidth) {
     const TColor shadow = RGBHex(0x804000), text = RGBHex(0xFFFF80);
-    std::string say = W("Hráč ") + std::to_string(KeySlot) + W(": stiskni klávesu, čudlík myši nebo tlačítko ovladače, "
-                                                              "kterým chceš hrát.");
+    const std::string say = Fill(Tr("Player {slot}: press the key, mouse button or pad button you want to play with."),
+                                 {{"slot", std::to_string(KeySlot)}});
     DrawTextBox(say, 22, 50, 200, textWidth, 44, 12, 2, 2, shadow, text);
     std::string held;
     for (uint32_t k : HeldKeysSource ? HeldKeysSource() : std::vector<uint32_t>{}) {
         const std::array<std::string, 2> lines = KeyLines(k);
-        held += (held.empty() ? "" : ", ") + (lines[0] == W("Klávesa") ? lines[1] : lines[0] + " " + lines[1]);
+        held += (held.empty() ? "" : ", ") + (lines[0] == TrC("key", "Key") ? lines[1] : lines[0] + " " + lines[1]);
     }
-    DrawTextBox(W("Právě držené: ") + (held.empty() ? W("nic") : held), 18, 50, 244, textWidth, 36, 10, 1, 1, shadow,
+    DrawTextBox(Fill(Tr("Held now: {keys}"), {{"keys", held.empty() ? TrC("held keys", "nothing") : held}}), 18, 50, 244, textWidth, 36, 10, 1, 1, shadow,
                 RGBHex(0xC0FFA0));
     if (!KeyNote.empty()) {
         DrawTextBox(KeyNote, 18, 50, 280, textWidth, 36, 10, 1, 1, shadow, RGBHex(0xFF8060));
     } else if (KeyChosen != 0) {
         const std::array<std::string, 2> k = KeyLines(KeyChosen);
-        DrawTextBox(W("Nová klávesa: ") + k[0] + " " + k[1] + W("      ENTER - přiřadit"), 18, 50, 280, textWidth, 36,
+        DrawTextBox(Fill(Tr("New key: {key}      ENTER - take it"), {{"key", k[0] + " " + k[1]}}), 18, 50, 280, textWidth, 36,
                     10, 1, 1, shadow, RGBHex(0xFFFF80));
     }
 }
@@ -158,15 +159,15 @@ std::string SetupProblem() {
         if (PlayerDefs[i].side == 1) ++police;
         else if (PlayerDefs[i].side == 2) ++crooks;
     }
-    if (police + crooks < 2) return W("(Abyste mohli začít, musíte aktivovat aspoň dva hráče...)");
+    if (police + crooks < 2) return Tr("(To start, you must switch on at least two players...)");
     // A fight of side against side needs both sides.
     if (ModeRule(GameMode).outcome == OutcomeSides) {
         if (police == 0)
-            return W("(Abyste mohli začít, musíte se rozdělit na dva týmy. Klávesou P hráč změní stranu. "
-                     "Zatím jste všichni zloduši...)");
+            return Tr("(To start, you must split into two teams. A player changes his side with the P key. "
+                      "So far you are all crooks...)");
         if (crooks == 0)
-            return W("(Abyste mohli začít, musíte se rozdělit na dva týmy. Klávesou P hráč změní stranu. "
-                     "Zatím jste všichni policisti...)");
+            return Tr("(To start, you must split into two teams. A player changes his side with the P key. "
+                      "So far you are all policemen...)");
     }
     return {};
 }
@@ -212,7 +213,7 @@ void PlayerSetupKey(const tinput& in) {
                 NameText = StartsWithDefaultName(p.name) ? std::string() : p.name;
                 // A name from an edited players.cfg may be longer than the box allows.
                 if (NameText.size() > size_t(MaxNameLength)) NameText.resize(MaxNameLength);
-                NamePrompt = W("Zadej jméno:");
+                NamePrompt = Tr("Enter a name:");
                 NameColour = p.colour;
                 NameCursor = int32_t(NameText.size());
                 NameSkipChar = true;
@@ -245,9 +246,9 @@ void BeginSoloNameEntry() {
     NameText = SoloName;
     if (StartsWithDefaultName(NameText)) {
         NameText.clear();
-        NamePrompt = W("Zadej své jméno");
+        NamePrompt = Tr("Enter your name");
     } else {
-        NamePrompt = W("Změň nebo ENTERem potvrď své jméno");
+        NamePrompt = Tr("Change your name or confirm it with ENTER");
     }
     if (NameText.size() > size_t(MaxNameLength)) NameText.resize(MaxNameLength);
     NameColour = 0xE0E0E0;
@@ -321,9 +322,9 @@ void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture) {
     // the texts move over, smaller.
     const bool phones = PhonesOpen();
     const int textWidth = phones ? PhoneCodeLeft - 60 : 700;
-    DrawTextBox(W("Vyberte si klávesy"), 48, 50, 0, textWidth, 100, 24, 2, 2, shadow, text);
-    DrawTextBox(W("Každý hráč si může vybrat klávesu, kterou bude hru ovládat, a zadat své jméno. "
-                  "Panáčky, které nikdo neovládá, nezapomeňte vypnout..."),
+    DrawTextBox(Tr("Choose your keys"), 48, 50, 0, textWidth, 100, 24, 2, 2, shadow, text);
+    DrawTextBox(Tr("Every player may choose the key with which he will control the game, and enter his name. "
+                   "Do not forget to switch off the figures nobody controls..."),
                 phones ? 26 : 36, 50, 100, textWidth, 100, phones ? 13 : 18, 2, 2, shadow, text);
     if (ChoosingKey)
         DrawKeyMode(textWidth);
@@ -391,18 +392,23 @@ void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture) {
     DrawSelectedName(canvas);
 
     if (ChoosingKey) {
-        DrawHintLine(canvas, W("Klávesa a ENTER - přiřadit      ŠIPKY - jiný hráč      BACKSPACE - původní klávesa      "
-                               "ESC - zpět"));
+        DrawHintLine(canvas, Tr("Key and ENTER - take it      ARROWS - another player      BACKSPACE - own key      ESC - back"));
         return;
     }
-    std::string hint = SetupSlot != 0
-        ? W("Jiná klávesa - jiný hráč      Opakované stisknutí - vypnout      J - jméno")
-        : W("Příslušná klávesa - zapnout      Opakované stisknutí - vypnout");
-    if (IsVersus()) hint += W("      P - Podoba");
-    if (problem.empty()) hint += W("      ENTER - ukončení zadávání");
-    // Non-breaking spaces: the line may wrap, but never inside this hint.
-    hint += W("      K\u00a0-\u00a0jiná\u00a0klávesa");
-    hint += PhonesOpen() ? W("      T\u00a0-\u00a0zavřít\u00a0telefony") : W("      T\u00a0-\u00a0telefony");
+    std::vector<std::string> parts;
+    if (SetupSlot != 0) parts = {Tr("Another key - another player"), Tr("Pressing again - switch off"), Tr("J - name")};
+    else parts = {Tr("Your key - switch on"), Tr("Pressing again - switch off")};
+    if (IsVersus()) parts.push_back(Tr("P - side"));
+    if (problem.empty()) parts.push_back(Tr("ENTER - done"));
+    // Non-breaking spaces: the line may wrap, but never inside this part.
+    std::string keyKey = Tr("K - another key");
+    for (size_t at; (at = keyKey.find(' ')) != std::string::npos;) keyKey.replace(at, 1, "\u00a0");
+    parts.push_back(keyKey);
+    std::string phonesKey = PhonesOpen() ? Tr("T - close the phones") : Tr("T - phones");
+    for (size_t at; (at = phonesKey.find(' ')) != std::string::npos;) phonesKey.replace(at, 1, "\u00a0");
+    parts.push_back(phonesKey);
+    std::string hint;
+    for (const std::string& part : parts) hint += (hint.empty() ? "" : "      ") + part;
     DrawHintLine(canvas, hint);
 }
 
@@ -427,7 +433,7 @@ void DrawNameEntry(TCanvas& canvas) {
     canvas.Rectangle(200, 150, 600, 300);
     TextCanvas = &canvas;
     DrawTextBox(NamePrompt, 24, 200, 150, 400, 50, 12, 1, 1, RGBHex(0x303030), NameColour);
-    DrawTextBox(NameShown(TickCount()), 36, 200, 200, 400, 100, 18, 1, 1, RGBHex(0x303030), NameColour);
+    DrawTextBox(ToUtf8(NameShown(TickCount())), 36, 200, 200, 400, 100, 18, 1, 1, RGBHex(0x303030), NameColour);
     DrawNameEntryHint(canvas);
 }
 
@@ -437,5 +443,5 @@ void DrawNameEntryHint(TCanvas& canvas) {
     canvas.Brush.Style = bsSolid;
     canvas.Brush.Color = clBlack;
     canvas.FillRect({0, 550, 800, 600});
-    DrawHintLine(canvas, W("ENTER potvrzení      ESC beze změny"));
+    DrawHintLine(canvas, Tr("ENTER confirms      ESC leaves it unchanged"));
 }

@@ -85,6 +85,7 @@ void OverrideSettings(const tcommandline& options) {
     SettingOverrides = tsettingoverrides{};
     if (options.window) SettingOverrides.fullScreen = false;
     if (options.frameRate > 0) SettingOverrides.frameRate = options.frameRate;
+    if (!options.language.empty()) SettingOverrides.language = options.language;
 }
 
 std::string ChooseOwnFilesFolder(const tdatasearch& data, const std::string& userDataFolder) {
@@ -208,6 +209,16 @@ int RunFromCommandLine(int argc, const char* const* argv, const char* version, c
     if (!ChooseLanguage(data, options.language, &error, &refused)) {
         std::fprintf(stderr, "hlidka: %s\nTry 'hlidka --help' for the options.\n", error.c_str());
         return 2;
+    }
+    // The language chosen in the settings, unless the command line names one.
+    LoadSettings(SettingsFilePath());
+    if (options.language.empty() && !Settings.language.empty()) {
+        const std::string fromEnvironment = CurrentLanguage();
+        if (!SetLanguage(Settings.language)) {
+            std::fprintf(stderr, "hlidka: %s: there are no texts in the language '%s'\n", SettingsFilePath().c_str(),
+                         Settings.language.c_str());
+            SetLanguage(fromEnvironment);
+        }
     }
     LanguageRefused = refused;
     if (!options.exportReplay.empty()) {

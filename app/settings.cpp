@@ -7,16 +7,22 @@
 #include <netinet/in.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "content/lang.h"
 #include "content/roster.h"
+#include "content/screens.h"
 #include "content/settings.h"
 #include "phones/server.h"
 #include "platform/audio.h"
 #include "platform/window.h"
 #include "sound/sound.h"
 #include "sound/system.h"
+#include "platform/errorbox.h"
+#include "ui/UGrMenu.h"
 #include "ui/settings.h"
 #include "ui/setup.h"
 
@@ -30,6 +36,9 @@ int32_t MasterVolume(int32_t step) {
 }
 
 void SaveNow() { SaveSettings(SettingsFilePath()); }
+
+// The language the settings asked for when it was last put in force.
+std::string shownLanguage;
 
 // The computer's own IPv4 addresses, loopback last, to offer the phones.
 std::vector<std::string> OwnAddresses() {
@@ -60,17 +69,40 @@ void PutInForce() {
 
 void TakeEffectAndSave() {
     PutInForce();
+    if (EffectiveSettings().language != shownLanguage) ApplyLanguage();
     SaveNow();
 }
 }  // namespace
+
+bool ApplyLanguage() {
+    const std::string wanted = EffectiveSettings().language;
+    shownLanguage = wanted;
+    const bool ok = SetLanguage(wanted.empty() ? LanguageFromEnvironment([](const char* n) -> const char* {
+        return std::getenv(n);
+    })
+                                               : wanted);
+    // The pictures in the new language; every menu keeps its highlight.
+    const int32_t menuOnShow = CurrentMenu;
+    const auto menus = Menus;
+    try {
+        LoadMenus();
+        for (int m = 1; m <= Menus.size(); ++m) Menus[m].selected = menus[m].selected;
+        CurrentMenu = menuOnShow;
+    } catch (const DataFileError& e) {
+        // The pictures of before stay; the game speaks on.
+        std::fprintf(stderr, "hlidka: %s\n", e.what());
+    }
+    return ok;
+}
 
 void ApplyVolume() {
     if (SoundSystem) SoundSystem->SetMasterVolume(MasterVolume(EffectiveSettings().volume));
 }
 
 void StartWithSettings() {
-    LoadSettings(SettingsFilePath());
+    // The settings are read once, when the language is chosen at start.
     PutInForce();
+    shownLanguage = EffectiveSettings().language;
     SetStartWindowed(!EffectiveSettings().fullScreen);
     SettingsChangedHook = TakeEffectAndSave;
     PhonesAddressChoices = OwnAddresses;

@@ -7,5 +7,8 @@
 // overrides) before the window opens; tells the settings screen's changes to
 // save themselves.
 void StartWithSettings();
+// The language of the settings (or of the system, when they name none) in
+// force, with the menus' pictures in it; false when there are no texts in it.
+bool ApplyLanguage();
 // The effects' volume of the settings to the sound system.
 void ApplyVolume();

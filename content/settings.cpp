@@ -57,6 +57,18 @@ bool ReadAddress(const std::string& v, std::string& out) {
     return true;
 }
 
+// A catalogue's code: letters, then perhaps "_" and a region ("pt_BR").
+bool ReadLanguage(const std::string& v, std::string& out) {
+    if (v.size() > 8) return false;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const char c = v[i];
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter && !(c == '_' && i >= 2 && i + 1 < v.size())) return false;
+    }
+    out = v;
+    return true;
+}
+
 const char* NameTagsWord(tnametags t) {
     switch (t) {
     case tnametags::always: return "always";
@@ -83,6 +95,9 @@ std::vector<tsettingline> SettingLines() {
                          [field](const tsettings& s) { return std::string(s.*field ? "yes" : "no"); }};
     };
     std::vector<tsettingline> lines;
+    lines.push_back({"language", "The language the game speaks (cs, en, ...); empty: the system's (--language: for one run).",
+                     [](const std::string& v, tsettings& s) { return ReadLanguage(v, s.language); },
+                     [](const tsettings& s) { return s.language; }, "a language code such as cs or en, or nothing"});
     lines.push_back({"volume", "The effects' volume: 10 as loud as the game plays, each step down 3 dB less, 0 silent.",
                      [](const std::string& v, tsettings& s) { return ReadWhole(v, 0, VolumeSteps, s.volume); },
                      [](const tsettings& s) { return std::to_string(s.volume); }, "a whole number from 0 to 10"});
@@ -176,6 +191,7 @@ tsettings EffectiveSettings() {
     if (SettingOverrides.fullScreen) s.fullScreen = *SettingOverrides.fullScreen;
     if (SettingOverrides.frameRate) s.frameRate = *SettingOverrides.frameRate;
     if (SettingOverrides.phonesHost) s.phonesHost = *SettingOverrides.phonesHost;
+    if (SettingOverrides.language) s.language = *SettingOverrides.language;
     return s;
 }
 

@@ -29,6 +29,7 @@ constexpr int32_t VolumeSteps = 10;
 constexpr int32_t MaxFrameRate = 1000;
 
 struct tsettings {
+    std::string language;            // a catalogue's code ("cs", "en"); empty: the environment's
     int32_t volume = VolumeSteps;
     bool fullScreen = true;
     int32_t frameRate = 0;           // 0: every refresh of the display
@@ -52,6 +53,7 @@ struct tsettingoverrides {
     std::optional<bool> fullScreen;
     std::optional<int32_t> frameRate;
     std::optional<std::string> phonesHost;
+    std::optional<std::string> language;
 };
 inline tsettingoverrides SettingOverrides;
 // The settings in force: the file's, with this run's overrides over them.

@@ -56,6 +56,7 @@ TEST_F(SettingsFileTest, NoFileMeansTheDefaultsAndNothingWritten) {
 
 TEST_F(SettingsFileTest, EverySettingComesBackAsSaved) {
     tsettings s;
+    s.language = "en";
     s.volume = 4;
     s.fullScreen = false;
     s.frameRate = 30;
@@ -133,6 +134,7 @@ TEST_F(SettingsFileTest, AValueOutOfRangeIsNamedAndItsDefaultUsed) {
         {"phones_port = 70000", "phones_port"},
         {"phones_address = 192.168.1.20:80,8080", "phones_address"},
         {"phones_address = example.org", "phones_address"},
+        {"language = ../etc", "language"},
         {"key1 = Esc", "key1"},
         {"key1 = Nose", "key1"},
         {"key2 = F1", "key2"},

@@ -18,6 +18,8 @@ constexpr std::array<int32_t, 7> FrameRates{0, 20, 30, 50, 60, 120, 144};
 
 tsettingrow Row() { return tsettingrow(std::clamp<int32_t>(SettingsRow, 0, SettingRowCount - 1)); }
 
+constexpr ttextid LanguageName = TrMarkC("language name", "English");
+
 std::string YesNo(bool b) { return b ? TrC("setting", "yes") : TrC("setting", "no"); }
 
 template <class T, size_t N>
@@ -42,6 +44,16 @@ std::vector<std::string> AddressChoices() {
 void Change(int step) {
     tsettings& s = Settings;
     switch (Row()) {
+    case tsettingrow::language: {
+        std::vector<std::string> list{std::string()};
+        for (const std::string& code : LanguagesAvailable()) list.push_back(code);
+        auto at = std::find(list.begin(), list.end(), EffectiveSettings().language);
+        const int n = int(list.size());
+        const int i = at == list.end() ? 0 : int(at - list.begin());
+        s.language = list[size_t((i + n + step) % n)];
+        SettingOverrides.language.reset();
+        break;
+    }
     case tsettingrow::volume:
         s.volume = std::clamp(s.volume + step, 0, VolumeSteps);
         break;
@@ -89,6 +101,7 @@ std::string portTyped;
 
 std::string SettingLabel(tsettingrow row) {
     switch (row) {
+    case tsettingrow::language: return TrC("setting", "Language");
     case tsettingrow::volume: return TrC("setting", "Effects' volume");
     case tsettingrow::screen: return TrC("setting", "Screen");
     case tsettingrow::frameRate: return TrC("setting", "Pictures a second");
@@ -105,6 +118,9 @@ std::string SettingLabel(tsettingrow row) {
 std::string SettingValue(tsettingrow row) {
     const tsettings s = EffectiveSettings();
     switch (row) {
+    case tsettingrow::language:
+        // Each language by its own name, as its catalogue gives it.
+        return s.language.empty() ? TrC("setting", "as the system") : TrIn(s.language, LanguageName);
     case tsettingrow::volume:
         if (s.volume == 0) return TrC("setting", "silence");
         return std::string(size_t(s.volume), '|') + "  " + std::to_string(s.volume) + " / " + std::to_string(VolumeSteps);

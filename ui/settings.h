@@ -11,9 +11,9 @@
 #include "platform/input.h"
 
 enum class tsettingrow : uint8_t {
-    volume, screen, frameRate, nameTags, numbers, colourBlind, pauseOnPhoneDrop, phonesAddress, phonesPort
+    language, volume, screen, frameRate, nameTags, numbers, colourBlind, pauseOnPhoneDrop, phonesAddress, phonesPort
 };
-constexpr int SettingRowCount = 9;
+constexpr int SettingRowCount = 10;
 
 inline int32_t SettingsRow = 0;  // 0-based, into the rows above
 

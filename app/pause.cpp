@@ -13,7 +13,7 @@
 
 #include "platform/clock.h"
 #include "ui/pause.h"
-#include "world/replay.h"
+#include "world/session.h"
 
 namespace {
 bool paused = false;
@@ -44,7 +44,10 @@ void PauseMatch(const TBitmap* shown) {
 
 void ResumeMatch() {
     if (!paused) return;
-    MatchClockHeld += uint32_t(TickDiff(TickCount(), pausedAt));
+    // The clock's edge moves on by the time held: the next timer event finds
+    // the gap it would have found without the pause, so nothing is caught up
+    // and nothing is lost.
+    SettleClock(MatchClockEdge().last + uint32_t(TickDiff(TickCount(), pausedAt)));
     paused = false;
     held.reset();
     waitingFor = {};
@@ -54,7 +57,6 @@ void ForgetPause() {
     waitingFor = {};
     paused = false;
     held.reset();
-    MatchClockHeld = 0;
 }
 
 bool IsPauseInput(const tinput& in) {

@@ -11,7 +11,7 @@
 bool MatchPaused();
 // Holds the match from now; `shown` is the picture on screen, kept to stand under the pause.
 void PauseMatch(const TBitmap* shown);
-// Lets it go on: the time it stood leaves the world's clock.
+// Lets it go on: the time it stood is left out of the clock's edge.
 void ResumeMatch();
 // A new match starts unheld, its clock the real one.
 void ForgetPause();

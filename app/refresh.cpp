@@ -11,7 +11,6 @@
 #include "platform/window.h"
 #include "ui/rooms.h"
 #include "ui/status.h"
-#include "world/replay.h"
 
 bool DrawnEveryRefresh() { return FrameRate() > 0; }
 
@@ -21,7 +20,7 @@ void GameRefresh() {
     if (Screen == ScrMatch) {
         // A held match keeps the picture it was held on; the timer draws it.
         if (MatchPaused()) return;
-        DrawSceneBetween(StepFraction(now - MatchClockHeld));
+        DrawSceneBetween(StepFraction(now));
         DrawStatus();
     } else if (Screen == ScrRoomChoice && CarouselPhase != 0) {
         // A carousel standing still is drawn by the timer, as before.

@@ -25,6 +25,7 @@
 #include "world/hooks.h"
 #include "world/match.h"
 #include "world/replay.h"
+#include "world/session.h"
 #include "tests/quiet_flow.h"
 
 namespace {
@@ -37,8 +38,7 @@ struct tpause {
 // What a match leaves behind that a pause could disturb.
 struct tend {
     std::string world;
-    std::vector<uint32_t> readings;
-    std::vector<std::string> events;
+    std::vector<std::string> commands;
     int32_t ticks = 0;
     tresult result;
 };
@@ -51,8 +51,8 @@ std::string World() {
         s += " | " + std::to_string(c.pivotX) + "," + std::to_string(c.pivotY) + " " + std::to_string(c.legAngle) +
              " " + std::to_string(c.life) + (c.active ? "" : " down");
     }
-    for (int i = 1; i <= SlotCount; ++i) s += " s" + std::to_string(PlayerDefs[i].score);
-    return s;
+    for (int i = 1; i <= SlotCount; ++i) s += " s" + std::to_string(MatchSlots[i].score);
+    return s + " checksum " + std::to_string(MatchChecksum());
 }
 
 constexpr int Events = 240, PauseAt = 120, PausedEvents = 200;
@@ -117,10 +117,12 @@ tend Play(int mode, const tpause* pause) {
     }
     EXPECT_EQ(Screen, ScrResults);
     out.result = MatchResult;
-    out.readings = LastReplay().readings;
-    for (const treplayevent& e : LastReplay().events)
-        out.events.push_back(std::to_string(int(e.kind)) + " " + std::to_string(e.slot) + " " + std::to_string(e.first) +
-                             " " + std::to_string(e.count));
+    const treplay& r = LastReplay();
+    for (const treplaycommand& c : r.commands) {
+        std::string cmd = std::to_string(c.gapMs) + "ms " + std::to_string(c.steps) + (c.abort ? " Esc" : "") + " presses";
+        for (uint32_t k = 0; k < c.pressCount; ++k) cmd += " " + std::to_string(r.presses[c.firstPress + k]);
+        out.commands.push_back(cmd);
+    }
     return out;
 }
 
@@ -142,8 +144,7 @@ TEST(Pause, AHeldMatchGoesOnExactlyWhereItStood) {
             EXPECT_EQ(held.ticks, plain.ticks) << p.what;
             EXPECT_EQ(held.result.time, plain.result.time) << p.what;
             EXPECT_EQ(held.result.count, plain.result.count) << p.what;
-            EXPECT_EQ(held.readings, plain.readings) << p.what << ": the recording holds no trace of the pause";
-            EXPECT_EQ(held.events, plain.events) << p.what;
+            EXPECT_EQ(held.commands, plain.commands) << p.what << ": the recording holds no trace of the pause";
         }
     }
     ResetFlowCalls();

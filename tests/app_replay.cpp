@@ -27,6 +27,7 @@
 #include "world/replay.h"
 #include "world/rules.h"
 #include "tests/quiet_flow.h"
+#include "world/session.h"
 
 namespace fs = std::filesystem;
 

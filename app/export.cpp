@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Draw/UPic.h"
+#include "app/clipfile.h"
 #include "content/roster.h"
 #include "gfx/between.h"
 #include "gfx/scene.h"
@@ -169,8 +170,10 @@ bool ExportReplay(const treplay& r, const std::string& mp4, const texportoptions
     settings.scale = o.scale;
     settings.frameRate = o.frameRate;
     settings.threads = o.threads;
-    std::unique_ptr<TVideoFile> video = worker ? TVideoFile::Create(mp4, settings, error) : nullptr;
+    tclipfile clip;
+    std::unique_ptr<TVideoFile> video;
     if (!worker) error = "cannot start the offline mixer";
+    else if (OpenClipFile(mp4, o.replayFile, clip, error)) video = TVideoFile::Create(clip.fd, mp4, settings, error);
     ok = video != nullptr;
     lastExportFitted = true;
 
@@ -233,15 +236,13 @@ bool ExportReplay(const treplay& r, const std::string& mp4, const texportoptions
         e.Progress(true);
     }
     video.reset();
+    ok = ok && KeepClipFile(clip, error);
+    DropClipFile(clip);
     exportSounds = nullptr;
     sounds.reset();
     BackBitmap = oldBitmap;
     BackCanvas = oldCanvas;
     TextCanvas = oldCanvas;
-    if (!ok) {
-        std::error_code ec;
-        std::filesystem::remove(mp4, ec);
-    }
     return ok;
 }
 
@@ -260,7 +261,9 @@ int RunExport(const std::string& replayPath, const std::string& mp4, const texpo
     }
     InitRoster();
     std::string error;
-    if (!ExportReplay(r, mp4, options, error)) {
+    texportoptions o = options;
+    o.replayFile = replayPath;
+    if (!ExportReplay(r, mp4, o, error)) {
         std::fprintf(stderr, "hlidka: cannot export %s: %s\n", replayPath.c_str(), error.c_str());
         return 1;
     }

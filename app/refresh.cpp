@@ -5,6 +5,7 @@
 
 #include "app/UZobr.h"
 #include "app/pause.h"
+#include "app/watch.h"
 #include "content/screens.h"
 #include "gfx/between.h"
 #include "platform/clock.h"
@@ -20,7 +21,7 @@ void GameRefresh() {
     if (Screen == ScrMatch) {
         // A held match keeps the picture it was held on; the timer draws it.
         if (MatchPaused()) return;
-        DrawSceneBetween(StepFraction(now));
+        DrawSceneBetween(Watching() ? WatchStepFraction(now) : StepFraction(now));
         DrawStatus();
     } else if (Screen == ScrRoomChoice && CarouselPhase != 0) {
         // A carousel standing still is drawn by the timer, as before.

@@ -84,6 +84,29 @@ bool RunDue(double until, const teventcalls& calls) {
     return false;
 }
 
+// The recording's last command, from its start: a jump forward stops short
+// of it, so the end is still seen.
+double LastCommandMs() {
+    double t = 0;
+    for (size_t k = 1; k < watched.commands.size(); ++k) t += watched.commands[k].gapMs;
+    return t;
+}
+
+// To `to` ms into the recording, unheard: forward from here, back from the start.
+void JumpTo(double to) {
+    to = std::clamp(to, 0.0, std::max(0.0, LastCommandMs() - 1));
+    DropEvents();
+    if (to < watchedMs) {
+        nextCommand = 0;
+        nextDueMs = watched.commands.empty() ? 0 : watched.commands[0].gapMs;
+        lastStepMs = -1;
+        BeginReplayedMatch(watched);
+    }
+    watchedMs = to;
+    // The effects of the moment left are short: they end by themselves.
+    RunDue(to, UnseenEventCalls());
+}
+
 void EndWatching() {
     // The versus results are written over the last frame: without the hint.
     FlowCalls.drawScene();
@@ -149,6 +172,8 @@ void WatchInput(const tinput& in) {
         DropEvents();
         RunDue(1e18, UnseenEventCalls());
         EndWatching();
+    } else if (in.command == tcommand::Left || in.command == tcommand::Right) {
+        JumpTo(watchedMs + (in.command == tcommand::Left ? -WatchJumpMs : WatchJumpMs));
     } else if (in.command == tcommand::Faster) {
         fast = !fast;
     } else if (in.command == tcommand::ChangeSide) {

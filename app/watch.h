@@ -13,6 +13,8 @@
 #include "world/replay.h"
 
 constexpr int32_t WatchFastFactor = 4;
+// How far the arrows jump, back or forward.
+constexpr double WatchJumpMs = 5000;
 
 // Starts the match of `r` on the match screen.
 void BeginWatching(const treplay& r);
@@ -25,7 +27,9 @@ double WatchStepFraction(uint32_t now);
 // The timer of the match screen while watching: runs the recorded events
 // that are due, then draws.
 void WatchTimer();
-// Back (Esc), Faster (F), ChangeSide (P: pause and go on); the players' keys do nothing.
+// Back (Esc), Faster (F), ChangeSide (P: pause and go on), Left and Right
+// (5 s back and forward; never past the recording's last moment); the
+// players' keys do nothing.
 void WatchInput(const tinput& in);
 // Leaving the results of a watched match (or the game, even while watching):
 // the players' own line-up back.

@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/errorbox.h"
 #include "platform/paths.h"
+#include "platform/quitsignal.h"
 #include "platform/video.h"
 #include "platform/window.h"
 #include "sound/sound.h"
@@ -140,6 +141,10 @@ struct texport {
 
     // One picture (drawn anew or the one before) and the sound that plays while it shows.
     bool Emit(bool redraw, std::string& error) {
+        if (QuitSignal() != 0) {
+            error = "stopped";
+            return false;
+        }
         if (redraw) {
             if (!video.AddPicture(reinterpret_cast<const uint16_t*>(BackBitmap->ScanLine(0)), BackBitmap->RowStep(),
                                   error))
@@ -324,6 +329,8 @@ bool ExportReplay(const treplay& r, const std::string& mp4, const texportoptions
 }
 
 int RunExport(const std::string& replayPath, const std::string& mp4, const texportoptions& options) {
+    // Ctrl+C or the game ending a clip it made: the unfinished file goes.
+    CatchQuitSignals();
     treplay r;
     std::string why;
     if (LoadReplay(replayPath, r, why) != treplayread::ok) {

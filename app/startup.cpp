@@ -10,6 +10,7 @@
 #include "app/boxtexts.h"
 #include "app/phones.h"
 #include "app/refresh.h"
+#include "app/clips.h"
 #include "app/replays.h"
 #include "app/saving.h"
 #include "app/settings.h"
@@ -59,6 +60,7 @@ int RunGame(const std::string& replayFile) {
     InstallFlow();
     InstallHighScoreHooks();
     ReplayRecordedHook = KeepReplayInBackground;
+    ReplayKeptHook = MakeClipsInBackground;
     HighScoresChangedHook = SaveScoresSoon;
     InstallMessagePainter();
     StartSoundSystem();
@@ -128,6 +130,7 @@ int RunGame(const std::string& replayFile) {
     StopPhones();
     CloseGameWindow();
     FinishKeepingReplays();
+    StopClipJobs();
     // Saves handed over before a failure are finished, not cut short.
     FinishFileJobs();
     StopSoundSystem();

@@ -12,6 +12,7 @@
 #include <linux/close_range.h>
 #include <mutex>
 #include <sched.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -163,6 +164,32 @@ bool ClipStatus(const std::string& replayPath, tclipkind kind, tclipstatus& out)
             return true;
         }
     return false;
+}
+
+static_assert(int(tclipoffer::failed) == int(tclipstatus::failed) && int(tclipoffer::ready) == int(tclipstatus::ready) &&
+              int(tclipoffer::making) == int(tclipstatus::making));
+
+tcliplist ClipOffers() {
+    std::lock_guard<std::mutex> g(lock);
+    tcliplist l;
+    auto offer = [](const tjob& j) {
+        tclipoffer o;
+        o.state = tclipoffer::tstate(j.status.state);
+        o.percent = j.status.percent;
+        struct stat st {};
+        if (o.state == tclipoffer::ready) {
+            // Whatever became of the file since, a phone gets what is there now.
+            if (::lstat(j.status.file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+                o.file = j.status.file;
+                o.size = uint64_t(st.st_size);
+            } else {
+                o.state = tclipoffer::failed;
+            }
+        }
+        return o;
+    };
+    for (size_t i = 0; i + 1 < jobs.size(); i += 2) l.matches.push_back({offer(jobs[i]), offer(jobs[i + 1])});
+    return l;
 }
 
 void StopClipJobs() {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "phones/clipanswer.h"
+
 enum class tclipkind : uint8_t { last, whole };
 constexpr double LastMomentsMs = 15000;
 
@@ -29,6 +31,9 @@ void MakeClipsInBackground(const std::string& replayPath);
 std::vector<std::string> ClipMatches();
 // How a clip of one of them stands; false for a replay not among them.
 bool ClipStatus(const std::string& replayPath, tclipkind kind, tclipstatus& out);
+// All of them as the phones are offered them (any thread): a ready clip
+// with its file's size.
+tcliplist ClipOffers();
 // Ends the clip being made and forgets the rest (the game ends): an
 // unfinished file never stays behind.
 void StopClipJobs();

@@ -77,6 +77,18 @@ TEST_F(ClipsTest, LastMomentsOfEveryMatchComeFirst) {
                                ClipFileOf(a, tclipkind::whole) + "\n" + ClipFileOf(b, tclipkind::whole) + "\n");
     tclipstatus none;
     EXPECT_FALSE(ClipStatus(Replay("c"), tclipkind::last, none));
+
+    // As the phones are offered them: by match, each clip's file and size.
+    fs::remove(ClipFileOf(b, tclipkind::whole));
+    const tcliplist offers = ClipOffers();
+    ASSERT_EQ(offers.matches.size(), 2u);
+    EXPECT_EQ(offers.matches[0].first.state, tclipoffer::ready);
+    EXPECT_EQ(offers.matches[0].first.file, ClipFileOf(a, tclipkind::last));
+    EXPECT_EQ(offers.matches[0].first.size, 5u);  // "clip\n"
+    EXPECT_EQ(offers.matches[1].first.file, ClipFileOf(b, tclipkind::last));
+    // A clip whose file went since is not offered.
+    EXPECT_EQ(offers.matches[1].second.state, tclipoffer::failed);
+    EXPECT_TRUE(offers.matches[1].second.file.empty());
 }
 
 TEST_F(ClipsTest, ProgressAndFailureAreTold) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/UZobr.h"
+#include "app/watch.h"
 #include "content/screens.h"
 #include "gfx/between.h"
 #include "platform/clock.h"
@@ -19,6 +20,7 @@ void GameRefresh() {
     if (Screen == ScrMatch) {
         DrawSceneBetween(StepFraction(now));
         DrawStatus();
+        if (Watching()) DrawReplayMark(*BackCanvas);
     } else if (Screen == ScrRoomChoice && CarouselPhase != 0) {
         // A carousel standing still is drawn by the timer, as before.
         const double f = double(TickDiff(now, LastTimerEventAt())) / kTimerIntervalMs;

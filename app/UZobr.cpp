@@ -21,6 +21,7 @@
 #include "sound/sound.h"
 #include "ui/UGrMenu.h"
 #include "ui/help.h"
+#include "ui/padname.h"
 #include "ui/results.h"
 #include "ui/rooms.h"
 #include "ui/setup.h"
@@ -383,7 +384,8 @@ void GameTimerTimer() {
     if (Screen != ScrMatch && Screen != ScrFadeOut && Screen != ScrFadeIn) ShowSaveTroubles();
 }
 
-void FormInput(const tinput& in) {
+void FormInput(const tinput& from) {
+    const tinput in = PadPlays(from, Screen == ScrPlayerSetup);
     // Typed characters are for the name box alone; its keys come as presses.
     if (!IsPress(in)) {
         if (Screen == ScrNameEntry) FlowCalls.nameEntryChar(in.typed);

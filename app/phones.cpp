@@ -10,7 +10,7 @@
 #include "content/screens.h"
 #include "phones/seated.h"
 #include "phones/server.h"
-#include "platform/gamepad.h"
+#include "ui/padname.h"
 #include "ui/setup.h"
 #include "world/chars.h"
 #include "world/match.h"
@@ -45,7 +45,7 @@ tphoneview ViewNow() {
     v.screen = ScreenNow();
     v.sides = Screen == ScrPlayerSetup && IsVersusMode(GameMode);
     for (int s = 1; s <= SlotCount; ++s) {
-        v.use.padHeld[s] = PadConnected(s);
+        v.use.padHeld[s] = PadHoldingSlot(s) != 0;
         v.use.switchedOn[s] = PlayerDefs[s].active && !PhoneSeats[s];
         v.side[s] = PlayerDefs[s].side;
         v.name[s] = PlayerDefs[s].name;

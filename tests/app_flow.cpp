@@ -14,6 +14,7 @@
 #include "platform/input.h"
 #include "platform/keys.h"
 #include "sound/sound.h"
+#include "ui/padname.h"
 #include "ui/setup.h"
 #include "world/chars.h"
 #include "world/hooks.h"
@@ -73,6 +74,7 @@ protected:
         RoomNo = 1;
         TourBothRooms = false;
         InitRoster();
+        PadSlots = {};
         InstallFlow();
         SetPlaySoundHook([](const std::string& name, int) { calls.push_back("sound " + name); });
 
@@ -462,9 +464,12 @@ TEST_F(Flow, MouseButtonsReachTheMatchAsTheirSlotsKeys) {
 // replayed press all fire slot n's figure in a match, and choose slot n on
 // the set-up, which learns where the press came from.
 TEST_F(Flow, EverySourcesPressReachesTheSameSlot) {
-    auto pad = [](int n) {
+    // A pad plays the slot it took, whatever its own number.
+    auto padOf = [](int slot) { return SlotCount + 1 - slot; };
+    auto pad = [&](int slot) {
         tinput in;
-        EXPECT_TRUE(PadButtonInput(PadUse::Players, n, SDL_CONTROLLER_BUTTON_A, SlotCount, &in));
+        const int n = padOf(slot);
+        EXPECT_TRUE(PadButtonInput(PadUse::Players, n, SDL_CONTROLLER_BUTTON_A, MaxPads, &in));
         return in;
     };
     auto pushed = [](tsource source, int n) {
@@ -488,6 +493,7 @@ TEST_F(Flow, EverySourcesPressReachesTheSameSlot) {
             SCOPED_TRACE(std::string(c.what) + " of slot " + std::to_string(slot));
             EXPECT_EQ(c.in.source, c.source);
             Start(1000);
+            PadSlots[padOf(slot)] = slot;
             GameMode = 7;
             Screen = ScrMatch;
             FormInput(c.in);

@@ -130,14 +130,19 @@ void DrawKey(TCanvas& canvas, const std::string& key, int x, int y) {
 
 // The team of the match just played, when its place could not name
 // everybody: all of them, under the list.
-constexpr int TeamSize = 10, TeamTop = 504, TeamLines = 3;
+constexpr int TeamSize = 10, TeamTop = 504, TeamLines = 2;
 void DrawWholeTeam(TCanvas& canvas, const std::string& key, TColor colour, int o) {
     const tkeylines k = KeyLines(key);
     const std::vector<std::string> names = SplitKey(key);
     if (k.shownNames >= int(names.size())) return;
     std::vector<std::string> lines =
         WrapItems(names, ", ", 700, [](const std::string& t) { return WidthAt(TeamSize, t); }, W("Tým: "));
-    if (lines.size() > TeamLines) lines.resize(TeamLines);
+    if (lines.size() > TeamLines) {
+        // Names no roster allows (fifteen letters is the most) get here.
+        lines.resize(TeamLines);
+        lines.back() = FitWithEllipsis(lines.back() + "\x85", 700,
+                                       [](const std::string& t) { return WidthAt(TeamSize, t); });
+    }
     canvas.Font.Size = TeamSize;
     canvas.Font.Color = colour;
     const int pitch = HeightAt(TeamSize);

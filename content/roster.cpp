@@ -32,10 +32,10 @@ bool PlainName(const std::string& name) {
     });
 }
 
+std::string DefaultSlotName(int i) { return W("Hráč ") + std::to_string(i); }
+
 namespace {
 const int RosterLines = 12;
-
-std::string DefaultSlotName(int i) { return W("Hráč ") + std::to_string(i); }
 
 // A name longer than a player could type is cut to the length the screens make room for.
 bool FitName(std::string& name) {

@@ -49,6 +49,8 @@ extern std::string SoloName;
 // Whether a name holds nothing players.cfg refuses: no "+", no control byte.
 bool PlainName(const std::string& name);
 
+// "Hráč 3" for slot 3: the name a slot has until a player gives it his.
+std::string DefaultSlotName(int slot);
 // Defaults for all ten slots and the single player.
 void InitRoster();
 // Reads players.cfg from the working folder over the defaults. A missing file

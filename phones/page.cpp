@@ -3,7 +3,9 @@
 
 // The page knows nothing the address does not tell it: the token is its own
 // path. It keeps the key of its slot in localStorage, so a phone whose screen
-// locked or whose Wi-Fi dropped comes back to the same slot.
+// locked or whose Wi-Fi dropped comes back to the same slot; the key outlives
+// the address, so a phone that scans the new code after the phones were
+// closed and opened again gets its slot back too.
 const std::string& PhonePageHtml() {
     static const std::string page = R"PAGE(<!DOCTYPE html>
 <html lang="cs"><head><meta charset="utf-8">
@@ -15,8 +17,9 @@ const std::string& PhonePageHtml() {
 html,body{margin:0;height:100%;background:#181818;color:#f4f0d0;font:18px/1.3 system-ui,sans-serif;
  -webkit-user-select:none;user-select:none;overscroll-behavior:none;touch-action:manipulation}
 #top{display:flex;align-items:center;gap:12px;padding:12px 16px;background:#262626}
-#dot{width:36px;height:36px;border-radius:50%;background:#555;flex:none;border:3px solid #000}
-#who{font-weight:bold;font-size:20px;flex:1;overflow:hidden;text-overflow:ellipsis;white-space:nowrap}
+#dot{width:40px;height:40px;border-radius:50%;background:#555;flex:none;border:3px solid #000;
+ display:flex;align-items:center;justify-content:center;font-weight:bold;font-size:18px;color:#000}
+#who{font-weight:bold;font-size:20px;flex:1;min-width:0;overflow-wrap:anywhere;line-height:1.2}
 #net{font-size:14px;color:#c8c080}
 main{padding:16px}
 .row{display:flex;gap:8px;margin:12px 0}
@@ -40,7 +43,7 @@ p{margin:10px 0}
  <div id="naming" class="hidden">
   <label for="name">Tvé jméno</label>
   <div class="row"><input id="name" maxlength="15" autocomplete="off" autocapitalize="words" enterkeyhint="done"><button id="ok">OK</button></div>
-  <div class="row"><button id="side" class="hidden">Změnit stranu</button></div>
+  <div class="row"><button id="back" class="hidden">Zpět do hry</button><button id="side" class="hidden">Změnit stranu</button></div>
   <p id="sidesay"></p>
  </div>
  <div id="picking" class="hidden"><p>Nebo si vyber jiné volné místo:</p><div id="slots"></div></div>
@@ -50,9 +53,9 @@ p{margin:10px 0}
 "use strict";
 (function(){
 const token=location.pathname.slice(1);
-const store="hlidka-"+token;
+const store="hlidka-phone";
 const $=id=>document.getElementById(id);
-let ws=null,state=null,retry=0,timer=null,alive=null,typed="";
+let ws=null,state=null,retry=0,timer=null,alive=null,typed="",closed=false;
 window.hlidkaLatencies=[];window.hlidkaShots=0;
 window.hlidkaState=()=>state;
 function keptKey(){try{return localStorage.getItem(store)||"";}catch(e){return "";}}
@@ -60,7 +63,7 @@ function keep(k){try{localStorage.setItem(store,k);}catch(e){}}
 function send(m){if(ws&&ws.readyState===1)ws.send(m);}
 function net(t){$("net").textContent=t;}
 function connect(){
- if(ws&&(ws.readyState===0||ws.readyState===1))return;
+ if(closed||ws&&(ws.readyState===0||ws.readyState===1))return;
  clearTimeout(timer);
  const k=keptKey();
  ws=new WebSocket("ws://"+location.host+"/ws?t="+token+(k?"&k="+k:""));
@@ -70,22 +73,36 @@ function connect(){
   if(e.data==="k")return;
   let m;try{m=JSON.parse(e.data);}catch(x){return;}
   if(m.fired!==undefined){window.hlidkaLatencies.push(m.fired-m.touch);window.hlidkaShots+=m.shots;return;}
+  if(m.closed){closed=true;return;}
   state=m;if(m.key)keep(m.key);show();
  };
- ws.onclose=()=>{ws=null;net("Spojení ztraceno, připojuji znovu…");
+ ws.onclose=()=>{ws=null;
+  if(closed){shut();return;}
+  net("Spojení ztraceno, připojuji znovu…");
   if(fire.classList.contains("on")){fire.classList.add("down");$("firesub").textContent="Spojení ztraceno, připojuji znovu…";}
   retry=Math.min(retry+1,6);timer=setTimeout(connect,300*retry);};
 }
 // Keep-alives: often in a match, so a phone's Wi-Fi never dozes off between
 // two shots; seldom elsewhere.
 function beat(){send("k");clearTimeout(alive);alive=setTimeout(beat,state&&state.screen==="match"?200:3000);}
+// The game closed the phones: this address is gone for good, a new code is
+// on its screen when they open again.
+function shut(){
+ clearTimeout(timer);clearTimeout(alive);
+ $("fire").classList.remove("on");
+ $("naming").classList.add("hidden");$("picking").classList.add("hidden");
+ $("dot").style.background="#555";$("dot").textContent="";$("who").textContent="Vrávoravá hlídka";
+ net("Zavřeno");
+ $("say").textContent="Telefony jsou na počítači zavřené. Až je hra znovu otevře, naskenuj nový kód z obrazovky.";
+}
 function show(){
- const s=state,seated=s.slot>0;
+ const s=state,seated=s.slot>0,on=seated&&s.on!==false;
  $("dot").style.background=seated?s.colour:"#555";
+ $("dot").textContent=seated?s.slot:"";
  $("top").style.borderBottom="6px solid "+(seated?s.colour:"#262626");
- $("who").textContent=seated?(s.name+" (hráč "+s.slot+")"):"Vrávoravá hlídka";
+ $("who").textContent=seated?s.name:"Vrávoravá hlídka";
  const fire=$("fire");
- if(seated&&s.screen==="match"){
+ if(on&&s.screen==="match"){
   const lying=s.down||s.out;
   fire.style.background=s.colour;fire.classList.add("on");fire.classList.toggle("down",lying);
   $("firesay").textContent=s.out?"VYŘAZEN":s.down?"LEŽÍŠ…":"STŘÍLEJ!";
@@ -100,6 +117,12 @@ function show(){
    s.screen==="setup"?"Všechna místa jsou obsazená. Počkej, až se některé uvolní.":"Připojíš se, jakmile hra otevře nastavení hráčů.";
   return;
  }
+ $("back").classList.toggle("hidden",on||s.screen!=="setup");
+ if(!on){
+  // Switched off at the keyboard: this phone plays nothing until it asks back in.
+  $("say").textContent=s.screen==="setup"?"Tvé místo je na počítači vypnuté. Chceš hrát? Ťukni na „Zpět do hry“.":
+   s.screen==="match"?"Tvé místo bylo na počítači vypnuté, v tomto zápase nehraješ.":"Tvé místo je vypnuté. Zapneš ho na obrazovce hráčů.";
+ }else
  $("say").textContent=s.screen==="results"?"Zápas skončil – výsledky jsou na obrazovce.":
   s.screen==="setup"?"Jsi ve hře jako hráč "+s.slot+". V zápase bude celý displej tvé tlačítko.":"Jsi připojený jako hráč "+s.slot+". Hra čeká v nabídce.";
  const name=$("name");
@@ -115,6 +138,7 @@ $("ok").onclick=sendName;
 $("name").addEventListener("keydown",e=>{if(e.key==="Enter")sendName();});
 $("name").addEventListener("input",e=>{const v=e.target.value.replace(/\+/g,"");if(v!==e.target.value)e.target.value=v;});
 $("side").onclick=()=>send("d");
+$("back").onclick=()=>send("j");
 const fire=$("fire");
 function press(e){
  e.preventDefault();

@@ -58,7 +58,7 @@ tinput PadPlays(tinput in, bool takeSlot) {
 }
 
 std::string PadKeyName(int slot) {
-    if (PhoneSeated(slot)) {
+    if (PhoneHere(slot)) {
         static const std::string phone = W("Telefon");
         return phone;
     }

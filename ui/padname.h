@@ -32,6 +32,6 @@ tinput PadPlays(tinput in, bool takeSlot);
 // when every slot is held.
 int LowestFreeSlot(const OneBased<bool, SlotCount>& held, const OneBased<bool, SlotCount>& switchedOn);
 
-// "Telefon" while a phone holds the slot, else "Ovladač n" while pad n plays
-// it; empty otherwise (Windows-1250).
+// "Telefon" while a phone holds the slot and is connected, else "Ovladač n"
+// while pad n plays it; empty otherwise (Windows-1250).
 std::string PadKeyName(int slot);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "content/lang.h"
 #include "app/UZobr.h"
 #include "content/roster.h"
 #include "content/screens.h"
@@ -111,8 +112,9 @@ void WatchTimer() {
 void DrawReplayMark(TCanvas& canvas) {
     // A red plate in the corner the status lines leave free: nobody takes
     // the match for one being played, and its pace is read at a glance.
-    static const std::string replay = W("ZÁZNAM"), pause = W("pauza");
-    const std::string pace = paused ? pause : fast ? std::to_string(WatchFastFactor) + W("×") : W("1×");
+    const std::string replay = Tr("REPLAY");
+    const std::string pace = paused ? TrC("replay", "paused")
+                                    : Fill(Tr("{factor}x"), {{"factor", std::to_string(fast ? WatchFastFactor : 1)}});
     TextCanvas = &canvas;
     canvas.Font.Bold = true;
     canvas.Font.Size = 12;
@@ -129,9 +131,9 @@ void DrawReplayMark(TCanvas& canvas) {
     if (!paused || TickCount() % 1000 < 600)
         DrawShadowText(left + pad + width - canvas.TextWidth(pace), top + pad / 2, pace, 12, 1, 1, clBlack,
                        RGBHex(0xFFFF40));
-    const std::string keys = paused ? W("P - pokračovat      F - 4× rychleji      Esc - zpět k výsledkům")
-                             : fast ? W("F - normální rychlost      P - pauza      Esc - zpět k výsledkům")
-                                    : W("F - 4× rychleji      P - pauza      Esc - zpět k výsledkům");
+    const std::string keys = paused ? Tr("P - go on      F - 4x faster      Esc - back to the results")
+                             : fast ? Tr("F - normal speed      P - pause      Esc - back to the results")
+                                    : Tr("F - 4x faster      P - pause      Esc - back to the results");
     canvas.Font.Size = 8;
     const int keysWidth = canvas.TextWidth(keys);
     // The keys need ground of their own over the moving match.

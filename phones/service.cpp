@@ -313,7 +313,7 @@ void tphoneservice::Said(tlink& l, const std::string& text, uint32_t now) {
             l.slot = msg.slot;
             Ask({PhoneAsk::Leave, slot, {}});
             // The player moves with his name; a default one stays the slot's.
-            const bool ownName = view.name[slot] != DefaultSlotName(slot);
+            const bool ownName = !IsDefaultName(view.name[slot]);
             Ask({PhoneAsk::Join, msg.slot, ownName ? view.name[slot] : std::string()});
         }
         SendState(l, now);

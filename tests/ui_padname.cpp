@@ -68,10 +68,10 @@ TEST_F(PadName, NamedOnlyWhileConnected) {
     PadSlots[3] = 7;
     PadSlots[7] = 3;
     RemovePad(Pads, 41);  // pad 2 unplugged
-    EXPECT_EQ(PadKeyName(1), "Ovlada\xE8 1");  // Windows-1250, as every text of the game
+    EXPECT_EQ(PadKeyName(1), "Ovladač 1");
     EXPECT_EQ(PadKeyName(2), "");
-    EXPECT_EQ(PadKeyName(7), "Ovlada\xE8 3") << "the pad that plays the slot";
-    EXPECT_EQ(PadKeyName(10), "Ovlada\xE8 10");
+    EXPECT_EQ(PadKeyName(7), "Ovladač 3") << "the pad that plays the slot";
+    EXPECT_EQ(PadKeyName(10), "Ovladač 10");
 }
 
 // A pad's first press on the set-up takes the lowest free slot, as a phone

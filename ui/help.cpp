@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "content/lang.h"
 #include "content/modes.h"
 #include "content/screens.h"
 #include "gfx/colours.h"
-#include "platform/cp1250.h"
 #include "ui/text.h"
 
 namespace {
@@ -19,39 +19,40 @@ constexpr int ControlsPage = 3;
 int TextPageOf(int p) { return p < ControlsPage ? p : p == ControlsPage ? 0 : p - 1; }
 
 struct tcontrol {
-    const char* what;
-    const char* how;
+    ttextid what, how;
 };
 // What each key does, from the players' own keys to the window.
-const tcontrol Controls[] = {
-    {"Hráči 1 až 10", "F1, Q, Ctrl, mezerník, N, šipka dolů, 0 a + na numerické klávesnici, levé a pravé "
-                      "tlačítko myši"},
-    {"Herní ovladač", "kterékoli tlačítko vpředu nebo na rameni; jeho první stisk na obrazovce hráčů mu dá "
-                      "nejnižší volné místo"},
-    {"Telefony", "T na obrazovce hráčů ukáže kód; načtěte ho fotoaparátem telefonu, který je na stejné Wi-Fi "
-                 "jako tento počítač"},
-    {"Obrazovka hráčů", "svou klávesou se hráč zapne, dalším stiskem vypne; J - jméno, P - podoba, "
-                        "ENTER - hrát"},
-    {"Pistole", "šest nábojů, sama se nabíjí: jeden náboj za necelý jeden a půl sekundy. Stisk s prázdnou "
-                "pistolí jen cvakne a nabíjení začne znovu, takže když cvaká, chvíli nemačkejte"},
-    {"Po zápase", "O - odveta, R - znovu přehrát, Esc - zpět do menu; klávesy hráčů výsledky nezavřou"},
-    {"Záznam", "F - 4× rychleji, P - pauza, Esc - zpět k výsledkům"},
-    {"V zápase", "Esc - konec zápasu"},
-    {"Okno", "F11 nebo Alt+Enter - okno nebo celá obrazovka; okno lze myší zvětšit"},
+constexpr tcontrol Controls[] = {
+    {TrMarkC("controls", "Players 1 to 10"),
+     TrMarkC("controls", "F1, Q, Ctrl, the space bar, N, the down arrow, 0 and + on the numeric keypad, the left and right mouse buttons")},
+    {TrMarkC("controls", "Game pad"),
+     TrMarkC("controls", "any button on its face or shoulders; its first press on the player set-up gives it the lowest free place")},
+    {TrMarkC("controls", "Phones"),
+     TrMarkC("controls", "T on the player set-up shows a code; scan it with the camera of a phone on the same Wi-Fi as this computer")},
+    {TrMarkC("controls", "Player set-up"),
+     TrMarkC("controls", "a player's key switches him on, pressed again off; J - name, P - side, ENTER - play")},
+    {TrMarkC("controls", "Pistol"),
+     TrMarkC("controls", "six shots, it reloads by itself: one shot in a little under a second and a half. A press on an empty pistol only clicks and starts the reloading again, so when it clicks, stop pressing for a moment")},
+    {TrMarkC("controls", "After a match"),
+     TrMarkC("controls", "O - rematch, R - watch again, Esc - back to the menu; the players' keys do not close the results")},
+    {TrMarkC("controls", "Replay"), TrMarkC("controls", "F - 4x faster, P - pause, Esc - back to the results")},
+    {TrMarkC("controls", "In a match"), TrMarkC("controls", "Esc - end the match")},
+    {TrMarkC("controls", "Window"),
+     TrMarkC("controls", "F11 or Alt+Enter - a window or the full screen; the window can be resized with the mouse")},
 };
 constexpr int ControlSize = 11, ControlPitch = 18, ControlLeft = 50, ControlTextLeft = 230, ControlGap = 9;
 
 void DrawControls(TCanvas& canvas, TColor text, TColor shadow) {
     canvas.Font.Bold = true;
-    static const std::string title = W("Ovládání");
+    const std::string title = Tr("Controls");
     canvas.Font.Size = 15;
     DrawShadowText((800 - canvas.TextWidth(title)) / 2, 40, title, 15, 2, 2, shadow, text);
     const TColor label = RGBHex(0xFFFFA0);
     int y = 90;
     for (const tcontrol& c : Controls) {
-        DrawShadowText(ControlLeft, y, W(c.what), ControlSize, 1, 1, shadow, label);
+        DrawShadowText(ControlLeft, y, Tr(c.what), ControlSize, 1, 1, shadow, label);
         canvas.Font.Size = ControlSize;
-        const std::vector<std::string> lines = WrapText(W(c.how), 750 - ControlTextLeft,
+        const std::vector<std::string> lines = WrapText(Tr(c.how), 750 - ControlTextLeft,
                                                         [&](const std::string& t) { return canvas.TextWidth(t); });
         for (const std::string& line : lines) {
             DrawShadowText(ControlTextLeft, y, line, ControlSize, 1, 1, shadow, text);
@@ -82,10 +83,10 @@ void DrawHelp(TCanvas& canvas) {
     TextCanvas = &canvas;
     if (textPage == 0) DrawControls(canvas, text, shadow);
     else DrawTextBox(HelpTexts[textPage], 24, 50, 50, 700, 500, 15, 2, 2, shadow, text);
-    const char* hint = p == 1           ? "cokoliv - další stránka       Esc - zpět do menu"
-                       : p == HelpPages ? "<- předchozí stránka        cokoliv jiného - zpět do menu"
-                                        : "<- předchozí stránka        cokoliv - další stránka       Esc - zpět do menu";
-    DrawHintLine(canvas, W(hint));
+    const std::string hint = p == 1           ? Tr("any key - next page       Esc - back to the menu")
+                             : p == HelpPages ? Tr("<- previous page        any other key - back to the menu")
+                                              : Tr("<- previous page        any key - next page       Esc - back to the menu");
+    DrawHintLine(canvas, hint);
 }
 
 void HelpKey(const tinput& in) {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/padname.h"
 
+#include "content/lang.h"
 #include "phones/seated.h"
-#include "platform/cp1250.h"
 
 namespace {
 // Whether a pad other than `except` is connected and plays `slot`.
@@ -58,12 +58,8 @@ tinput PadPlays(tinput in, bool takeSlot) {
 }
 
 std::string PadKeyName(int slot) {
-    if (PhoneHere(slot)) {
-        static const std::string phone = W("Telefon");
-        return phone;
-    }
+    if (PhoneHere(slot)) return Tr("Phone");
     const int pad = PadHoldingSlot(slot);
     if (pad == 0) return {};
-    static const std::string word = W("Ovladač ");
-    return word + std::to_string(pad);
+    return Fill(Tr("Pad {number}"), {{"number", std::to_string(pad)}});
 }

@@ -33,5 +33,5 @@ tinput PadPlays(tinput in, bool takeSlot);
 int LowestFreeSlot(const OneBased<bool, SlotCount>& held, const OneBased<bool, SlotCount>& switchedOn);
 
 // "Telefon" while a phone holds the slot and is connected, else "Ovladač n"
-// while pad n plays it; empty otherwise (Windows-1250).
+// while pad n plays it; empty otherwise (UTF-8, in the player's language).
 std::string PadKeyName(int slot);

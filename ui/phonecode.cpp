@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "content/lang.h"
 #include "phones/qr.h"
 #include "phones/server.h"
-#include "platform/cp1250.h"
 #include "ui/text.h"
 
 namespace {
@@ -47,8 +47,8 @@ void DrawPhoneCode(TCanvas& canvas) {
                    RGBHex(0xFFFFFF));
     // What to do with the code, left of it and level with its foot, where
     // the set-up's own texts leave room.
-    static const std::string howTo = W("Telefony: namiřte fotoaparát telefonu na kód vpravo a otevřete odkaz. "
-                                       "Telefon musí být na stejné Wi-Fi jako tento počítač.");
+    const std::string howTo = Tr("Phones: point the phone's camera at the code on the right and open the link. "
+                                 "The phone must be on the same Wi-Fi as this computer.");
     canvas.Font.Size = PhoneHowToSize;
     const std::vector<std::string> lines =
         WrapText(howTo, PhoneCodeLeft - 20 - 50, [&](const std::string& t) { return canvas.TextWidth(t); });

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "content/lang.h"
 #include "content/modes.h"
 #include "content/roster.h"
 #include "gfx/colours.h"
@@ -100,15 +101,17 @@ tkeylines KeyLines(const std::string& key) {
     return k;
 }
 
-std::string MoreNames(int n) { return W(" a další ") + std::to_string(n); }
+std::string MoreNames(int n) { return Fill(Tr(" and {count} more"), {{"count", std::to_string(n)}}); }
 
 namespace {
 
 // A list of names on versus lines beside its fixed parts, every name whole.
 std::string WrapNames(int size, const std::string& before, const std::vector<std::string>& names,
                       const std::string& after, const std::string& indent = {}) {
+    std::vector<std::string> shown;
+    for (const std::string& name : names) shown.push_back(ToUtf8(name));
     const std::vector<std::string> lines = WrapItems(
-        names, ", ", VersusLineWidth, [size](const std::string& t) { return WidthAt(size, t); }, before, after, indent);
+        shown, ", ", VersusLineWidth, [size](const std::string& t) { return WidthAt(size, t); }, before, after, indent);
     std::string text;
     for (const std::string& line : lines) text += line + "\r";
     return text;
@@ -136,11 +139,11 @@ void DrawWholeTeam(TCanvas& canvas, const std::string& key, TColor colour, int o
     const std::vector<std::string> names = SplitKey(key);
     if (k.shownNames >= int(names.size())) return;
     std::vector<std::string> lines =
-        WrapItems(names, ", ", 700, [](const std::string& t) { return WidthAt(TeamSize, t); }, W("Tým: "));
+        WrapItems(names, ", ", 700, [](const std::string& t) { return WidthAt(TeamSize, t); }, Tr("Team: "));
     if (lines.size() > TeamLines) {
         // Names no roster allows (fifteen letters is the most) get here.
         lines.resize(TeamLines);
-        lines.back() = FitWithEllipsis(lines.back() + "\x85", 700,
+        lines.back() = FitWithEllipsis(lines.back() + "\u2026", 700,
                                        [](const std::string& t) { return WidthAt(TeamSize, t); });
     }
     canvas.Font.Size = TeamSize;
@@ -149,7 +152,15 @@ void DrawWholeTeam(TCanvas& canvas, const std::string& key, TColor colour, int o
     for (size_t i = 0; i < lines.size(); ++i) canvas.TextOut(50 + o, TeamTop + int(i) * pitch + o, lines[i]);
 }
 
-std::string Nobody() { return W("N I K D O   N E V Y H R Á L") + "\r"; }
+std::string Nobody() { return Tr("N O B O D Y   W O N") + "\r"; }
+
+// A line of the catalogue whose names wrap: the text before "{names}" opens
+// the list, the text after it closes it.
+std::string WrapAround(int size, const std::string& line, const std::vector<std::string>& names) {
+    const size_t at = line.find("{names}");
+    if (at == std::string::npos) return WrapNames(size, line, names, "");
+    return WrapNames(size, line.substr(0, at), names, line.substr(at + 7));
+}
 
 std::string PlacesByScore(int size) {
     std::string text;
@@ -164,7 +175,10 @@ std::string PlacesByScore(int size) {
         std::vector<std::string> names;
         for (int i = 1; i <= SlotCount; ++i)
             if (PlayerDefs[i].active && PlayerDefs[i].score == best) names.push_back(PlayerDefs[i].name);
-        text += WrapNames(size, std::to_string(place) + W(". místo:    "), names, "   (" + std::to_string(best) + ")");
+        text += WrapAround(size,
+                           Fill(Tr("Place {place}:    {names}   ({score})"),
+                                {{"place", std::to_string(place)}, {"score", std::to_string(best)}}),
+                           names);
         threshold = best;
     }
     return text;
@@ -173,12 +187,17 @@ std::string PlacesByScore(int size) {
 }  // namespace
 
 std::string ResultsHeader(int m, int r, int p) {
-    std::string header = m >= 1 && m <= ModeCount ? ModeNames[m] : std::string();
-    if (TourBothRooms && r == 2) header += W(", obě mapy");
-    else if (r >= 1 && r <= RoomAnswerCount) header += ", " + RoomNames[r];
-    if (p >= 2 && p <= 4) header += ", " + std::to_string(p) + W(" hráči");
-    else if (p >= 5 && p <= 10) header += ", " + std::to_string(p) + W(" hráčů");
-    return header + ":";
+    const std::string mode = m >= 1 && m <= ModeCount ? ModeNames[m] : std::string();
+    const std::string room = r >= 1 && r <= RoomAnswerCount ? RoomNames[r] : std::string();
+    const bool tour = TourBothRooms && r == 2;
+    // A single player's list needs no count of players.
+    std::string header;
+    if (p >= 2 && p <= SlotCount)
+        header = tour ? TrN("{mode}, both rooms, {count} player:", "{mode}, both rooms, {count} players:", p)
+                      : TrN("{mode}, {room}, {count} player:", "{mode}, {room}, {count} players:", p);
+    else
+        header = tour ? Tr("{mode}, both rooms:") : Tr("{mode}, {room}:");
+    return Fill(header, {{"mode", mode}, {"room", room}, {"count", std::to_string(p)}});
 }
 
 void DrawResults(TCanvas& canvas, int m, int r, int p) {
@@ -193,7 +212,7 @@ void DrawResults(TCanvas& canvas, int m, int r, int p) {
     bool listed = false;
     for (int o = 1; o >= 0; --o) {
         bool anyPlace = false;
-        const std::string* team = nullptr;
+        std::string team;  // the match just played, as drawn (UTF-8)
         TColor teamColour = clBlack;
         const bool shadow = o == 1;
         TColor colour = shadow ? RGBHex(0x808020) : RGBHex(0xFFFF40);
@@ -211,7 +230,7 @@ void DrawResults(TCanvas& canvas, int m, int r, int p) {
                 const tscoreentry& entry = HiScoreNames[size_t(e)];
                 if (isNew) {
                     listed = true;
-                    team = &entry.key;
+                    team = ToUtf8(entry.key);
                     teamColour = colour;
                 }
                 anyPlace = true;
@@ -224,21 +243,21 @@ void DrawResults(TCanvas& canvas, int m, int r, int p) {
                 const std::string place = std::to_string(k) + ".";
                 const int placeX = std::min(50, 76 - canvas.TextWidth(place));
                 canvas.TextOut(placeX + o, y, place);
-                DrawKey(canvas, entry.key, 80 + o, y);
+                DrawKey(canvas, ToUtf8(entry.key), 80 + o, y);
                 canvas.Font.Size = 14;
                 if (CountShown(m)) canvas.TextOut(420 + o, y, std::to_string(res.count));
                 if (TimeShown(m)) canvas.TextOut(540 + o, y, FormatTicks(res.time, true));
             }
         }
-        if (team) DrawWholeTeam(canvas, *team, teamColour, o);
+        if (!team.empty()) DrawWholeTeam(canvas, team, teamColour, o);
         if (!anyPlace) {
             canvas.Font.Size = 14;
-            canvas.TextOut(80 + o, 100 + o, W("Zatím žádné výsledky"));
+            canvas.TextOut(80 + o, 100 + o, Tr("No results yet"));
         }
         if (MatchResult.count > 0 && !listed) {
             canvas.Font.Size = 14;
             canvas.Font.Color = colour;
-            canvas.TextOut(80 + o, 530 + o, W("Tvůj výkon:"));
+            canvas.TextOut(80 + o, 530 + o, Tr("Your result:"));
             if (CountShown(m)) canvas.TextOut(420 + o, 530 + o, std::to_string(MatchResult.count));
             if (TimeShown(m)) canvas.TextOut(540 + o, 530 + o, FormatTicks(MatchResult.time, true));
         }
@@ -255,8 +274,8 @@ std::string VersusResultText(int size) {
             if (police == crooks) return Nobody();
             int winners = police ? 1 : 2;
             const std::string indent = "      ";
-            return W("VÍŤĚZOVÉ:") + "\r" + WrapNames(size, indent, SideNames(winners), "", indent) + "\r" +
-                   W("PORAŽENÍ:") + "\r" + WrapNames(size, indent, SideNames(3 - winners), "", indent);
+            return Tr("WINNERS:") + "\r" + WrapNames(size, indent, SideNames(winners), "", indent) + "\r" +
+                   Tr("LOSERS:") + "\r" + WrapNames(size, indent, SideNames(3 - winners), "", indent);
         }
         case OutcomeLastStanding: {
             int standing = 0, winner = 0;
@@ -265,7 +284,8 @@ std::string VersusResultText(int size) {
                     ++standing;
                     winner = chars[c].player;
                 }
-            if (standing == 1 && winner <= SlotCount) return WrapNames(size, W("Vítězem je: "), {PlayerDefs[winner].name}, "");
+            if (standing == 1 && winner <= SlotCount)
+                return WrapAround(size, Fill(Tr("The winner is: {name}"), {{"name", "{names}"}}), {PlayerDefs[winner].name});
             return Nobody();
         }
         case OutcomeNone: break;
@@ -290,10 +310,10 @@ void DrawVersusResults(TCanvas& canvas) {
 namespace {
 std::unique_ptr<TBitmap> backdrop;
 
-const std::string& ChoiceLabel(tresultchoice c) {
-    static const std::string rematch = W("O - odveta"), again = W("R - znovu přehrát"),
-                             menu = W("Esc - zpět do menu");
-    return c == tresultchoice::Rematch ? rematch : c == tresultchoice::WatchAgain ? again : menu;
+std::string ChoiceLabel(tresultchoice c) {
+    return c == tresultchoice::Rematch      ? Tr("O - rematch")
+           : c == tresultchoice::WatchAgain ? Tr("R - watch again")
+                                            : Tr("Esc - back to the menu");
 }
 
 bool Offered(const tresultchoices& choices, tresultchoice c) {
@@ -315,7 +335,7 @@ void DrawResultsChoices(TCanvas& canvas, const tresultchoices& choices) {
     TextCanvas = &canvas;
     canvas.Font.Bold = true;
     canvas.Font.Size = ChoiceSize;
-    static const std::string enter = W("ENTER - volba");
+    const std::string enter = Tr("ENTER - choose");
     int width = canvas.TextWidth(enter);
     for (tresultchoice c : AllChoices)
         if (Offered(choices, c)) width += ChoiceGap + canvas.TextWidth(ChoiceLabel(c));
@@ -329,7 +349,7 @@ void DrawResultsChoices(TCanvas& canvas, const tresultchoices& choices) {
                      ChoiceTop + height + 2 * ChoicePad});
     for (tresultchoice c : AllChoices) {
         if (!Offered(choices, c)) continue;
-        const std::string& label = ChoiceLabel(c);
+        const std::string label = ChoiceLabel(c);
         const int w = canvas.TextWidth(label);
         const bool chosen = c == choices.chosen;
         if (chosen) {
@@ -373,7 +393,7 @@ void DrawResultsBackdrop(TCanvas& canvas) {
 void DrawDecisionBanner(TCanvas& canvas, bool victory) {
     TextCanvas = &canvas;
     canvas.Font.Bold = true;
-    const std::string text = victory ? W("Vítězství!") : W("Prohra!");
+    const std::string text = victory ? Tr("Victory!") : Tr("Defeat!");
     canvas.Font.Size = BannerSize;
     const int x = (800 - canvas.TextWidth(text)) / 2;
     const int y = (600 - canvas.TextHeight(text)) / 2;

@@ -32,7 +32,7 @@ void KeepResultsBackdrop(const TBitmap& lastFrame);
 void DrawResultsBackdrop(TCanvas& canvas);
 // A 16-bit picture made darker, each of its pixels to `percent` of its light.
 void DimPicture(TBitmap& picture, int percent);
-// "Vítězství!" or "Prohra!" centred on the screen, written over the frozen
+// "Victory!" or "Defeat!" in the player's language, centred on the screen, written over the frozen
 // last frame of a match while its decision sounds.
 void DrawDecisionBanner(TCanvas& canvas, bool victory);
 
@@ -52,7 +52,7 @@ tkeylines KeyLines(const std::string& key);
 // " a další 3": the end of a team's key that names only its first members.
 std::string MoreNames(int n);
 
-// The header line of the top-ten screen, e.g. "Zátah, Hospoda, 3 hráči:" (Windows-1250).
+// The header line of the top-ten screen, e.g. "Zátah, Hospoda, 3 hráči:".
 std::string ResultsHeader(int mode, int room, int players);
 // The versus lines for GameMode, each ended by CR; empty when there are none.
 // Lists of names wrap onto further lines, measured at `size` points on

@@ -55,6 +55,11 @@ def page_says(phone):
     return phone.eval("document.getElementById('say').textContent") or ""
 
 
+def page_text(phone, name):
+    """One of the page's own texts, in the language the page chose."""
+    return phone.eval("TEXTS[document.documentElement.lang.replace('-', '_')][%s]" % json.dumps(name))
+
+
 def read_code(path):
     out = subprocess.run(["zbarimg", "-q", "--raw", path], capture_output=True, text=True).stdout.split()
     return out[0] if out else ""
@@ -110,7 +115,7 @@ try:
     time.sleep(0.3)
     key("F1")
     by_slot[1].wait(lambda s: s["on"] is False, "the page did not learn that its slot was switched off")
-    assert "vypnuté" in page_says(by_slot[1]), "the page says: " + page_says(by_slot[1])
+    assert page_says(by_slot[1]) == page_text(by_slot[1], "offSetup"), "the page says: " + page_says(by_slot[1])
     assert by_slot[1].eval("!document.getElementById('back').classList.contains('hidden')"), "no way back in"
     time.sleep(0.3)
     assert not name_shown(shot("phones_off"), 1), "slot 1 still shows on the set-up"
@@ -214,16 +219,17 @@ try:
     key("t")
     for p in (by_slot[1], back):
         end = time.time() + 10
-        while time.time() < end and p.eval("document.getElementById('net').textContent") != "Zavřeno":
+        while time.time() < end and p.eval("document.getElementById('net').textContent") != page_text(p, "closedNet"):
             time.sleep(0.1)
-        assert "zavřené" in page_says(p), "a page was not told that the phones closed: " + page_says(p)
+        assert page_says(p) == page_text(p, "closed"), "a page was not told that the phones closed: " + page_says(p)
     time.sleep(0.5)
     closed = shot("phones_closed")
     assert read_code(closed) == "", "a code still shows with the phones closed"
     for slot in (1, 2, 3):
         assert not name_shown(closed, slot), "slot %d stays on with its phone gone" % slot
     time.sleep(1.0)
-    assert by_slot[1].eval("document.getElementById('net').textContent") == "Zavřeno", "a closed page knocked again"
+    assert by_slot[1].eval("document.getElementById('net').textContent") == page_text(by_slot[1], "closedNet"), \
+        "a closed page knocked again"
 
     # T opens them again with a new code. Phone 1 scans it and is back in
     # slot 1 with its name; phone 2 too.

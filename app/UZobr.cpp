@@ -29,8 +29,8 @@
 #include "ui/status.h"
 #include "ui/text.h"
 #include "world/hooks.h"
-#include "world/match.h"
 #include "world/rules.h"
+#include "world/session.h"
 
 namespace {
 void PresentBackPicture() {
@@ -40,6 +40,30 @@ void PresentBackPicture() {
 
 void PaintBlack() {
     if (GameWindowIsOpen()) PaintWindowBlack();
+}
+
+// The game drives its match through the session: the clock is read here,
+// and what the match asked for is carried out once it has taken its step.
+void MatchBegins(bool) {
+    BeginMatch(TickCount());
+    CarryOutEvents(GameEventCalls());
+}
+
+void MatchTimer() {
+    TimerNow(TickCount());
+    CarryOutEvents(GameEventCalls());
+    // A decided match's pause, or an error box, is not caught up afterwards.
+    SettleClock(TickCount());
+}
+
+void MatchPress(int32_t slot) {
+    PressNow(slot);
+    CarryOutEvents(GameEventCalls());
+}
+
+void MatchAbort() {
+    AbortNow(TickCount());
+    CarryOutEvents(GameEventCalls());
 }
 
 constexpr tflowcalls RealFlowCalls{
@@ -60,10 +84,10 @@ constexpr tflowcalls RealFlowCalls{
     .stepRoomCarousel = StepRoomCarousel,
     .drawRoomChoice = DrawRoomChoice,
     .roomChoiceKey = RoomChoiceKey,
-    .startMatch = StartMatch,
-    .advanceMatch = AdvanceMatch,
-    .playerFires = PlayerFires,
-    .abortMatch = AbortMatch,
+    .startMatch = MatchBegins,
+    .advanceMatch = MatchTimer,
+    .playerFires = MatchPress,
+    .abortMatch = MatchAbort,
     .drawScene = DrawScene,
     .drawStatus = DrawStatus,
     .drawDecisionBanner = DrawDecisionBanner,
@@ -98,9 +122,15 @@ struct tplayed {
 void AnnounceDecision(bool victory) {
     if (BackCanvas) {
         if (DrawnEveryRefresh()) {
-            // The frame last shown lies between two steps; the banner goes over the last step.
+            // The frame last shown lies between two steps; the banner goes
+            // over the match as the rules decided it (a tour is in the pub
+            // by now, its pictures still to come).
+            static tmatch now;
+            MatchSaveTo(now);
+            MatchLoadFrom(MatchAtDecision());
             FlowCalls.drawScene();
             FlowCalls.drawStatus();
+            MatchLoadFrom(now);
         }
         FlowCalls.drawDecisionBanner(*BackCanvas, victory);
         Present();

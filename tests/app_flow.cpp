@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/UZobr.h"
+#include "app/watch.h"
 #include "content/controls.h"
 #include "content/roster.h"
 #include "content/screens.h"
@@ -19,6 +20,7 @@
 #include "world/chars.h"
 #include "world/hooks.h"
 #include "world/match.h"
+#include "world/session.h"
 #include "world/rules.h"
 
 #include <SDL_gamecontroller.h>
@@ -127,13 +129,18 @@ protected:
             calls.push_back(std::string(victory ? "banner Victory" : "banner Loss") + " at " +
                             std::to_string(TickCount()));
         };
-        FlowCalls.startMatch = [](bool tour) { calls.push_back(tour ? "StartMatch(true)" : "StartMatch(false)"); };
+        FlowCalls.startMatch = [](bool tour) {
+            calls.push_back(tour ? "StartMatch(true)" : "StartMatch(false)");
+            BeginMatch(TickCount());
+            DropEvents();
+        };
         FlowCalls.advanceMatch = [] { calls.push_back("advance"); };
         FlowCalls.playerFires = [](int32_t slot) { calls.push_back("fires " + std::to_string(slot)); };
         // The real one: the world ends the match and tells the flow.
         FlowCalls.abortMatch = [] {
             calls.push_back("abort at " + std::to_string(TickCount()));
-            AbortMatch();
+            AbortNow(TickCount());
+            CarryOutEvents(GameEventCalls());
         };
         FlowCalls.drawScene = [] { calls.push_back("scene"); };
         FlowCalls.drawStatus = [] { calls.push_back("status"); };
@@ -518,15 +525,18 @@ TEST_F(Flow, TheFlowNotTheWorldTurnsAFinishedMatchIntoTheResults) {
     MatchAborted = false;
     MatchEndedHook = nullptr;  // the world alone
     EndMatch();
+    CarryOutEvents(GameEventCalls());
     EXPECT_EQ(FlagName(), "Match");
 
     InstallFlow();
     TourBothRooms = true;
     RoomNo = 1;
     EndMatch();
+    CarryOutEvents(GameEventCalls());
     EXPECT_EQ(FlagName(), "Match") << "the tour goes on into the pub";
     EXPECT_EQ(RoomNo, 2);
     EndMatch();
+    CarryOutEvents(GameEventCalls());
     EXPECT_EQ(FlagName(), "Results");
 }
 
@@ -565,6 +575,7 @@ TEST_F(Flow, ResultsHoldForEverybodyUntilTheKeyboardChooses) {
         const char* what;
         std::vector<Step> steps;
         const char* screen;
+        bool watching = false;  // the match on screen is the one just played, watched again
     } cases[] = {
         {"Enter before the first frame", {K(VK_RETURN)}, "Results"},
         {"Enter with the first frame", {T, K(VK_RETURN)}, "Results"},
@@ -578,9 +589,11 @@ TEST_F(Flow, ResultsHoldForEverybodyUntilTheKeyboardChooses) {
          {T, Wait(30000), K(VK_F1), K('Q'), K(VK_SPACE), K('N'), K(VK_DOWN), M(VK_MOUSE_LEFT), M(VK_MOUSE_RIGHT)},
          "Results"},
         {"a key that is nobody's and no choice", {T, Wait(3000), K('X')}, "Results"},
-        {"R with nothing to watch", {T, Wait(3000), K('R')}, "Results"},
-        {"right to the menu, Enter", {T, Wait(700), K(VK_RIGHT), K(VK_RETURN)}, "MainMenu"},
-        {"the row ends at both sides", {T, Wait(700), K(VK_RIGHT), K(VK_RIGHT), K(VK_LEFT), K(VK_LEFT), K(VK_RETURN)}, "Match"},
+        {"R watches the match again", {T, Wait(3000), K('R')}, "Match", true},
+        {"right to the menu, Enter", {T, Wait(700), K(VK_RIGHT), K(VK_RIGHT), K(VK_RETURN)}, "MainMenu"},
+        {"right once: watching again", {T, Wait(700), K(VK_RIGHT), K(VK_RETURN)}, "Match", true},
+        {"the row ends at both sides",
+         {T, Wait(700), K(VK_RIGHT), K(VK_RIGHT), K(VK_RIGHT), K(VK_LEFT), K(VK_LEFT), K(VK_LEFT), K(VK_RETURN)}, "Match"},
         {"ignored presses leave the clock alone", {T, K(VK_ESCAPE), Wait(350), K(VK_ESCAPE), Wait(350), K(VK_ESCAPE)}, "MainMenu"},
     };
     for (uint32_t start : {1000u, 0xFFFFFE00u}) {
@@ -590,6 +603,7 @@ TEST_F(Flow, ResultsHoldForEverybodyUntilTheKeyboardChooses) {
             ASSERT_EQ(FlagName(), "Results");
             Play(c.steps);
             EXPECT_EQ(FlagName(), c.screen) << c.what << " from " << start;
+            EXPECT_EQ(Watching(), c.watching) << c.what << " from " << start;
         }
     }
     // A pad's fire buttons are its player's key there too; its Start confirms.
@@ -693,6 +707,7 @@ TEST_F(Flow, DecisionIsAnnouncedBeforeTheFreeze) {
         WaypointNo = 1;
         AreaCounts[2] = 1;
         RuleTheMatch();
+        CarryOutEvents(GameEventCalls());
         const std::string outcome = victory ? "Victory" : "Loss";
         EXPECT_EQ(calls, (std::vector<std::string>{"sound " + outcome, "banner " + outcome + " at 1000", "present"}));
         EXPECT_EQ(TickCount(), 3000u) << "the freeze follows the banner";

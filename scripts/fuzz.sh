@@ -94,6 +94,7 @@ readers() {
     wave) echo '12StartChannelESt10unique_ptr|ServiceChannel|RefillHalf' ;;
     replay) echo 'ParseReplay|ParseEvents|NameFits|UnZigZag|ReplayChecksum|treader' ;;
     phone_messages) echo 'ReadPhoneMessage|TouchTime|PhoneName|QueryValue' ;;
+    net_messages) echo 'Read(Hello|Refuse|Welcome|Lineup|Claim|Seat|Start|Inputs|Leave)|twirereader|Greet|Receive|Store' ;;
     *) echo 'LLVMFuzzerTestOneInput' ;;
   esac
 }

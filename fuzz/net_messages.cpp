@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What other PCs send: any datagram, read by every reader, given to the
+// host's greeting and to a running match on both sides. What the game then
+// relies on: a message that reads writes back to the very same bytes, the
+// greeting never answers an unknown code with more than came in, and a
+// match stays in order, within its window, and fires only the sender's
+// own slots.
+#include <array>
+#include <span>
+#include <vector>
+
+#include "fuzz/fuzz_files.h"
+#include "net/gate.h"
+#include "net/protocol.h"
+#include "net/session.h"
+
+namespace {
+template <class T, class R, class W>
+void RoundTrip(std::span<const uint8_t> in, R read, W write) {
+    std::optional<T> m = read(in);
+    if (!m) return;
+    std::vector<uint8_t> again = write(*m);
+    FUZZ_CHECK(std::vector<uint8_t>(in.begin(), in.end()) == again);
+}
+
+class tfuzzworld : public tnetworld {
+public:
+    void Save(int32_t slot) override { saved[size_t(slot)] = live; }
+    void Load(int32_t slot) override { live = saved[size_t(slot)]; }
+    void Run(const tnetcmd& cmd) override {
+        FUZZ_CHECK(cmd.tic == live.tic + 1);
+        live.tic = cmd.tic;
+        for (int i = 0; i < cmd.count; ++i) {
+            FUZZ_CHECK(cmd.presses[size_t(i)] >= 1 && cmd.presses[size_t(i)] <= NetSlots);
+            // Slot 1 is the host's own: nobody else may fire it.
+            FUZZ_CHECK(cmd.presses[size_t(i)] != 1 || ownFires);
+        }
+    }
+    uint64_t Checksum() override { return uint64_t(live.tic); }
+    struct tstate {
+        int32_t tic = 0;
+    } live;
+    std::array<tstate, RollbackWindow + 1> saved{};
+    bool ownFires = false;
+};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::span<const uint8_t> in(data, size);
+    RoundTrip<thello>(in, ReadHello, WriteHello);
+    RoundTrip<trefuse>(in, ReadRefuse, WriteRefuse);
+    RoundTrip<twelcome>(in, ReadWelcome, WriteWelcome);
+    RoundTrip<tlineup>(in, ReadLineup, WriteLineup);
+    RoundTrip<tclaim>(in, ReadClaim, WriteClaim);
+    RoundTrip<tseat>(in, ReadSeat, WriteSeat);
+    RoundTrip<tstart>(in, ReadStart, WriteStart);
+    RoundTrip<tinputs>(in, ReadInputs, WriteInputs);
+    RoundTrip<tleave>(in, ReadLeave, WriteLeave);
+
+    tgate gate("ACD47KMNPQ", "1.4.0", 7);
+    tverdict v = gate.Greet(1, in, 1000, true);
+    if (!v.welcome && !v.answer.empty()) {
+        std::optional<trefuse> r = ReadRefuse(v.answer);
+        FUZZ_CHECK(r);
+        if (r->reason == trefusal::wrongCode || r->reason == trefusal::tooManyTries) FUZZ_CHECK(v.answer.size() <= size);
+    }
+
+    // The same datagram to a host from its PC 1 and to PC 1 from its host,
+    // a few times over as the match goes on.
+    tfuzzworld hostWorld, guestWorld;
+    guestWorld.ownFires = true;  // the host's own presses come relayed
+    tnetsession host(hostWorld, 0, 0b111), guest(guestWorld, 1, 0b111);
+    for (tnetsession* s : {&host, &guest}) {
+        s->Own(1, 0);
+        s->Own(2, 1);
+        s->Own(3, 2);
+    }
+    for (uint32_t t = 1; t <= 12; ++t) {
+        host.Receive(1, in, t * 50);
+        guest.Receive(0, in, t * 50);
+        host.Tick(t * 50, 1);
+        guest.Tick(t * 50);
+        for (tnetsession* s : {&host, &guest}) {
+            FUZZ_CHECK(s->SettledTic() <= s->CurrentTic());
+            FUZZ_CHECK(s->CurrentTic() - s->SettledTic() <= RollbackWindow);
+        }
+        for (toutgoing& o : host.Outgoing(t * 50)) FUZZ_CHECK(o.bytes.size() <= MaxMessageBytes);
+        for (toutgoing& o : guest.Outgoing(t * 50)) FUZZ_CHECK(o.bytes.size() <= MaxMessageBytes);
+    }
+    return 0;
+}

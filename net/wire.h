@@ -62,10 +62,14 @@ struct twirereader {
         at += n;
         return s;
     }
-    // A number that must lie in lo..hi.
+    // A number that must lie in lo..hi; out of it, the reader fails and
+    // gives lo, so nothing sized by it runs past its array.
     uint32_t U8In(uint32_t lo, uint32_t hi) {
         uint32_t v = U8();
-        if (v < lo || v > hi) ok = false;
+        if (v < lo || v > hi) {
+            ok = false;
+            return lo;
+        }
         return v;
     }
     bool AtEnd() const { return ok && at == in.size(); }

@@ -108,3 +108,14 @@ TEST(NetProtocol, AnythingOutOfPlaceFailsTheMessage) {
     EXPECT_FALSE(MessageKind(std::vector<uint8_t>(MaxMessageBytes + 1, 1)));
     EXPECT_FALSE(MessageKind(std::vector<uint8_t>{0}));
 }
+
+// A count out of range must not size anything: found by the fuzzer, a
+// press count of 132 once wrote past the presses of one timer event.
+TEST(NetProtocol, ABadCountStopsTheReaderBeforeItIsUsed) {
+    tnetinput in;
+    in.count = 1;
+    in.slots[0] = 2;
+    auto bytes = WriteInputs({1, 0, 0, 5, 4, 9, {}, {}, {{1, 5, {in}}}});
+    bytes[bytes.size() - 2] = 132;
+    EXPECT_FALSE(ReadInputs(bytes));
+}

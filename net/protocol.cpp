@@ -195,9 +195,11 @@ std::vector<uint8_t> WriteInputs(const tinputs& m) {
         w.U32(uint32_t(b.first));
         w.U8(uint32_t(b.inputs.size()));
         for (const tnetinput& in : b.inputs) {
-            w.U8(in.steps);
-            w.U8(in.abort);
-            w.U8(in.count);
+            // Nearly every input is "nothing pressed" with no steps (a PC's)
+            // or one step (the host's): one byte.
+            uint32_t steps = in.steps <= 1 ? in.steps : 2;
+            w.U8(in.count | uint32_t(in.abort) << 5 | steps << 6);
+            if (steps == 2) w.U8(in.steps);
             for (int i = 0; i < in.count; ++i) w.U8(in.slots[size_t(i)]);
         }
     }
@@ -228,9 +230,13 @@ std::optional<tinputs> ReadInputs(std::span<const uint8_t> bytes) {
         uint32_t n = r.U8In(1, RedundantTics);
         for (uint32_t i = 0; i < n && r.ok; ++i) {
             tnetinput& in = b.inputs.emplace_back();
-            in.steps = uint8_t(r.U8In(0, 255));
-            in.abort = r.U8In(0, 1) != 0;
-            in.count = uint8_t(r.U8In(0, MaxPressesPerTic));
+            uint32_t head = r.U8();
+            uint32_t count = head & 31, steps = head >> 6;
+            if (count > MaxPressesPerTic || steps == 3) r.ok = false;
+            in.abort = (head >> 5 & 1) != 0;
+            // A byte of its own only for more than one step: fewer would not be written so.
+            in.steps = uint8_t(steps == 2 ? r.U8In(2, 255) : steps);
+            in.count = uint8_t(r.ok ? count : 0);
             for (int j = 0; j < in.count; ++j) in.slots[size_t(j)] = uint8_t(r.U8In(1, NetSlots));
         }
     }

@@ -130,14 +130,7 @@ int32_t tnetsession::Pace(uint32_t nowMs) {
     return 1;
 }
 
-int32_t tnetsession::Tick(uint32_t nowMs, int32_t steps, bool abort) {
-    if (!started) {
-        started = true;
-        heardAt.fill(nowMs);
-    }
-    if (self == 0)
-        for (int32_t s = 1; s < MaxPeers; ++s)
-            if (lastTic[size_t(s)] == Never && nowMs - heardAt[size_t(s)] > PeerSilenceMs) PeerGone(s);
+void tnetsession::Reconcile() {
     if (firstWrong <= current) {
         int32_t depth = current - firstWrong + 1;
         world.Load(StateSlot(firstWrong - 1));
@@ -148,6 +141,17 @@ int32_t tnetsession::Tick(uint32_t nowMs, int32_t steps, bool abort) {
     }
     firstWrong = Never;
     Settle();
+}
+
+int32_t tnetsession::Tick(uint32_t nowMs, int32_t steps, bool abort) {
+    if (!started) {
+        started = true;
+        heardAt.fill(nowMs);
+    }
+    if (self == 0)
+        for (int32_t s = 1; s < MaxPeers; ++s)
+            if (lastTic[size_t(s)] == Never && nowMs - heardAt[size_t(s)] > PeerSilenceMs) PeerGone(s);
+    Reconcile();
     int32_t want = Pace(nowMs), ran = 0;
     for (int32_t k = 0; k < want; ++k) {
         if (current >= stopAfter) break;
@@ -254,8 +258,8 @@ tinputs tnetsession::Message(int32_t to, uint32_t nowMs) {
         for (int32_t t = first; t <= last && int32_t(b.inputs.size()) < RedundantTics; ++t) {
             if (inputs[size_t(s)][Ring(t)].tic != t) break;
             const tnetinput& in = inputs[size_t(s)][Ring(t)].in;
-            if (bytes + 3 + in.count > MessageBudget) break;
-            bytes += 3 + in.count;
+            if (bytes + 2 + in.count > MessageBudget) break;
+            bytes += 2 + in.count;
             b.inputs.push_back(in);
         }
         if (!b.inputs.empty()) m.blocks.push_back(std::move(b));

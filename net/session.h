@@ -82,6 +82,12 @@ public:
     // are what its clock asks for and `abort` is Esc; elsewhere both are
     // ignored. Returns the timer events run (0 while waiting).
     int32_t Tick(uint32_t nowMs, int32_t steps = 1, bool abort = false);
+    // Takes in what came since the last timer event: when a guess proved
+    // wrong, runs the events since again. Tick does it too; a picture drawn
+    // between timer events should, so a friend's press shows at once.
+    void Reconcile();
+    // Whether this PC has a PC's input of a timer event (or needs none).
+    bool HasInput(int32_t source, int32_t tic) const { return Known(source, tic); }
     // Stop taking new timer events after this one (the match is over).
     void StopAfter(int32_t tic) { stopAfter = tic; }
 

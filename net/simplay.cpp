@@ -30,6 +30,22 @@ tsimresult PlaySimulated(const tsimconfig& c, const std::function<std::unique_pt
         pc.session->StopAfter(c.tics);
     }
     auto gone = [&](int32_t p, uint32_t now) { return p == c.dropPc && now >= c.dropAtMs; };
+    struct tpress {
+        int32_t pc, tic;
+        uint32_t at;
+        uint32_t waiting;  // PCs that have not run it yet, a bit each
+    };
+    std::vector<tpress> presses;
+    auto seen = [&](uint32_t now) {
+        for (tpress& p : presses)
+            for (int32_t q = 0; q < c.pcs; ++q)
+                if ((p.waiting >> q & 1) && r.pcs[size_t(q)].session->HasInput(p.pc, p.tic) &&
+                    r.pcs[size_t(q)].session->CurrentTic() >= p.tic) {
+                    p.waiting &= ~(1u << q);
+                    r.remotePressMs.push_back(now - p.at);
+                }
+        std::erase_if(presses, [](const tpress& p) { return p.waiting == 0; });
+    };
     const uint32_t limit = uint32_t(c.tics) * TimerEventMs * 4 + 20000;
     for (uint32_t now = 0; now < limit; ++now) {
         if (c.dropPc >= 0 && now == c.dropAtMs) link.Cut(c.dropPc);
@@ -37,6 +53,11 @@ tsimresult PlaySimulated(const tsimconfig& c, const std::function<std::unique_pt
         if (r.pcs[0].session->RelayDue())
             for (toutgoing& o : r.pcs[0].session->Outgoing(now)) link.Send(0, o.to, o.bytes, now);
         bool all = true;
+        if (c.refreshMs > 0) {
+            for (int32_t p = 0; p < c.pcs; ++p)
+                if (!gone(p, now) && (now + uint32_t(p) * 7) % c.refreshMs == 0) r.pcs[size_t(p)].session->Reconcile();
+            seen(now);
+        }
         for (int32_t p = 0; p < c.pcs; ++p) {
             tsimpc& pc = r.pcs[size_t(p)];
             if (gone(p, now)) continue;
@@ -48,6 +69,10 @@ tsimresult PlaySimulated(const tsimconfig& c, const std::function<std::unique_pt
                     if (c.slotPc[size_t(slot)] == p && draw(1000) < c.pressPerMille) {
                         pc.session->Press(uint8_t(slot));
                         ++pc.pressed[size_t(slot)];
+                        // It came at some moment since the last timer event.
+                        uint32_t others = (1u << c.pcs) - 1 - (1u << p);
+                        if (c.refreshMs > 0 && c.dropPc < 0)
+                            presses.push_back({p, pc.session->CurrentTic() + 1, now - std::min(now, draw(TimerEventMs)), others});
                     }
             int32_t steps = 1;
             if (p == 0 && c.stallPerMille > 0 && draw(1000) < c.stallPerMille) steps = 2 + int32_t(draw(3));

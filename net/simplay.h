@@ -29,6 +29,8 @@ struct tsimconfig {
     uint32_t dropAtMs = 0;
     // Extra steps now and then on the host: its clock after a stall.
     uint32_t stallPerMille = 0;
+    // Each PC draws a picture this often (ms) and takes in what came first.
+    uint32_t refreshMs = 0;
 };
 
 struct tsimpc {
@@ -43,6 +45,9 @@ struct tsimresult {
     uint32_t endMs = 0;
     uint64_t lost = 0;
     std::vector<uint64_t> sentBytes;
+    // For every press and every other PC: ms from the press until that PC
+    // ran it (with refreshMs, until its next picture).
+    std::vector<uint32_t> remotePressMs;
     bool finished = false;  // every PC still in settled the last event
 };
 

@@ -3,7 +3,10 @@
 
 #include <enet/enet.h>
 
+#include <map>
 
+
+#include "net/lan.h"
 #include "net/protocol.h"
 
 namespace {
@@ -22,13 +25,44 @@ uint64_t AddressOf(const ENetAddress& a) { return uint64_t(a.host) << 16 | a.por
 struct tlinkrate {
     uint32_t second = 0, count = 0;
 };
+
+// What each listening host answers a query with. ENet hands its callback
+// only the host, so the answer is looked up by it.
+struct tlanreply {
+    std::string name;
+    uint8_t freeSlots = 0;
+    tlinkrate rate;
+};
+std::map<const ENetHost*, tlanreply>& LanReplies() {
+    static std::map<const ENetHost*, tlanreply> replies;
+    return replies;
+}
+constexpr uint32_t LanAnswersPerSecond = 20;
+
+int InterceptLanQuery(ENetHost* host, ENetEvent*) {
+    std::span<const uint8_t> in(host->receivedData, host->receivedDataLength);
+    if (!IsLanQuery(in)) return 0;
+    auto it = LanReplies().find(host);
+    if (it == LanReplies().end()) return 1;
+    tlinkrate& rate = it->second.rate;
+    uint32_t second = enet_time_get() / 1000;
+    if (rate.second != second) rate = {second, 0};
+    if (++rate.count > LanAnswersPerSecond) return 1;
+    std::vector<uint8_t> answer = LanAnswer(in, it->second.name, it->second.freeSlots);
+    if (answer.empty()) return 1;
+    ENetBuffer buffer{answer.data(), answer.size()};
+    enet_socket_send(host->socket, &host->receivedAddress, &buffer, 1);
+    return 1;
+}
 }  // namespace
 
 struct tenethost {
     ENetHost* enet = nullptr;
     std::vector<tlinkrate> rates = std::vector<tlinkrate>(MaxLinks);
     ~tenethost() {
-        if (enet) enet_host_destroy(enet);
+        if (!enet) return;
+        LanReplies().erase(enet);
+        enet_host_destroy(enet);
     }
     int32_t Link(const ENetPeer* peer) const { return int32_t(peer - enet->peers); }
     ENetPeer* Peer(int32_t link) const {
@@ -144,4 +178,11 @@ void tnettransport::Close(int32_t link) {
 uint32_t tnettransport::RoundTripMs(int32_t link) const {
     ENetPeer* peer = host->Peer(link);
     return peer ? peer->roundTripTime : 0;
+}
+
+void tnettransport::AnswerLanQueries(const std::string& name, uint8_t freeSlots) {
+    tlanreply& r = LanReplies()[host->enet];
+    r.name = name;
+    r.freeSlots = freeSlots;
+    host->enet->intercept = InterceptLanQuery;
 }

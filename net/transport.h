@@ -35,6 +35,10 @@ public:
     // Closes a connection: its `closed` event follows.
     void Close(int32_t link);
     uint32_t RoundTripMs(int32_t link) const;
+    // Answers the join screens' queries on the local network, on this same
+    // port, with this name and number of free slots (updated by calling
+    // again).
+    void AnswerLanQueries(const std::string& name, uint8_t freeSlots);
 
 private:
     tnettransport() = default;

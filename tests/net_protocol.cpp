@@ -83,8 +83,10 @@ TEST(NetProtocol, AnythingOutOfPlaceFailsTheMessage) {
         {"lineup side 3", lineup, 5, 3},
         {"inputs press of slot 11", inputs, inputs.size() - 1, 11},
         {"inputs press of slot 0", inputs, inputs.size() - 1, 0},
-        {"inputs with 17 tics in a block", inputs, inputs.size() - 5, 17},
-        {"inputs from source 10", inputs, inputs.size() - 10, 10},
+        {"inputs with 17 tics in a block", inputs, inputs.size() - 3, 17},
+        {"inputs from source 10", inputs, inputs.size() - 8, 10},
+        {"inputs with 17 presses", inputs, inputs.size() - 2, 17},
+        {"inputs with an unknown steps code", inputs, inputs.size() - 2, 0xC1},
         {"inputs cut short", inputs, inputs.size() - 1, -1},
     };
     for (const tcase& c : cases) {
@@ -116,6 +118,6 @@ TEST(NetProtocol, ABadCountStopsTheReaderBeforeItIsUsed) {
     in.count = 1;
     in.slots[0] = 2;
     auto bytes = WriteInputs({1, 0, 0, 5, 4, 9, {}, {}, {{1, 5, {in}}}});
-    bytes[bytes.size() - 2] = 132;
+    bytes[bytes.size() - 2] = 31;
     EXPECT_FALSE(ReadInputs(bytes));
 }

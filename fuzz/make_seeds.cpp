@@ -218,7 +218,7 @@ void NetMessages() {
     put("inputs-guest.bin", WriteInputs({1, 0, 0, 3, 1, 1, {{0, 2}, {1, 3}}, {}, {{1, 1, {press, {}, press}}}}));
     put("inputs-host.bin",
         WriteInputs({51, 1, 2, 4, 2, 2, {{1, 3}}, {{2, 1}}, {{0, 1, {host, host, host}}, {2, 1, {tnetinput{}}}}}));
-    put("claim.bin", WriteClaim({3, true}));
+    put("claim.bin", WriteClaim({3, true, 2, "Jana"}));
 }
 
 void Waves() {

@@ -128,6 +128,8 @@ std::vector<uint8_t> WriteClaim(const tclaim& m) {
     twirewriter w = Begin(tnetmsg::claim);
     w.U8(m.localKey);
     w.U8(m.take);
+    w.U8(m.side);
+    w.Text(m.name);
     return std::move(w.bytes);
 }
 
@@ -136,6 +138,9 @@ std::optional<tclaim> ReadClaim(std::span<const uint8_t> bytes) {
     tclaim m;
     m.localKey = uint8_t(r.U8In(1, NetSlots));
     m.take = r.U8In(0, 1) != 0;
+    m.side = uint8_t(r.U8In(1, 2));
+    m.name = r.Text(MaxNameBytes);
+    if (!GoodName(m.name)) return std::nullopt;
     return Done(r, std::move(m));
 }
 

@@ -74,9 +74,13 @@ struct tlineup {
     std::array<tlineslot, NetSlots> slots;
 };
 
+// A player on a PC pressed his key (the PC's own slot 1..10 of that key)
+// on the set-up screen: he wants a slot, with his name and side.
 struct tclaim {
-    uint8_t localKey = 1;  // the key of the PC's own slot 1..10
-    bool take = true;      // false: gives the slot back
+    uint8_t localKey = 1;
+    bool take = true;  // false: gives the slot back
+    uint8_t side = 1;
+    std::string name;  // Windows-1250
 };
 
 struct tseat {

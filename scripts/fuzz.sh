@@ -95,6 +95,7 @@ readers() {
     replay) echo 'ParseReplay|ParseEvents|NameFits|UnZigZag|ReplayChecksum|treader' ;;
     phone_messages) echo 'ReadPhoneMessage|TouchTime|PhoneName|QueryValue' ;;
     net_messages) echo 'Read(Hello|Refuse|Welcome|Lineup|Claim|Seat|Start|Inputs|Leave)|twirereader|Greet|Receive|Store' ;;
+    phone_server) echo 'tphoneservice|ReadRequestHead|ReadFrameHead|FramePayload|ListHas|SameWord' ;;
     *) echo 'LLVMFuzzerTestOneInput' ;;
   esac
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "net/gate.h"
@@ -122,4 +123,75 @@ TEST(NetTransport, TwoPcsPlayOneMatchOverLoopback) {
     ASSERT_EQ(guest.SettledTic(), 40);
     EXPECT_EQ(host.SettledChecksum(40), guest.SettledChecksum(40));
     EXPECT_EQ(host.DesyncTic(), 0);
+}
+
+// Ten PCs with a player each, every guest connected to the host over its own
+// UDP connection on loopback: the host relays, all end with one checksum.
+TEST(NetTransport, TenPcsOnLoopbackEndWithOneChecksum) {
+    constexpr int32_t Pcs = 10, Tics = 60;
+    std::string error;
+    auto hostNet = tnettransport::Listen("127.0.0.1", 0, error);
+    ASSERT_TRUE(hostNet) << error;
+    std::vector<std::unique_ptr<tnettransport>> guests;
+    for (int32_t p = 1; p < Pcs; ++p) {
+        guests.push_back(tnettransport::Dial("127.0.0.1", hostNet->Port(), error));
+        ASSERT_TRUE(guests.back()) << error;
+    }
+    // Which host link is which guest: each guest says so in its first datagram.
+    std::map<int32_t, int32_t> peerOfLink;
+    std::vector<int32_t> guestLink(Pcs, -1);
+    for (uint32_t until = NowMs() + 5000; NowMs() < until && peerOfLink.size() < size_t(Pcs - 1);) {
+        for (int32_t p = 1; p < Pcs; ++p)
+            for (tnetevent& e : guests[size_t(p - 1)]->Poll(0))
+                if (e.kind == tnetevent::tkind::connected) {
+                    guestLink[size_t(p)] = e.link;
+                    guests[size_t(p - 1)]->Send(e.link, WriteWelcome({uint8_t(p)}), true);
+                }
+        for (tnetevent& e : hostNet->Poll(1))
+            if (auto w = ReadWelcome(e.bytes)) peerOfLink[e.link] = w->peer;
+    }
+    ASSERT_EQ(peerOfLink.size(), size_t(Pcs - 1));
+    std::vector<int32_t> hostLink(Pcs, -1);
+    for (auto [link, peer] : peerOfLink) hostLink[size_t(peer)] = link;
+
+    std::vector<tcount> worlds(Pcs);
+    std::vector<std::unique_ptr<tnetsession>> s;
+    for (int32_t p = 0; p < Pcs; ++p) {
+        s.push_back(std::make_unique<tnetsession>(worlds[size_t(p)], p, (1u << Pcs) - 1));
+        for (int32_t q = 0; q < Pcs; ++q) s.back()->Own(uint8_t(q + 1), q);
+        s.back()->StopAfter(Tics);
+    }
+    auto settled = [&] {
+        for (auto& x : s)
+            if (x->SettledTic() < Tics) return false;
+        return true;
+    };
+    uint32_t next = NowMs();
+    for (uint32_t until = NowMs() + 15000; NowMs() < until && !settled();) {
+        for (tnetevent& e : hostNet->Poll(1))
+            if (e.kind == tnetevent::tkind::received && peerOfLink.count(e.link))
+                s[0]->Receive(peerOfLink[e.link], e.bytes, NowMs());
+        if (s[0]->RelayDue())
+            for (toutgoing& o : s[0]->Outgoing(NowMs())) hostNet->Send(hostLink[size_t(o.to)], o.bytes, false);
+        for (int32_t p = 1; p < Pcs; ++p)
+            for (tnetevent& e : guests[size_t(p - 1)]->Poll(0))
+                if (e.kind == tnetevent::tkind::received) s[size_t(p)]->Receive(0, e.bytes, NowMs());
+        if (NowMs() < next) continue;
+        next += 50;
+        for (int32_t p = 0; p < Pcs; ++p) {
+            if ((s[size_t(p)]->CurrentTic() + p) % 7 == 0) s[size_t(p)]->Press(uint8_t(p + 1));
+            s[size_t(p)]->Tick(NowMs(), 1);
+            for (toutgoing& o : s[size_t(p)]->Outgoing(NowMs())) {
+                if (p == 0)
+                    hostNet->Send(hostLink[size_t(o.to)], o.bytes, false);
+                else
+                    guests[size_t(p - 1)]->Send(guestLink[size_t(p)], o.bytes, false);
+            }
+        }
+    }
+    for (int32_t p = 0; p < Pcs; ++p) {
+        ASSERT_EQ(s[size_t(p)]->SettledTic(), Tics) << p;
+        EXPECT_EQ(s[size_t(p)]->SettledChecksum(Tics), s[0]->SettledChecksum(Tics)) << p;
+        EXPECT_EQ(s[size_t(p)]->DesyncTic(), 0) << p;
+    }
 }

@@ -96,6 +96,7 @@ readers() {
     phone_messages) echo 'ReadPhoneMessage|TouchTime|PhoneName|QueryValue' ;;
     net_messages) echo 'Read(Hello|Refuse|Welcome|Lineup|Claim|Seat|Start|Inputs|Leave)|twirereader|Greet|Receive|Store' ;;
     phone_server) echo 'tphoneservice|ReadRequestHead|ReadFrameHead|FramePayload|ListHas|SameWord' ;;
+    catalogue) echo 'ParseCatalogue|ParsePluralForms|HeaderField|ValidUtf8|tpluralparser|Evaluate|PluralForm' ;;
     *) echo 'LLVMFuzzerTestOneInput' ;;
   esac
 }

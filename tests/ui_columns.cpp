@@ -93,8 +93,8 @@ TEST_F(Columns, PanelNamesAndKeysEndBeforeTheEdgeAndTheNumbers) {
         SCOPED_TRACE(mode);
         GameMode = mode;
         for (int i = 1; i <= SlotCount; ++i) {
-            PlayerDefs[i].score = 12345;
-            PlayerDefs[i].lives = 3;
+            MatchSlots[i].score = 12345;
+            MatchSlots[i].lives = 3;
         }
         BackCanvas->Brush.Color = clBlack;
         BackCanvas->FillRect({0, 0, 800, 600});
@@ -173,7 +173,7 @@ TEST_F(Columns, VersusLinesNameEveryoneClearOfThePanelsAndTheHint) {
     auto check = [&]() {
         const std::string text = VersusResultText();
         for (int i = 1; i <= SlotCount; ++i)
-            EXPECT_NE(text.find(PlayerDefs[i].name), std::string::npos) << kLongNames[i - 1] << " is left off";
+            EXPECT_NE(text.find(kLongNames[i - 1]), std::string::npos) << kLongNames[i - 1] << " is left off";
         BackCanvas->Brush.Color = clBlack;
         BackCanvas->FillRect({0, 0, 800, 600});
         DrawVersusResults(*BackCanvas);
@@ -191,7 +191,7 @@ TEST_F(Columns, VersusLinesNameEveryoneClearOfThePanelsAndTheHint) {
     };
     GameMode = 7;  // all ten share the first place
     check();
-    for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].score = i % 3 == 0 ? 5 : i;  // eight places, one of three
+    for (int i = 1; i <= SlotCount; ++i) MatchSlots[i].score = i % 3 == 0 ? 5 : i;  // eight places, one of three
     check();
     GameMode = 6;
     for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].side = uint8_t(1 + i % 2);

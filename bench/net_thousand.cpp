@@ -13,7 +13,7 @@
 
 namespace {
 void BM_ThousandMatches(benchmark::State& state) {
-    int64_t matches = 0, desyncs = 0, differ = 0, rollbacks = 0, tics = 0, deepest = 0;
+    int64_t matches = 0, desyncs = 0, differ = 0, rollbacks = 0, tics = 0, deepest = 0, steps = 0;
     for (auto _ : state) {
         for (uint32_t k = 0; matches < 1000; ++k)
             for (int32_t mode = 1; mode <= ModeCount && matches < 1000; ++mode)
@@ -33,6 +33,7 @@ void BM_ThousandMatches(benchmark::State& state) {
                     rollbacks += r.rollbacks;
                     tics += r.tics;
                     deepest = std::max<int64_t>(deepest, r.deepest);
+                    steps += r.steps;
                 }
     }
     state.counters["matches"] = double(matches);
@@ -40,6 +41,7 @@ void BM_ThousandMatches(benchmark::State& state) {
     state.counters["differ"] = double(differ);
     state.counters["rollbackShare"] = double(rollbacks) / double(tics);
     state.counters["deepest"] = double(deepest);
+    state.counters["stepsPerMatch"] = double(steps) / double(matches);
 }
 BENCHMARK(BM_ThousandMatches)->Unit(benchmark::kSecond)->Iterations(1);
 }  // namespace

@@ -25,7 +25,11 @@ tverdict tgate::Greet(uint64_t address, std::span<const uint8_t> bytes, uint32_t
         return refuse(trefusal::tooManyTries, rules.wrongAnswerDelayMs);
     // Checks of codes are spaced, from everywhere together: guessing from
     // many addresses is no faster.
-    if (checked && nowMs - lastCheck < rules.minGapMs) return refuse(trefusal::tooManyTries, rules.wrongAnswerDelayMs);
+    if (checked && nowMs - lastCheck < rules.minGapMs) {
+        v.later = true;
+        v.answerAtMs = lastCheck + rules.minGapMs;
+        return v;
+    }
     checked = true;
     lastCheck = nowMs;
     std::optional<thello> hello = ReadHello(bytes);

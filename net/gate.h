@@ -23,6 +23,8 @@ struct tgaterules {
 
 struct tverdict {
     bool welcome = false;
+    // Asked too soon after another greeting: to be greeted again then.
+    bool later = false;
     uint32_t answerAtMs = 0;      // when the answer may go out
     std::vector<uint8_t> answer;  // refusal (empty with welcome: the caller sends its own)
 };

@@ -11,6 +11,13 @@ void tlobbyhost::Received(int32_t link, uint64_t address, std::span<const uint8_
         while (peer < MaxPeers && std::any_of(peerOfLink.begin(), peerOfLink.end(), [&](auto& p) { return p.second == peer; }))
             ++peer;
         tverdict v = gate.Greet(address, bytes, nowMs, peer < MaxPeers);
+        if (v.later) {
+            // One greeting waits at a time per connection; more are dropped.
+            std::erase_if(waiting, [&](const tgreeting& g) { return g.link == link; });
+            if (waiting.size() < size_t(MaxPeers + MaxWatchers))
+                waiting.push_back({link, address, {bytes.begin(), bytes.end()}, v.answerAtMs});
+            return;
+        }
         if (!v.welcome) {
             out.push_back({link, v.answer, v.answerAtMs, true});
             return;
@@ -27,6 +34,7 @@ void tlobbyhost::Received(int32_t link, uint64_t address, std::span<const uint8_
 }
 
 void tlobbyhost::Closed(int32_t link) {
+    std::erase_if(waiting, [&](const tgreeting& g) { return g.link == link; });
     auto it = peerOfLink.find(link);
     if (it == peerOfLink.end()) return;
     int32_t peer = it->second;
@@ -72,6 +80,13 @@ void tlobbyhost::Broadcast() {
 }
 
 std::vector<tlobbysend> tlobbyhost::Due(uint32_t nowMs) {
+    std::vector<tgreeting> now;
+    std::erase_if(waiting, [&](tgreeting& g) {
+        if (int32_t(nowMs - g.atMs) < 0) return false;
+        now.push_back(std::move(g));
+        return true;
+    });
+    for (const tgreeting& g : now) Received(g.link, g.address, g.bytes, nowMs);
     std::vector<tlobbysend> due;
     std::erase_if(out, [&](tlobbysend& s) {
         if (s.atMs > nowMs) return false;

@@ -54,6 +54,13 @@ private:
     // [peer][local key]: the slot it holds (0: none)
     std::array<std::array<uint8_t, NetSlots + 1>, MaxPeers> seats{};
     std::vector<tlobbysend> out;
+    struct tgreeting {
+        int32_t link;
+        uint64_t address;
+        std::vector<uint8_t> bytes;
+        uint32_t atMs;
+    };
+    std::vector<tgreeting> waiting;  // greetings that came too close together
 };
 
 class tlobbyguest {

@@ -13,7 +13,11 @@ namespace {
 void SetUp(const tnetmatch& m) {
     InitRoster();
     const bool training = IsTrainingMode(m.mode);
-    for (int s = 1; s <= SlotCount; ++s) PlayerDefs[s].active = training ? s == 1 : true;
+    // Two teams where the mode has them, as a group would pick.
+    for (int s = 1; s <= SlotCount; ++s) {
+        PlayerDefs[s].active = training ? s == 1 : true;
+        PlayerDefs[s].side = uint8_t(training ? 1 : 1 + s % 2);
+    }
     if (!training && ModeRule(m.mode).playerSide != 0)
         for (int s = 1; s <= SlotCount; ++s) PlayerDefs[s].side = ModeRule(m.mode).playerSide;
     GameMode = m.mode;
@@ -69,5 +73,6 @@ tnetmatchresult PlayNetworkMatch(const tnetmatch& m) {
         RunTicAgain(t);
     }
     out.replayed = worlds[0]->Log().size() == size_t(m.tics) && MatchChecksum() == host;
+    out.steps = MatchTicks;
     return out;
 }

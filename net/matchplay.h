@@ -21,6 +21,7 @@ struct tnetmatchresult {
     bool replayed = false;        // the host's log, run alone, makes that very match
     int64_t rollbacks = 0, reruns = 0, tics = 0;
     int32_t deepest = 0;
+    int32_t steps = 0;            // world steps the match took
 };
 
 tnetmatchresult PlayNetworkMatch(const tnetmatch& m);

@@ -9,7 +9,7 @@
 #include "net/matchplay.h"
 
 TEST(NetDesync, EveryModeInEveryRoomStaysOneMatch) {
-    int32_t played = 0;
+    int32_t played = 0, long_ = 0;
     for (int32_t mode = 1; mode <= ModeCount; ++mode)
         for (int32_t room = 1; room <= 3; ++room) {
             if (ModeRule(mode).beerTap && room != 2) continue;
@@ -26,7 +26,9 @@ TEST(NetDesync, EveryModeInEveryRoomStaysOneMatch) {
             EXPECT_TRUE(r.same);
             EXPECT_TRUE(r.replayed);
             EXPECT_GT(r.rollbacks, 0) << "the link must make the PCs go back";
+            if (r.steps >= 100) ++long_;
             ++played;
         }
     EXPECT_EQ(played, 37);
+    EXPECT_GE(long_, 30) << "most matches must run, not end at once";
 }

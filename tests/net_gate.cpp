@@ -75,7 +75,11 @@ TEST(NetGate, AGuessingAddressIsShutOutAndGuessesAreSpaced) {
     EXPECT_FALSE(v.welcome) << "even the right code, once shut out";
     EXPECT_EQ(ReadRefuse(v.answer)->reason, trefusal::tooManyTries);
     EXPECT_TRUE(gate.Greet(6, Hello("ACD47KMNPQ"), now += 200, true).welcome) << "another address is not";
-    EXPECT_FALSE(gate.Greet(7, Hello("ACD47KMNPQ"), now += 10, true).welcome) << "checks are spaced";
+    tverdict soon = gate.Greet(7, Hello("ACD47KMNPQ"), now += 10, true);
+    EXPECT_FALSE(soon.welcome) << "checks are spaced";
+    EXPECT_TRUE(soon.later);
+    EXPECT_TRUE(gate.Greet(7, Hello("ACD47KMNPQ"), soon.answerAtMs, true).welcome);
+    now = soon.answerAtMs;
     EXPECT_TRUE(gate.Greet(5, Hello("ACD47KMNPQ"), now + rules.shutOutMs + 1, true).welcome) << "and forgiven later";
 }
 

@@ -74,3 +74,15 @@ TEST(NetLobby, AWrongCodeIsAnsweredLateAndTheConnectionClosed) {
     for (const tlobbysend& later : host.Due(9000)) EXPECT_FALSE(ReadSeat(later.bytes));
     EXPECT_EQ(host.FreeSlots(), 10);
 }
+
+TEST(NetLobby, GreetingsThatComeTogetherAreCheckedOneAfterAnother) {
+    tlobbyhost host(tgate("ACD47KMNPQ", "1.4.0", 7));
+    tlobbyguest a, b, c;
+    host.Received(1, 1, Hello(), 1000);
+    host.Received(2, 2, Hello(), 1000);
+    host.Received(3, 3, Hello(), 1001);
+    for (uint32_t t = 1000; t <= 1400; t += 10) Deliver(host, {{1, &a}, {2, &b}, {3, &c}}, t);
+    EXPECT_EQ(a.peer, 1);
+    EXPECT_EQ(b.peer, 2);
+    EXPECT_EQ(c.peer, 3);
+}

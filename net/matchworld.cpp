@@ -39,13 +39,18 @@ void tmatchworld::Run(const tnetcmd& cmd) {
     t.presses = std::span<const uint8_t>(cmd.presses.data(), size_t(cmd.count));
     t.abort = cmd.abort;
     t.steps = cmd.abort ? 0 : cmd.steps;
+    // A match that has ended runs no more and leaves its last events in its
+    // list: only what this run added counts.
+    const uint32_t before = Match.eventSeq;
     RunTicAgain(t);
     for (int i = 1; i <= Match.eventCount; ++i) {
         const tevent& e = Match.events[i];
+        if (e.seq <= before) continue;
         switch (e.kind) {
             case teventkind::sound:
                 if (e.seq > soundSeq) {
                     soundSeq = e.seq;
+                    ++soundsCarried;
                     if (calls.sound) calls.sound(std::string(e.text), e.a);
                 }
                 break;

@@ -35,6 +35,9 @@ public:
     // The settled commands so far: the match's log, the same on every PC.
     const std::vector<tnetcmd>& Log() const { return log; }
     const tmatch& Value() const { return *live; }
+    // Sounds carried out, and the last sequence number among them.
+    int64_t SoundsCarried() const { return soundsCarried; }
+    uint32_t LastSoundSeq() const { return soundSeq; }
 
 private:
     void Enter();
@@ -51,5 +54,6 @@ private:
     std::vector<tnetcmd> ran;  // the commands since the last settled one
     std::vector<tnetcmd> log;
     uint32_t soundSeq = 0;
+    int64_t soundsCarried = 0;
     int32_t settledTic = 0;
 };

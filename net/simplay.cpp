@@ -76,7 +76,8 @@ tsimresult PlaySimulated(const tsimconfig& c, const std::function<std::unique_pt
                     }
             int32_t steps = 1;
             if (p == 0 && c.stallPerMille > 0 && draw(1000) < c.stallPerMille) steps = 2 + int32_t(draw(3));
-            pc.session->Tick(now, steps);
+            bool abort = p == 0 && c.abortAt > 0 && pc.session->CurrentTic() + 1 == c.abortAt;
+            pc.session->Tick(now, steps, abort);
             pc.maxAhead = std::max(pc.maxAhead, pc.session->CurrentTic() - pc.session->SettledTic());
             for (toutgoing& o : pc.session->Outgoing(now)) link.Send(p, o.to, o.bytes, now);
         }

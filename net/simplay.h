@@ -31,6 +31,8 @@ struct tsimconfig {
     uint32_t stallPerMille = 0;
     // Each PC draws a picture this often (ms) and takes in what came first.
     uint32_t refreshMs = 0;
+    // The host presses Esc in this timer event (0: never).
+    int32_t abortAt = 0;
 };
 
 struct tsimpc {

@@ -11,6 +11,7 @@
 
 #include "fuzz/fuzz_files.h"
 #include "net/gate.h"
+#include "net/lobby.h"
 #include "net/protocol.h"
 #include "net/session.h"
 
@@ -64,6 +65,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(r);
         if (r->reason == trefusal::wrongCode || r->reason == trefusal::tooManyTries) FUZZ_CHECK(v.answer.size() <= size);
     }
+
+    // The line-up: the datagram as a greeting, then from a PC let in, and
+    // to a PC from its host. No slot is ever held twice.
+    tlobbyhost lobby(tgate("ACD47KMNPQ", "1.4.0", 7));
+    lobby.Received(1, 1, in, 1000);
+    lobby.Received(2, 2, WriteHello({"1.4.0", 7, "ACD47KMNPQ", "pc"}), 2000);
+    lobby.Due(5000);
+    lobby.Received(2, 2, in, 5000);
+    lobby.Received(2, 2, in, 5001);
+    for (const tlobbysend& s : lobby.Due(9000)) FUZZ_CHECK(s.bytes.size() <= MaxMessageBytes);
+    FUZZ_CHECK(lobby.FreeSlots() >= NetSlots - 1);
+    tlobbyguest joined;
+    joined.Received(in);
+    for (int k = 1; k <= NetSlots; ++k) FUZZ_CHECK(joined.slotOfKey[size_t(k)] <= NetSlots);
 
     // The same datagram to a host from its PC 1 and to PC 1 from its host,
     // a few times over as the match goes on.

@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
+#include "net/matchplay.h"
 #include "net/simplay.h"
 
 namespace {
@@ -69,6 +71,43 @@ void BM_TenPlayersFourPcs(benchmark::State& state) {
     state.counters["sessionUs"] = cpu / double(tics);
 }
 BENCHMARK(BM_TenPlayersFourPcs)->Unit(benchmark::kMillisecond)->Iterations(3);
+}  // namespace
+
+
+// The same over the game's own match: ten players of mode 10 in the pub
+// (the busiest), each PC's processor time (the simulated link's included)
+// against the same match run alone from its log. Counters:
+//   cpuRatio   a network PC's processor time over the local match's (≤ 2)
+//   rerunUs    the world's time for one event run again, times 3 (the
+//              rollback depth under which 99 % stay): a p99 re-run
+namespace {
+double ThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+void BM_TenPlayersFourPcsGame(benchmark::State& state) {
+    tnetmatch m;
+    m.mode = 10;
+    m.room = 2;
+    m.seed = 2024;
+    m.pcs = 4;
+    m.link = {40, 20, 20, 0};
+    m.tics = 18 * 30;
+    tnetmatchresult r;
+    double network = 0;
+    for (auto _ : state) {
+        double t0 = ThreadMs();
+        r = PlayNetworkMatch(m);
+        network = ThreadMs() - t0 - r.aloneMs;
+    }
+    state.counters["cpuRatio"] = (network / m.pcs) / r.aloneMs;
+    state.counters["rerunShare"] = double(r.reruns) / double(r.tics);
+    state.counters["rerunUs"] = 3 * r.aloneMs * 1000 / m.tics;
+    state.counters["desyncs"] = double(r.desyncs);
+}
+BENCHMARK(BM_TenPlayersFourPcsGame)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "net/matchplay.h"
 
+#include <ctime>
+
 #include "content/modes.h"
 #include "content/roster.h"
 #include "net/matchworld.h"
@@ -65,6 +67,8 @@ tnetmatchresult PlayNetworkMatch(const tnetmatch& m) {
     }
     // The same match from its log alone, on one PC.
     SetUp(m);
+    timespec t0{}, t1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
     for (const tnetcmd& cmd : worlds[0]->Log()) {
         tticcmd t;
         t.presses = std::span<const uint8_t>(cmd.presses.data(), size_t(cmd.count));
@@ -72,6 +76,8 @@ tnetmatchresult PlayNetworkMatch(const tnetmatch& m) {
         t.steps = cmd.steps;
         RunTicAgain(t);
     }
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+    out.aloneMs = double(t1.tv_sec - t0.tv_sec) * 1e3 + double(t1.tv_nsec - t0.tv_nsec) / 1e6;
     out.replayed = worlds[0]->Log().size() == size_t(m.tics) && MatchChecksum() == host;
     out.steps = MatchTicks;
     return out;

@@ -22,6 +22,7 @@ struct tnetmatchresult {
     int64_t rollbacks = 0, reruns = 0, tics = 0;
     int32_t deepest = 0;
     int32_t steps = 0;            // world steps the match took
+    double aloneMs = 0;           // processor time of the log run alone (a local match)
 };
 
 tnetmatchresult PlayNetworkMatch(const tnetmatch& m);

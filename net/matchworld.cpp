@@ -4,34 +4,51 @@
 #include <algorithm>
 #include <string>
 
+namespace {
+// The detached world whose match is in the world now; the others wait in
+// their own copies. Swapped only when another one runs.
+tmatchworld* occupant = nullptr;
+}  // namespace
+
 tmatchworld::tmatchworld(const teventcalls& c, bool d) : calls(c), detached(d) {
+    // All detached worlds of a match are made before any of them runs: the
+    // one in the world until now keeps what is there, as the new one does.
+    if (detached && occupant) MatchSaveTo(*occupant->live);
     MatchSaveTo(*live);
     soundSeq = Match.eventSeq;
+    if (detached) occupant = this;
+}
+
+tmatchworld::~tmatchworld() {
+    if (occupant == this) occupant = nullptr;
 }
 
 void tmatchworld::Enter() {
-    if (detached) MatchLoadFrom(*live);
+    if (!detached || occupant == this) return;
+    if (occupant) MatchSaveTo(*occupant->live);
+    MatchLoadFrom(*live);
+    occupant = this;
 }
 
-void tmatchworld::Leave() {
-    if (detached) MatchSaveTo(*live);
+const tmatch& tmatchworld::Value() {
+    if (!detached || occupant == this) MatchSaveTo(*live);
+    return *live;
 }
 
 void tmatchworld::Save(int32_t slot) {
-    if (detached)
-        (*saved)[size_t(slot)] = *live;
-    else
-        MatchSaveTo((*saved)[size_t(slot)]);
+    Enter();
+    MatchSaveTo((*saved)[size_t(slot)]);
 }
 
 void tmatchworld::Load(int32_t slot) {
-    if (detached)
-        *live = (*saved)[size_t(slot)];
-    else
-        MatchLoadFrom((*saved)[size_t(slot)]);
+    Enter();
+    MatchLoadFrom((*saved)[size_t(slot)]);
 }
 
-uint64_t tmatchworld::Checksum() { return detached ? MatchChecksumOf(*live) : MatchChecksum(); }
+uint64_t tmatchworld::Checksum() {
+    Enter();
+    return MatchChecksum();
+}
 
 void tmatchworld::Run(const tnetcmd& cmd) {
     Enter();
@@ -65,7 +82,6 @@ void tmatchworld::Run(const tnetcmd& cmd) {
                 break;
         }
     }
-    Leave();
     std::erase_if(ran, [&](const tnetcmd& c) { return c.tic >= cmd.tic; });
     ran.push_back(cmd);
 }

@@ -21,9 +21,11 @@
 class tmatchworld : public tnetworld {
 public:
     // The match set up now (BeginMatch) is the one played. With `detached`,
-    // this world keeps its match to itself and puts it into the world only
-    // while it runs, so several PCs can share one process (tests, benchmarks).
+    // several PCs share one process (tests, benchmarks): each keeps its match
+    // in a copy of its own while another's is in the world; all of them are
+    // made before any runs.
     tmatchworld(const teventcalls& calls, bool detached);
+    ~tmatchworld() override;
 
     void Save(int32_t slot) override;
     void Load(int32_t slot) override;
@@ -34,14 +36,13 @@ public:
 
     // The settled commands so far: the match's log, the same on every PC.
     const std::vector<tnetcmd>& Log() const { return log; }
-    const tmatch& Value() const { return *live; }
+    const tmatch& Value();
     // Sounds carried out, and the last sequence number among them.
     int64_t SoundsCarried() const { return soundsCarried; }
     uint32_t LastSoundSeq() const { return soundSeq; }
 
 private:
     void Enter();
-    void Leave();
     teventcalls calls;
     bool detached;
     std::unique_ptr<tmatch> live = std::make_unique<tmatch>();

@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "world/events.h"
 #include "world/geom.h"
 
 void ClearAreas() {
@@ -40,12 +39,6 @@ void FindFreeSpot(int32_t& x, int32_t& y) {
         d -= 10;
         if (!rejected) return;
     }
-}
-
-void NoteLeftOut(tleftout what) {
-    if (Match.leftOutSaid[what]) return;
-    Match.leftOutSaid[what] = true;
-    EmitLeftOut(what);
 }
 
 void RandomPointIn(const tarea& Area, int32_t& x, int32_t& y) {

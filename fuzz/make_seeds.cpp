@@ -14,6 +14,7 @@
 #include "platform/gamepad.h"
 #include "fuzz/hsc_scramble.h"
 #include "gfx/surface.h"
+#include "net/lan.h"
 #include "net/protocol.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
@@ -256,6 +257,8 @@ void NetMessages() {
     put("inputs-host.bin",
         WriteInputs({51, 1, 2, 4, 2, 2, {{1, 3}}, {{2, 1}}, {{0, 1, {host, host, host}}, {2, 1, {tnetinput{}}}}}));
     put("claim.bin", WriteClaim({3, true, 2, "Jana"}));
+    put("lan-query.bin", LanQuery());
+    put("lan-answer.bin", LanAnswer(LanQuery(), "Hospoda", 4));
 }
 
 void Waves() {

@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What other PCs send: any datagram, read by every reader, given to the
-// host's greeting and to a running match on both sides. What the game then
-// relies on: a message that reads writes back to the very same bytes, the
-// greeting never answers an unknown code with more than came in, and a
-// match stays in order, within its window, and fires only the sender's
-// own slots.
+// What other PCs send: any datagram, read by every reader (the local
+// network's listing too), given to the host's greeting, the line-up and a
+// running match on both sides. What the game then relies on: a message that
+// reads writes back to the very same bytes, neither the greeting nor the
+// listing answers with more than came in, and a match stays in order,
+// within its window, and fires only the sender's own slots.
 #include <array>
 #include <span>
 #include <vector>
 
 #include "fuzz/fuzz_files.h"
 #include "net/gate.h"
+#include "net/lan.h"
 #include "net/lobby.h"
 #include "net/protocol.h"
 #include "net/session.h"
@@ -57,6 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RoundTrip<tstart>(in, ReadStart, WriteStart);
     RoundTrip<tinputs>(in, ReadInputs, WriteInputs);
     RoundTrip<tleave>(in, ReadLeave, WriteLeave);
+
+    // The local network's listing: an answer read, and a query answered
+    // with never more than it had.
+    if (std::optional<tlanhost> h = ReadLanAnswer(in)) FUZZ_CHECK(h->name.size() <= MaxNameBytes && h->freeSlots <= NetSlots);
+    std::vector<uint8_t> answer = LanAnswer(in, "Hospoda", 3);
+    FUZZ_CHECK(answer.size() <= size);
+    FUZZ_CHECK(answer.empty() || ReadLanAnswer(answer));
 
     tgate gate("ACD47KMNPQ", "1.4.0", 7);
     tverdict v = gate.Greet(1, in, 1000, true);

@@ -175,6 +175,10 @@ void tnettransport::Close(int32_t link) {
     if (ENetPeer* peer = host->Peer(link)) enet_peer_disconnect_later(peer, 0);
 }
 
+uint64_t tnettransport::SentBytes() const {
+    return uint64_t(host->enet->totalSentData) + 28 * uint64_t(host->enet->totalSentPackets);
+}
+
 uint32_t tnettransport::RoundTripMs(int32_t link) const {
     ENetPeer* peer = host->Peer(link);
     return peer ? peer->roundTripTime : 0;

@@ -35,6 +35,9 @@ public:
     // Closes a connection: its `closed` event follows.
     void Close(int32_t link);
     uint32_t RoundTripMs(int32_t link) const;
+    // Bytes sent so far, ENet's own headers and acknowledgements included,
+    // and 28 a datagram for UDP and IP.
+    uint64_t SentBytes() const;
     // Answers the join screens' queries on the local network, on this same
     // port, with this name and number of free slots (updated by calling
     // again).

@@ -241,7 +241,9 @@ tinputs tnetsession::Message(int32_t to, uint32_t nowMs) {
     size_t bytes = 40;
     for (int32_t s = 0; s < MaxPeers; ++s) {
         if (!Member(s)) continue;
-        m.acks.emplace_back(uint8_t(s), known[size_t(s)]);
+        // The host relays, so it needs to know what a PC has of everybody's;
+        // a PC needs to hear only how much of its own the host has.
+        if (self != 0 || s == to) m.acks.emplace_back(uint8_t(s), known[size_t(s)]);
         if (self == 0 && lastTic[size_t(s)] != Never) m.gone.emplace_back(uint8_t(s), lastTic[size_t(s)]);
         bytes += 10;
     }

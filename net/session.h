@@ -5,8 +5,9 @@
 // Every timer event of the match is one command: the presses of all PCs in
 // that event (the host's first, then each PC's in its number's order, each
 // in the order they came), and the steps the host's clock asked for. A PC
-// runs its own presses at once and guesses that the others' PCs pressed
-// nothing and that the host's clock took one step; when the real input
+// runs its own presses in its next timer event without waiting for anybody,
+// and guesses that the other PCs pressed nothing and that the host's clock
+// took one step; when the real input
 // arrives and differs, it goes back to the event before and runs the
 // events since again (a rollback). It never runs more than RollbackWindow
 // events beyond the last one it knows all inputs of: then it waits.

@@ -186,9 +186,9 @@ void DrawReplayMark(TCanvas& canvas) {
     if (!paused || TickCount() % 1000 < 600)
         DrawShadowText(left + pad + width - canvas.TextWidth(pace), top + pad / 2, pace, 12, 1, 1, clBlack,
                        RGBHex(0xFFFF40));
-    const std::string keys = paused ? Tr("P - go on      F - 4x faster      Esc - back to the results")
-                             : fast ? Tr("F - normal speed      P - pause      Esc - back to the results")
-                                    : Tr("F - 4x faster      P - pause      Esc - back to the results");
+    const std::string keys = paused ? Tr("P - go on      F - 4x faster      arrows - 5 s      Esc - back to the results")
+                             : fast ? Tr("F - normal speed      P - pause      arrows - 5 s      Esc - back to the results")
+                                    : Tr("F - 4x faster      P - pause      arrows - 5 s      Esc - back to the results");
     canvas.Font.Size = 8;
     const int keysWidth = canvas.TextWidth(keys);
     // The keys need ground of their own over the moving match.

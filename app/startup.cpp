@@ -11,6 +11,7 @@
 #include "app/phones.h"
 #include "app/refresh.h"
 #include "app/clips.h"
+#include "phones/server.h"
 #include "app/replays.h"
 #include "app/saving.h"
 #include "app/settings.h"
@@ -62,6 +63,7 @@ int RunGame(const std::string& replayFile) {
     InstallHighScoreHooks();
     ReplayRecordedHook = KeepReplayInBackground;
     ReplayKeptHook = MakeClipsInBackground;
+    PhoneClipsHook = ClipOffers;
     HighScoresChangedHook = SaveScoresSoon;
     InstallMessagePainter();
     StartSoundSystem();

@@ -276,7 +276,7 @@ void tphoneservice::Route(tlink& l, const trequest& r, uint32_t now) {
                   "Cache-Control: no-store\r\nReferrer-Policy: no-referrer\r\nX-Content-Type-Options: nosniff\r\n"
                   "X-Frame-Options: DENY\r\n"
                   "Content-Security-Policy: default-src 'none'; script-src 'unsafe-inline'; "
-                  "style-src 'unsafe-inline'; connect-src %s; base-uri 'none'; form-action 'none'; "
+                  "style-src 'unsafe-inline'; connect-src %s 'self'; media-src 'self'; base-uri 'none'; form-action 'none'; "
                   "frame-ancestors 'none'\r\nConnection: close\r\n\r\n",
                   page.size(), origin.c_str());
     l.stage = LinkStage::Answer;

@@ -64,6 +64,9 @@ int RunGame(const std::string& replayFile) {
     ReplayRecordedHook = KeepReplayInBackground;
     ReplayKeptHook = MakeClipsInBackground;
     PhoneClipsHook = ClipOffers;
+    OpenPhonesForClips = [] {
+        if (!PhonesOpen()) StartPhones();
+    };
     HighScoresChangedHook = SaveScoresSoon;
     InstallMessagePainter();
     StartSoundSystem();

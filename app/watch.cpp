@@ -142,6 +142,8 @@ const treplay& ReplayToWatch() { return watchedResults ? watched : LastReplay();
 
 bool Watching() { return watching; }
 
+bool WatchedResultsShown() { return watchedResults; }
+
 double WatchStepFraction(uint32_t now) {
     if (!watching || lastStepMs < 0 || MatchOver || Match.ended) return 0;
     const int32_t since = paused ? 0 : std::max(TickDiff(now, lastTick), 0);

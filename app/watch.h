@@ -21,6 +21,8 @@ void BeginWatching(const treplay& r);
 // What R on the results plays: the match just watched, else the last one played.
 const treplay& ReplayToWatch();
 bool Watching();
+// Whether the results on screen are those of a match watched, not played.
+bool WatchedResultsShown();
 // How far the watched match is at tick `now` from its last step towards the
 // next (as StepFraction is for a match played): it runs at the watching pace.
 double WatchStepFraction(uint32_t now);

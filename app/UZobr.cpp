@@ -210,7 +210,8 @@ tresultchoices ResultsChoices() {
 void TimerResults() {
     const bool first = !resultsOnScreen;
     // A match played here goes home on the phones: its clips are being made.
-    const bool clips = OpenPhonesForClips && !WatchedResultsShown() && !LastReplay().commands.empty();
+    const bool clips = OpenPhonesForClips && !LastReplay().commands.empty() &&
+                       (!WatchedResultsShown() || ReplayToWatch().recordedAt == LastReplay().recordedAt);
     if (first && clips) OpenPhonesForClips();
     if (first) {
         resultsOnScreen = true;

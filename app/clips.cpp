@@ -31,7 +31,13 @@ std::condition_variable woken;
 std::deque<tjob> jobs;  // every clip asked for this run, in the order asked
 bool stopping = false;
 pid_t running = 0;  // the process making a clip, while one does
-std::thread worker;
+// When the game is ended from outside its loop (Xlib ends the process when
+// the X server goes away) the clip being made is stopped all the same: a
+// thread left joinable at exit would abort the whole process.
+struct tworker {
+    std::thread thread;
+    ~tworker();
+} worker;
 
 // The next clip to make: the last moments of any match before a whole one.
 tjob* NextJob() {
@@ -144,7 +150,7 @@ void MakeClipsInBackground(const std::string& replayPath) {
     if (stopping) return;
     for (tclipkind kind : {tclipkind::last, tclipkind::whole})
         jobs.push_back({replayPath, kind, {tclipstatus::waiting, 0, ClipFileOf(replayPath, kind)}});
-    if (!worker.joinable()) worker = std::thread(Work);
+    if (!worker.thread.joinable()) worker.thread = std::thread(Work);
     woken.notify_all();
 }
 
@@ -200,8 +206,14 @@ void StopClipJobs() {
         if (running > 0) ::kill(-running, SIGTERM);
         woken.notify_all();
     }
-    if (worker.joinable()) worker.join();
+    if (worker.thread.joinable()) worker.thread.join();
     std::lock_guard<std::mutex> g(lock);
     jobs.clear();
     stopping = false;
 }
+
+namespace {
+tworker::~tworker() {
+    if (thread.joinable()) StopClipJobs();
+}
+}  // namespace

@@ -2,23 +2,43 @@
 #include "app/refresh.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/UZobr.h"
 #include "content/screens.h"
 #include "gfx/between.h"
 #include "platform/clock.h"
+#include "platform/trace.h"
 #include "platform/window.h"
 #include "ui/rooms.h"
 #include "ui/status.h"
+#include "world/chars.h"
+#include "world/match.h"
 
 bool DrawnEveryRefresh() { return FrameRate() > 0; }
+
+namespace {
+// For bench/motion: where slot 1's figure stands in the picture about to be
+// shown, in world units, and at what step and fraction of it.
+void TraceDrawnFigure(double f) {
+    if (!Tracing()) return;
+    for (int32_t j = 1; j <= charCount; ++j) {
+        if (chars[j].player != 1) continue;
+        const tchar drawn = FigureBetween(chars[j], f);
+        Trace("drawn", MatchTicks, std::lround(f * 1000), drawn.pelvis.x, drawn.pelvis.y);
+        return;
+    }
+}
+}  // namespace
 
 void GameRefresh() {
     if (!BackCanvas) return;
     const uint32_t now = TickCount();
     if (Screen == ScrMatch) {
-        DrawSceneBetween(StepFraction(now));
+        const double f = StepFraction(now);
+        DrawSceneBetween(f);
         DrawStatus();
+        TraceDrawnFigure(f);
     } else if (Screen == ScrRoomChoice && CarouselPhase != 0) {
         // A carousel standing still is drawn by the timer, as before.
         const double f = double(TickDiff(now, LastTimerEventAt())) / kTimerIntervalMs;

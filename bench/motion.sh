@@ -34,7 +34,7 @@ shift $(($# < 4 ? $# : 4))
 MOTION="$motion_build/bench/motion"
 [ -x "$MOTION" ] || { echo "motion.sh: no $MOTION (configure with -DBUILD_BENCH=ON)" >&2; exit 2; }
 
-export XVFB_SCREEN=800x600x24
+export XVFB_SCREEN=${MOTION_SCREEN:-800x600x24}
 . "$(dirname "$0")/../tests/e2e/common.bash" "$game_build"
 
 start_xvfb

@@ -18,14 +18,16 @@
 bool DrawnEveryRefresh() { return FrameRate() > 0; }
 
 namespace {
-// For bench/motion: where slot 1's figure stands in the picture about to be
-// shown, in world units, and at what step and fraction of it.
+// For bench/motion: how far slot 1's figure has swung his foot in the
+// picture about to be shown (the angle from the standing foot, in tenths of
+// a degree: the foot's place in the world), on which foot he stands, at what
+// step and what fraction of it.
 void TraceDrawnFigure(double f) {
     if (!Tracing()) return;
     for (int32_t j = 1; j <= charCount; ++j) {
         if (chars[j].player != 1) continue;
         const tchar drawn = FigureBetween(chars[j], f);
-        Trace("drawn", MatchTicks, std::lround(f * 1000), drawn.pelvis.x, drawn.pelvis.y);
+        Trace("drawn", MatchTicks, std::lround(f * 1000), drawn.legAngle, drawn.pivotLeg);
         return;
     }
 }

@@ -23,11 +23,11 @@ FILE* Opened() {
 
 bool Tracing() { return Opened() != nullptr; }
 
-void Trace(const char* what, int64_t a, int64_t b, int64_t c, int64_t d) {
+void Trace(const char* what, int64_t a, int64_t b, int64_t c, int64_t d, int64_t e) {
     FILE* f = Opened();
     if (!f) return;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    std::fprintf(f, "%s %" PRId64 " %" PRId64 " %" PRId64 " %" PRId64 " %" PRId64 "\n", what,
-                 int64_t(now.tv_sec) * 1000000000 + now.tv_nsec, a, b, c, d);
+    std::fprintf(f, "%s %" PRId64 " %" PRId64 " %" PRId64 " %" PRId64 " %" PRId64 " %" PRId64 "\n", what,
+                 int64_t(now.tv_sec) * 1000000000 + now.tv_nsec, a, b, c, d, e);
 }

@@ -10,4 +10,4 @@
 
 bool Tracing();
 // One line: the word, the time now, then the numbers.
-void Trace(const char* what, int64_t a = 0, int64_t b = 0, int64_t c = 0, int64_t d = 0);
+void Trace(const char* what, int64_t a = 0, int64_t b = 0, int64_t c = 0, int64_t d = 0, int64_t e = 0);

@@ -42,9 +42,18 @@ std::vector<int> FirstLines(int src, int dst) {
 // The first and last pixel where two rows differ; false when they are the same.
 bool ChangedSpan(const uint16_t* now, const uint16_t* before, int w, int& first, int& last) {
     if (std::memcmp(now, before, size_t(w) * 2) == 0) return false;
+    // Four pixels at a time up to the first and down to the last that differ.
+    auto same4 = [&](int at) {
+        uint64_t a, b;
+        std::memcpy(&a, now + at, 8);
+        std::memcpy(&b, before + at, 8);
+        return a == b;
+    };
     first = 0;
+    while (first + 4 <= w && same4(first)) first += 4;
     while (now[first] == before[first]) ++first;
     last = w - 1;
+    while (last >= 3 && same4(last - 3)) last -= 4;
     while (now[last] == before[last]) --last;
     return true;
 }

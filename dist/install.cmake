@@ -39,7 +39,7 @@ install(CODE "
     execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment --remove-section=.note
                     \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${HLIDKA_GAMESDIR}/hlidka COMMAND_ERROR_IS_FATAL ANY)
   endif()")
-install(DIRECTORY ${GAME_DIR}/Gmx ${GAME_DIR}/Graphics ${GAME_DIR}/Menu ${GAME_DIR}/Sounds
+install(DIRECTORY ${GAME_DIR}/Gmx ${GAME_DIR}/Graphics ${GAME_DIR}/Menu ${GAME_DIR}/Sounds ${GAME_DIR}/po
         DESTINATION ${HLIDKA_DATADIR})
 install(FILES ${CMAKE_SOURCE_DIR}/dist/copyright ${DIST_OUT}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/dist/${HLIDKA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

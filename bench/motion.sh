@@ -24,7 +24,8 @@
 #    percentile, largest, and the two parts (key to taken, taken to shown);
 #  - the game's processor time over the watched span as a share of one core
 #    (user + system from /proc; the load average is printed beside it,
-#    since other work on the machine slows the game's drawing too).
+#    since other work on the machine slows the game's drawing too), and its
+#    resident memory at the end of it.
 # Under "pixelCrossCheck" the same from screen grabs alone, as the only
 # figures of a game without a trace: the centre of slot 1's cyan pixels,
 # and the first change of its ammunition boxes after the key. Grabs miss
@@ -89,9 +90,10 @@ watch=$("${nice_run[@]}" "$MOTION" watch "$seconds" 60 "$HLIDKA_TRACE")
 c1=$(cpu)
 t1=$(date +%s.%N)
 load=$(cut -d' ' -f1-3 /proc/loadavg)
+rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$GAME_PID/status")
 share=$(awk -v a="$c0" -v b="$c1" -v s="$t0" -v e="$t1" -v hz="$ticks" 'BEGIN { printf "%.1f", (b - a) / hz / (e - s) * 100 }')
 press=$("${nice_run[@]}" "$MOTION" press "$presses" 60 "$HLIDKA_TRACE")
-echo "{\"game\":\"$GAME\",\"options\":\"$*\",\"watch\":$watch,\"cpuPercentOfOneCore\":$share,\"loadAverage\":\"$load\",\"press\":$press}"
+echo "{\"game\":\"$GAME\",\"options\":\"$*\",\"watch\":$watch,\"cpuPercentOfOneCore\":$share,\"rssKbInMatch\":$rss,\"loadAverage\":\"$load\",\"press\":$press}"
 shot end
 key Escape
 sleep 1

@@ -61,12 +61,17 @@ treplay TenPlayerMatch() {
     return RecordingSoFar();
 }
 
+double MatchSeconds(const treplay& r) {
+    double seconds = 0;
+    for (size_t k = 1; k < r.commands.size(); ++k) seconds += r.commands[k].gapMs / 1000.0;
+    return seconds;
+}
+
 void BM_ExportTenPlayers60fps(benchmark::State& state) {
     SetDataDir(std::string(GAME_DIR) + "/");
     LoadSprites();
     const treplay r = TenPlayerMatch();
-    double matchSeconds = 0;
-    for (size_t k = 1; k < r.commands.size(); ++k) matchSeconds += r.commands[k].gapMs / 1000.0;
+    const double matchSeconds = MatchSeconds(r);
     const std::string clip =
         (std::filesystem::temp_directory_path() / ("hlidka-bench-" + std::to_string(::getpid()) + ".mp4")).string();
     texportoptions o;
@@ -127,7 +132,7 @@ void BM_ExportOnCores(benchmark::State& state) {
     SetDataDir(std::string(GAME_DIR) + "/");
     LoadSprites();
     const treplay r = TenPlayerMatch();
-    const double matchSeconds = double(r.readings.back() - r.startClock) / 1000.0;
+    const double matchSeconds = MatchSeconds(r);
     const std::string clip =
         (std::filesystem::temp_directory_path() / ("hlidka-bench-" + std::to_string(::getpid()) + ".mp4")).string();
     texportoptions o;

@@ -160,8 +160,8 @@ TEST_F(StatusKept, PutBackExactlyAsDrawn) {
         for (int s = 1; s <= SlotCount; s++) {
             PlayerDefs[s].active = s != 4;
             PlayerDefs[s].name = W(names[s - 1]);
-            PlayerDefs[s].lives = 3;
-            PlayerDefs[s].score = s * 7;
+            MatchSlots[s].lives = 3;
+            MatchSlots[s].score = s * 7;
             AddChar(1000 + 800 * s, 2000 + 1200 * s, s);
         }
         uint32_t seed = 99;
@@ -183,8 +183,8 @@ TEST_F(StatusKept, PutBackExactlyAsDrawn) {
             case 4:  // the match goes on
                 MatchTicks += 19;
                 DownedCount = frame;
-                PlayerDefs[1 + int(next() % 10)].score += 1;
-                PlayerDefs[2].lives = frame % 4;
+                MatchSlots[1 + int(next() % 10)].score += 1;
+                MatchSlots[2].lives = frame % 4;
                 chars[3].active = !chars[3].active;
                 break;
             default:

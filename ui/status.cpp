@@ -236,10 +236,10 @@ std::string PanelKey(int32_t& count) {
     count = PanelSlots(panels);
     for (int32_t k = 0; k < count; k++) {
         const tpanelslot& p = panels[size_t(k)];
-        const tplayerdef& def = PlayerDefs[p.slot];
+        const tmatchslot& def = MatchSlots[p.slot];
         const tchar* ch = p.character ? &chars[p.character] : nullptr;
         Put(key, p.slot);
-        Put(key, def.name);
+        Put(key, PlayerDefs[p.slot].name);
         Put(key, def.lives);
         Put(key, def.score);
         Put(key, int32_t(PlayerOut(p.slot)));

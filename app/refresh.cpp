@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/UZobr.h"
+#include "app/watch.h"
 #include "content/screens.h"
 #include "gfx/between.h"
 #include "platform/clock.h"
@@ -26,7 +27,8 @@ void TraceDrawnFigure(double f) {
     if (!Tracing()) return;
     for (int32_t j = 1; j <= charCount; ++j) {
         if (chars[j].player != 1) continue;
-        const tchar drawn = FigureBetween(chars[j], f);
+        const tmatch& next = ForeseenStep();
+        const tchar drawn = FigureBetween(chars[j], j <= next.charCount ? next.chars[j] : chars[j], f);
         Trace("drawn", MatchTicks, std::lround(f * 1000), drawn.legAngle, drawn.pivotLeg);
         return;
     }
@@ -37,7 +39,7 @@ void GameRefresh() {
     if (!BackCanvas) return;
     const uint32_t now = TickCount();
     if (Screen == ScrMatch) {
-        const double f = StepFraction(now);
+        const double f = Watching() ? WatchStepFraction(now) : StepFraction(now);
         DrawSceneBetween(f);
         DrawStatus();
         TraceDrawnFigure(f);

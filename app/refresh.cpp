@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/UZobr.h"
+#include "app/pause.h"
 #include "app/watch.h"
 #include "content/screens.h"
 #include "gfx/between.h"
@@ -39,6 +40,8 @@ void GameRefresh() {
     if (!BackCanvas) return;
     const uint32_t now = TickCount();
     if (Screen == ScrMatch) {
+        // A held match keeps the picture it was held on; the timer draws it.
+        if (MatchPaused()) return;
         const double f = Watching() ? WatchStepFraction(now) : StepFraction(now);
         DrawSceneBetween(f);
         DrawStatus();

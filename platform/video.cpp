@@ -261,7 +261,7 @@ std::unique_ptr<TVideoFile> TVideoFile::Create(int fd, const std::string& name, 
     // match, not encoding, takes most of an export's time, so the compact
     // preset costs little.
     av_opt_set(v->priv_data, "preset", settings.compact ? "veryfast" : "ultrafast", 0);
-    av_opt_set_int(v->priv_data, "crf", settings.quality, 0);
+    av_opt_set(v->priv_data, "crf", std::to_string(settings.quality).c_str(), 0);
     if (settings.maxVideoBitRate > 0) {
         v->rc_max_rate = settings.maxVideoBitRate;
         v->rc_buffer_size = int(std::clamp<int64_t>(settings.videoBuffer, settings.maxVideoBitRate, INT32_MAX));

@@ -129,13 +129,9 @@ namespace {
 // A paragraph of the help, wrapped at 79 columns, its lines after the
 // first starting at `indent`; `first` may be shorter than the indent.
 std::string Wrapped(const std::string& first, const std::string& text, size_t indent) {
-    std::string out = first, line;
+    std::string out = first;
     size_t column = 0;
-    auto width = [](const std::string& s) {
-        size_t n = 0;
-        for (size_t i = 0; i < s.size(); ++i) n += StartsCodePoint(s, i);
-        return n;
-    };
+    const auto width = CodePointCount;
     if (width(first) > 1 && width(first) + 1 > indent) out += "\n" + std::string(indent, ' ');
     else out += std::string(indent - width(first), ' ');
     column = indent;
@@ -209,11 +205,7 @@ std::string HelpText(const tdatasearch& data) {
         {TrC("help", "Replays:"), Shown(OwnFilePath("replays")) + "/" + where},
     };
     size_t column = 0;
-    auto width = [](const std::string& s) {
-        size_t n = 0;
-        for (size_t i = 0; i < s.size(); ++i) n += StartsCodePoint(s, i);
-        return n;
-    };
+    const auto width = CodePointCount;
     for (const auto& f : files) column = std::max(column, width(f.first) + 1);
     for (const auto& f : files) t += f.first + std::string(column - width(f.first), ' ') + f.second + "\n";
     if (data.dir.empty()) t += "\n" + NoDataMessage(data) + "\n";

@@ -8,7 +8,6 @@
 #include "content/roster.h"
 #include "content/screens.h"
 #include "platform/clock.h"
-#include "platform/cp1250.h"
 #include "sound/sound.h"
 #include "ui/text.h"
 #include "world/hooks.h"

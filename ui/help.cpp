@@ -5,7 +5,6 @@
 #include "content/modes.h"
 #include "content/screens.h"
 #include "gfx/colours.h"
-#include "platform/cp1250.h"
 #include "ui/text.h"
 
 // Page p's text and shadow colours: green on page 1 shading to orange on page 7.

@@ -3,7 +3,6 @@
 
 #include "content/lang.h"
 #include "phones/seated.h"
-#include "platform/cp1250.h"
 #include "platform/gamepad.h"
 
 std::string PadKeyName(int slot) {

@@ -35,7 +35,7 @@ tfigures SlotFigures(int slot) {
         const tchar& c = chars[i];
         if (c.player != slot) continue;
         if (c.active) return tfigures::Standing;
-        if (c.downTimer > 0 && (rule.comesBack || (rule.threeLives && PlayerDefs[slot].lives > 1))) rises = true;
+        if (c.downTimer > 0 && (rule.comesBack || (rule.threeLives && MatchSlots[slot].lives > 1))) rises = true;
     }
     return rises ? tfigures::Lying : tfigures::Out;
 }
@@ -90,9 +90,10 @@ void TogglePhones() {
 void HandlePhoneAsk(const tphoneask& ask) {
     if (!ValidSlot(ask.slot)) return;
     tplayerdef& p = PlayerDefs[ask.slot];
-    // The line-up is fixed once a match runs: a phone joining or leaving
-    // then only changes who holds the slot.
-    const bool lineUpOpen = Screen != ScrMatch;
+    // The line-up is fixed once a match runs and stays the finished match's
+    // on its results: a phone joining or leaving then only changes who holds
+    // the slot.
+    const bool lineUpOpen = Screen != ScrMatch && Screen != ScrResults;
     switch (ask.what) {
     case PhoneAsk::Join:
         PhoneSeats[ask.slot] = true;

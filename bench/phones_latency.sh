@@ -21,6 +21,7 @@ set -u
 build=${1:?usage: phones_latency.sh BUILD [SECONDS]}
 SECONDS_MEASURED=${2:-10}
 . "$(dirname "$0")/../tests/e2e/common.bash" "$build"
+export HLIDKA_PHONES_HOST=127.0.0.1
 
 # Processor time of the game (user + system) in ms, and its distinct frames
 # a second on the screen, over SECONDS_MEASURED.

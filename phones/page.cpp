@@ -28,6 +28,7 @@ constexpr struct {
     {"getUp", TrMarkC("phone", "You will get up in a moment")},
     {"matchOn", TrMarkC("phone", "A match is being played right now. You will join after it ends.")},
     {"full", TrMarkC("phone", "All places are taken. Wait until one is free.")},
+    {"waitSetup", TrMarkC("phone", "You will join as soon as the game opens the player set-up.")},
     {"over", TrMarkC("phone", "The match is over - the results are on the screen.")},
     {"inSetup", TrMarkC("phone", "You are in the game as player {slot}. In the match the whole display will be your button.")},
     {"inMenu", TrMarkC("phone", "You are connected as player {slot}. The game is waiting in the menu.")},
@@ -179,7 +180,7 @@ function show(){
  $("naming").classList.toggle("hidden",!seated);
  $("picking").classList.toggle("hidden",!seated||s.screen!=="setup"||!s.free.length);
  if(!seated){
-  $("say").textContent=s.screen==="match"?t("matchOn"):t("full");
+  $("say").textContent=s.screen==="match"?t("matchOn"):s.screen==="setup"?t("full"):t("waitSetup");
   return;
  }
  $("say").textContent=s.screen==="results"?t("over"):

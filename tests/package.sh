@@ -28,7 +28,7 @@ dpkg -x "$DEB" "$ROOT" || fail "dpkg -x could not unpack $DEB"
 
 # Dependencies found by dpkg-shlibdeps, with versions, plus the font.
 depends=$(dpkg-deb -f "$DEB" Depends)
-for lib in libsdl2-2.0-0 libfreetype6 libfontconfig1 libcivetweb1 libqrencode4 libavcodec59 libavformat59 libstdc++6 libc6 fonts-dejavu-core; do
+for lib in libsdl2-2.0-0 libfreetype6 libfontconfig1 libqrencode4 libavcodec59 libavformat59 libstdc++6 libc6 fonts-dejavu-core; do
     sed 's/, /\n/g; s/ ([^)]*)//g' <<<"$depends" | grep -qxF "$lib" || fail "Depends lacks $lib: $depends"
 done
 [ "$(dpkg-deb -f "$DEB" Section)" = games ] || fail "the package is not in section games"

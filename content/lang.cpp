@@ -30,7 +30,6 @@ struct tpluralparser {
         // "<" must not take the first half of "<=", nor "!" of "!=".
         if (token.size() == 1 && at + 1 < s.size() && s[at + 1] == '=' && (token == "<" || token == ">" || token == "!"))
             return false;
-        if (token.size() == 1 && at + 1 < s.size() && (token == "&" || token == "|")) return false;
         at += token.size();
         return true;
     }
@@ -228,10 +227,8 @@ bool ParseCatalogue(std::string_view text, tcatalogue& out, std::string* error) 
     if (text.size() > MaxCatalogueBytes) return fail("larger than a catalogue can be");
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     if (!ValidUtf8(text)) {
-        lineNo = 1 + int(std::count(text.begin(), text.end(), '\n'));
-        // Find the first line that is not UTF-8, for the message.
+        // The message names the first line that is not UTF-8.
         size_t at = 0;
-        lineNo = 0;
         while (at <= text.size()) {
             ++lineNo;
             size_t end = text.find('\n', at);

@@ -111,6 +111,8 @@ std::vector<tplace> Places() {
     add("versus: place", [] {
         return Fill(Tr("Place {place}:    {names}   ({score})"), {{"place", "10"}, {"names", "Eva"}, {"score", "100"}});
     }, 18, versus, 1);
+    // The button of the message box the game draws itself: 110 pixels.
+    add("message box button", [] { return TrC("key", "Enter"); }, 12, 100, 1);
     add("banner: victory", [] { return Tr("Victory!"); }, 24, 800, 1);
     add("banner: defeat", [] { return Tr("Defeat!"); }, 24, 800, 1);
     return p;

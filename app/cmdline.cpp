@@ -90,7 +90,7 @@ std::string ChooseOwnFilesFolder(const tdatasearch& data, const std::string& use
 
 bool ChooseLanguage(const tdatasearch& data, const std::string& given, std::string* error, std::string* refused) {
     std::vector<std::string> problems;
-    LoadCatalogues(data.dir.empty() ? std::string() : data.dir + "/po", &problems);
+    LoadCatalogues(data.dir.empty() ? std::string() : (std::filesystem::path(data.dir) / "po").string(), &problems);
     for (const std::string& p : problems) std::fprintf(stderr, "hlidka: %s; that language is shown in Czech\n", p.c_str());
     const std::string wanted = given.empty() ? LanguageFromEnvironment([](const char* n) -> const char* { return std::getenv(n); }) : given;
     if (refused) {

@@ -24,6 +24,8 @@ press() { key "$@"; sleep 0.4; }
 XVFB_SCREEN=${XVFB_SCREEN:-800x600x24}
 start_xvfb
 for lang in "${languages[@]}"; do
+    # Each language starts from its own default names.
+    rm -f "$WORK/players.cfg" "$WORK/hsc.tab"
     start_game --window --language "$lang"
     xdotool windowmove "$WID" 0 0 2>/dev/null || true
     wait_for_title; keep title

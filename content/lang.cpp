@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -127,11 +128,18 @@ int64_t Evaluate(const std::vector<tnode>& nodes, int i, int64_t n) {
         case 'g': return A() >= B();
         case '<': return A() < B();
         case '>': return A() > B();
-        case '+': return A() + B();
-        case '-': return A() - B();
-        case '*': return A() * B();
-        case '/': { int64_t b = B(); return b ? A() / b : 0; }
-        case '%': { int64_t b = B(); return b ? A() % b : 0; }
+        // A damaged rule may overflow: it wraps, as C's unsigned numbers do.
+        case '+': return int64_t(uint64_t(A()) + uint64_t(B()));
+        case '-': return int64_t(uint64_t(A()) - uint64_t(B()));
+        case '*': return int64_t(uint64_t(A()) * uint64_t(B()));
+        case '/': {
+            const int64_t a = A(), b = B();
+            return b == 0 || (b == -1 && a == INT64_MIN) ? 0 : a / b;
+        }
+        case '%': {
+            const int64_t a = A(), b = B();
+            return b == 0 || (b == -1 && a == INT64_MIN) ? 0 : a % b;
+        }
     }
     return 0;
 }

@@ -26,7 +26,13 @@ start_xvfb
 for lang in "${languages[@]}"; do
     # Each language starts from its own default names.
     rm -f "$WORK/players.cfg" "$WORK/hsc.tab"
-    start_game --window --language "$lang"
+    # Czech is what the game speaks when nothing names another language, so
+    # its captures can be held against a build from before the languages.
+    if [ "$lang" = cs ]; then
+        LANG=C LC_ALL= LC_MESSAGES= LANGUAGE= start_game --window
+    else
+        start_game --window --language "$lang"
+    fi
     xdotool windowmove "$WID" 0 0 2>/dev/null || true
     wait_for_title; keep title
     press space; keep main

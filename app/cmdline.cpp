@@ -10,6 +10,7 @@
 #include "app/export.h"
 #include "app/phones.h"
 #include "app/startup.h"
+#include "content/settings.h"
 #include "content/lang.h"
 #include "platform/cp1250.h"
 #include "platform/window.h"
@@ -80,6 +81,13 @@ bool ParseCommandLine(int argc, const char* const* argv, tcommandline& out, std:
     if (!out.replay.empty() && !out.exportReplay.empty())
         return fail("give either '--replay' or '--export'");
     return true;
+}
+
+void OverrideSettings(const tcommandline& options) {
+    SettingOverrides = tsettingoverrides{};
+    if (options.window) SettingOverrides.fullScreen = false;
+    if (options.frameRate > 0) SettingOverrides.frameRate = options.frameRate;
+    if (!options.language.empty()) SettingOverrides.language = options.language;
 }
 
 std::string ChooseOwnFilesFolder(const tdatasearch& data, const std::string& userDataFolder) {
@@ -198,11 +206,14 @@ std::string HelpText(const tdatasearch& data) {
     t += "\n";
     // The labels line up whatever their length in the language.
     const std::string where = OwnFilesFolder().empty() ? "  " + TrC("help", "(the folder the game is started from)") : "";
+    const std::string settings = SettingsFilePath();
     const std::pair<std::string, std::string> files[] = {
         {TrC("help", "Data files:"), data.dir.empty() ? TrC("help", "not found (see below)") : Shown(data.dir)},
         {TrC("help", "Player names:"), Shown(OwnFilePath("players.cfg")) + where},
         {TrC("help", "High scores:"), Shown(OwnFilePath("hsc.tab")) + where},
         {TrC("help", "Replays:"), Shown(OwnFilePath("replays")) + "/" + where},
+        {TrC("help", "Settings:"), (settings.empty() ? TrC("help", "none (no home folder)") : Shown(settings)) + "  " +
+                                       TrC("help", "(--window and --frame-rate override it for one run)")},
     };
     size_t column = 0;
     const auto width = CodePointCount;
@@ -237,6 +248,16 @@ int RunFromCommandLine(int argc, const char* const* argv, const char* version, c
         std::fprintf(stderr, "hlidka: %s\nTry 'hlidka --help' for the options.\n", error.c_str());
         return 2;
     }
+    // The language chosen in the settings, unless the command line names one.
+    LoadSettings(SettingsFilePath());
+    if (options.language.empty() && !Settings.language.empty()) {
+        const std::string fromEnvironment = CurrentLanguage();
+        if (!SetLanguage(Settings.language)) {
+            std::fprintf(stderr, "hlidka: %s: there are no texts in the language '%s'\n", SettingsFilePath().c_str(),
+                         Settings.language.c_str());
+            SetLanguage(fromEnvironment);
+        }
+    }
     LanguageRefused = refused;
     if (options.help) {
         std::fputs(HelpText(data).c_str(), stdout);
@@ -258,8 +279,7 @@ int RunFromCommandLine(int argc, const char* const* argv, const char* version, c
         if (options.frameRate > 0) exportOptions.frameRate = options.frameRate;
         return RunExport(options.exportReplay, options.exportClip, exportOptions);
     }
-    SetStartWindowed(options.window);
+    OverrideSettings(options);
     PhonesAtStart = options.phones;
-    SetFrameRateCap(options.frameRate);
     return RunGame(options.replay);
 }

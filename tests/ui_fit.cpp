@@ -111,6 +111,38 @@ std::vector<tplace> Places() {
     add("versus: place", [] {
         return Fill(Tr("Place {place}:    {names}   ({score})"), {{"place", "10"}, {"names", "Eva"}, {"score", "100"}});
     }, 18, versus, 1);
+    // The settings screen: labels and values in their columns.
+    for (const char* id : {"Effects' volume", "Screen", "Pictures a second", "Names over the figures",
+                           "Numbers over the figures", "Colours for colour-blind players", "Pause when a phone drops",
+                           "Address for the phones", "Port for the phones", "Language"})
+        add(std::string("setting: ") + id, [id] { return TrC("setting", id); }, 14, 360, 1);
+    for (const char* id : {"silence", "full screen", "window", "as the display", "the first three seconds", "always",
+                           "never", "found by the game", "any free one", "yes", "no", "as the system"})
+        add(std::string("setting value: ") + id, [id] { return TrC("setting", id); }, 14, 320, 1);
+    add("settings heading", [] { return TrC("screen", "Settings"); }, 24, 700, 1);
+    hint("ARROWS up and down choose      ARROWS left and right or ENTER change      ESC previous menu");
+    // The pause and the quit question.
+    add("paused", [] { return Tr("PAUSED"); }, 36, 400, 1);
+    add("pause: go on", [] { return Tr("P, PAUSE or ENTER - go on"); }, 12, 400, 1);
+    add("pause: end", [] { return Tr("ESC - end the match"); }, 12, 400, 1);
+    add("pause: phone", [] { return Fill(Tr("Waiting for the phone of player {slots}"), {{"slots", "10"}}); }, 11, 400, 1);
+    add("quit question", [] { return Tr("Really quit?"); }, 18, 360, 1);
+    add("quit keys", [] { return Tr("ESC - quit the game      anything else - stay"); }, 10, 360, 1);
+    // The set-up's key mode.
+    add("key mode: press", [] {
+        return Fill(Tr("Player {slot}: press the key, mouse button or pad button you want to play with."), {{"slot", "10"}});
+    }, 12, 700, 2);
+    add("key mode: kept", [] {
+        return Tr("The game keeps this key for itself: Esc, F11, Enter, the left and right arrows, Backspace, J, K, P, T and Pause");
+    }, 10, 700, 2);
+    add("key mode: taken", [] {
+        return Fill(Tr("Player {slot} ({name}) has this key already"), {{"slot", "10"}, {"name", "Bartoloměj Kříž"}});
+    }, 10, 700, 1);
+    hint("Key and ENTER - take it      ARROWS - another player      BACKSPACE - own key      ESC - back");
+    add("keypad line", [] { return TrC("keypad key", "Keypad"); }, 8, 72, 1);
+    add("pad button", [] { return Fill(TrC("pad", "Button {name}"), {{"name", "10"}}); }, 8, 72, 1);
+    for (const char* id : {"Up", "Left", "Right"})
+        add(std::string("arrow: ") + id, [id] { return TrC("key", id); }, 8, 72, 1);
     // The button of the message box the game draws itself: 110 pixels.
     add("message box button", [] { return TrC("key", "Enter"); }, 12, 100, 1);
     add("banner: victory", [] { return Tr("Victory!"); }, 24, 800, 1);

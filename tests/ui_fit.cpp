@@ -143,6 +143,14 @@ std::vector<tplace> Places() {
     add("pad button", [] { return Fill(TrC("pad", "Button {name}"), {{"name", "10"}}); }, 8, 72, 1);
     for (const char* id : {"Up", "Left", "Right"})
         add(std::string("arrow: ") + id, [id] { return TrC("key", id); }, 8, 72, 1);
+    // The help's page of controls: its labels in their column.
+    for (const char* id : {"Players 1 to 10", "Game pad", "Phones", "Player set-up", "Pistol", "After a match", "Replay",
+                           "In a match", "Window"})
+        add(std::string("controls: ") + id, [id] { return TrC("controls", id); }, 11, 170, 1);
+    add("set-up: the phones' explanation", [] {
+        return Tr("Phones: point the phone's camera at the code on the right and open the link. The phone must be on the "
+                  "same Wi-Fi as this computer.");
+    }, 10, 450, 3);
     // The button of the message box the game draws itself: 110 pixels.
     add("message box button", [] { return TrC("key", "Enter"); }, 12, 100, 1);
     add("banner: victory", [] { return Tr("Victory!"); }, 24, 800, 1);

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Captures of the game's screens in every language it has, for a person to
 # look at: title, menus, a mode's description, name box, room choice, a
-# match with its status lines, results, the player set-up and every help
-# page. Runs the real game under its own Xvfb, as the end-to-end tests do.
+# match with its status lines, the pause, results, the player set-up and
+# every help page. Runs the real game under its own Xvfb, as the end-to-end tests do.
 #   scripts/screens.sh BUILD_DIR OUT_DIR [LANGUAGE...]
 # Writes OUT_DIR/<language>-<screen>.png, cropped to the game's picture.
 out=$(mkdir -p "${2:?usage: $0 BUILD_DIR OUT_DIR [LANGUAGE...]}" && cd "$2" && pwd)
@@ -38,15 +38,17 @@ for lang in "${languages[@]}"; do
     press space; keep main
     press Down; press Down; press Down; press Return
     for p in 1 2 3 4 5 6 7; do keep "help$p"; press space; done
-    sleep 1
-    press Up; press Up; press Up
+    sleep 1.6
+    # The selection stops at the first item: more presses than needed.
+    for i in 1 2 3 4 5 6; do press Up; done
     press Return; sleep 1.4; keep training
     press Return; keep intro1
     press space; keep namebox
     typeword "Eva"; press Return; sleep 0.5; keep rooms
     press Return; sleep 2.5; keep match
+    press Escape; keep pause                  # Esc holds the match first
     press Escape; sleep 3; keep results
-    press space; sleep 1.6
+    press Escape; sleep 1.6                   # the results stand until Esc
     press Escape; sleep 1.6                   # back in the main menu
     press Down; press Return; sleep 1.6; keep together
     press Escape; sleep 1.6

@@ -73,9 +73,15 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from dpkg-shlibdeps; the face the texts are drawn in is
-# looked up by name at run time, so it is named here.
+# looked up by name at run time, so it is named here, and so are FFmpeg's
+# libraries, which the game opens only when it makes a clip.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(hlidka_ffmpeg_depends "")
+foreach(lib avcodec avformat avutil)
+  string(REGEX MATCH "^[0-9]+" major "${FFMPEG_lib${lib}_VERSION}")
+  string(APPEND hlidka_ffmpeg_depends ", lib${lib}${major}")
+endforeach()
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core${hlidka_ffmpeg_depends}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

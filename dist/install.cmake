@@ -24,9 +24,17 @@ add_custom_command(
   DEPENDS ${CMAKE_SOURCE_DIR}/CHANGELOG
   COMMENT "Packing the changelog")
 configure_file(${CMAKE_SOURCE_DIR}/dist/hlidka.6.in ${DIST_OUT}/hlidka.6 @ONLY)
+# The manual page in Czech too, where man finds it for a Czech locale.
+configure_file(${CMAKE_SOURCE_DIR}/dist/hlidka.cs.6.in ${DIST_OUT}/cs/hlidka.6 @ONLY)
+add_custom_command(
+  OUTPUT ${DIST_OUT}/cs/hlidka.6.gz
+  COMMAND gzip -9nkf ${DIST_OUT}/cs/hlidka.6
+  DEPENDS ${DIST_OUT}/cs/hlidka.6
+  COMMENT "Packing the Czech manual page")
 configure_file(${CMAKE_SOURCE_DIR}/dist/${HLIDKA_APP_ID}.metainfo.xml.in
                ${DIST_OUT}/${HLIDKA_APP_ID}.metainfo.xml @ONLY)
-add_custom_target(distfiles ALL DEPENDS ${DIST_OUT}/.icons-stamp ${DIST_OUT}/hlidka.6.gz ${DIST_OUT}/changelog.gz)
+add_custom_target(distfiles ALL DEPENDS ${DIST_OUT}/.icons-stamp ${DIST_OUT}/hlidka.6.gz ${DIST_OUT}/cs/hlidka.6.gz
+                  ${DIST_OUT}/changelog.gz)
 # A target-level edge, not the stamp file: naming another target's output
 # here would let make run the data generator twice at once.
 add_dependencies(distfiles gamedata)
@@ -46,6 +54,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/dist/${HLIDKA_APP_ID}.desktop DESTINATION ${CM
 install(DIRECTORY ${DIST_OUT}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${DIST_OUT}/${HLIDKA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${DIST_OUT}/hlidka.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${DIST_OUT}/cs/hlidka.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/cs/man6)
 
 set(HLIDKA_MAINTAINER "Vrávoravá hlídka developers <hlidka@example.org>" CACHE STRING
     "Maintainer written into the package")
@@ -58,7 +67,7 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Every player controls a staggering drunk policeman with a single key that
 fires his rubber-bullet pistol; the recoil is the only way to move. Training,
 versus and co-operation modes in a gym and a pub, with a high-score table.
-All texts are in Czech.")
+It speaks Czech, English, Slovak, German, Polish, French and Spanish.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

@@ -211,7 +211,7 @@ std::string HelpText(const tdatasearch& data) {
         {"--export FILE MP4", TrC("help", "write a recorded match as a video clip (H.264 and AAC in MP4) and exit; with "
                                           "--scale N the picture is N times 800 x 600, with --threads N the encoder uses "
                                           "N cores (all)")},
-        {"--quality Q", TrC("help", "of the clip: share (the default) makes it small enough for a chat, at most 5 MB a "
+        {"--quality Q", TrC("help", "the clip's quality: share (the default) makes it small enough for a chat, at most 5 MB a "
                                     "minute; high as sharp as it gets, several times bigger")},
         {"--size MB", TrC("help", "keep the clip under MB megabytes")},
         {"--from S, --to S", TrC("help", "the clip shows the match from S seconds, or up to S seconds")},

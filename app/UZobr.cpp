@@ -345,6 +345,7 @@ void PlayerSetupInput(const tinput& in) {
 void MatchInput(const tinput& in) {
     if (MatchPaused()) {
         if (in.command == tcommand::Back) {
+            RestoreHeldPicture(BackBitmap);
             ForgetPause();
             WaitDroppingInput(AbortPauseMs);
             FlowCalls.abortMatch();

@@ -53,6 +53,11 @@ void ResumeMatch() {
     waitingFor = {};
 }
 
+void RestoreHeldPicture(TBitmap* picture) {
+    if (paused && held && picture && picture->Width() == held->Width() && picture->Height() == held->Height())
+        picture->Canvas().Draw(0, 0, *held);
+}
+
 void ForgetPause() {
     waitingFor = {};
     paused = false;

@@ -15,6 +15,10 @@ void PauseMatch(const TBitmap* shown);
 void ResumeMatch();
 // A new match starts unheld, its clock the real one.
 void ForgetPause();
+// Puts the picture the match was held on back into `picture`, without the
+// pause over it: a match ended from its pause leaves that picture under its
+// results, not the pause's panel.
+void RestoreHeldPicture(TBitmap* picture);
 // The keys that hold a match and let it go on: Pause, P (every laptop has
 // it, no player's key is P, and it already holds a match watched again) and
 // a pad's Start. Enter lets a held match go on as well.

@@ -196,3 +196,30 @@ TEST(Pause, APhoneDroppingOutHoldsTheMatchUntilItIsBack) {
     ResetFlowCalls();
 }
 }  // namespace
+
+namespace {
+// A match ended from its pause: the picture under the results is the one it
+// was held on, not the pause's dimmed panel drawn over it.
+TEST(Pause, EndingFromThePauseGivesBackThePictureItWasHeldOn) {
+    ForgetPause();
+    TBitmap shown(8, 4, pf16bit);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) reinterpret_cast<uint16_t*>(shown.ScanLine(y))[x] = uint16_t(y * 8 + x + 1);
+    TBitmap before(8, 4, pf16bit);
+    before.Canvas().Draw(0, 0, shown);
+    PauseMatch(&shown);
+    // The pause's panel goes over the picture on screen.
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) reinterpret_cast<uint16_t*>(shown.ScanLine(y))[x] = 0x1234;
+    RestoreHeldPicture(&shown);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(reinterpret_cast<uint16_t*>(shown.ScanLine(y))[x], reinterpret_cast<uint16_t*>(before.ScanLine(y))[x])
+                << x << "," << y;
+    // Once the pause is over there is nothing held to give back.
+    ForgetPause();
+    TBitmap other(8, 4, pf16bit);
+    RestoreHeldPicture(&other);
+    EXPECT_EQ(reinterpret_cast<uint16_t*>(other.ScanLine(0))[0], 0);
+}
+}  // namespace

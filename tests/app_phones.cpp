@@ -31,28 +31,29 @@ TEST(PhoneAsks, WhatEachScreenTakes) {
         tscreen screen;
         int mode;
         bool before;      // slot 3 switched on and held by a phone beforehand
-        tphoneask ask;
+        PhoneAsk ask;
+        std::string sent;  // the name the phone sends
         bool active, seated;
         std::string name;
         int side;
     } cases[] = {
-        {"join on the set-up", ScrPlayerSetup, 7, false, {PhoneAsk::Join, 3, {}}, true, true, W("Hráč 3"), 1},
-        {"join with a name", ScrPlayerSetup, 7, false, {PhoneAsk::Join, 3, pepa}, true, true, pepa, 1},
-        {"join in the menus", ScrMainMenu, 7, false, {PhoneAsk::Join, 3, {}}, true, true, W("Hráč 3"), 1},
-        {"join during a match", ScrMatch, 7, false, {PhoneAsk::Join, 3, pepa}, false, true, W("Hráč 3"), 1},
-        {"leave on the set-up", ScrPlayerSetup, 7, true, {PhoneAsk::Leave, 3, {}}, false, false, W("Hráč 3"), 1},
-        {"leave during a match", ScrMatch, 7, true, {PhoneAsk::Leave, 3, {}}, true, false, W("Hráč 3"), 1},
-        {"a name on the set-up", ScrPlayerSetup, 7, true, {PhoneAsk::Name, 3, pepa}, true, true, pepa, 1},
-        {"a name during a match", ScrMatch, 7, true, {PhoneAsk::Name, 3, pepa}, true, true, W("Hráč 3"), 1},
-        {"a side in a versus mode", ScrPlayerSetup, 7, true, {PhoneAsk::Side, 3, {}}, true, true, W("Hráč 3"), 2},
-        {"a side in co-operation", ScrPlayerSetup, 11, true, {PhoneAsk::Side, 3, {}}, true, true, W("Hráč 3"), 1},
-        {"a side during a match", ScrMatch, 7, true, {PhoneAsk::Side, 3, {}}, true, true, W("Hráč 3"), 1},
+        {"join on the set-up", ScrPlayerSetup, 7, false, PhoneAsk::Join, {}, true, true, W("Hráč 3"), 1},
+        {"join with a name", ScrPlayerSetup, 7, false, PhoneAsk::Join, pepa, true, true, pepa, 1},
+        {"join in the menus", ScrMainMenu, 7, false, PhoneAsk::Join, {}, true, true, W("Hráč 3"), 1},
+        {"join during a match", ScrMatch, 7, false, PhoneAsk::Join, pepa, false, true, W("Hráč 3"), 1},
+        {"leave on the set-up", ScrPlayerSetup, 7, true, PhoneAsk::Leave, {}, false, false, W("Hráč 3"), 1},
+        {"leave during a match", ScrMatch, 7, true, PhoneAsk::Leave, {}, true, false, W("Hráč 3"), 1},
+        {"a name on the set-up", ScrPlayerSetup, 7, true, PhoneAsk::Name, pepa, true, true, pepa, 1},
+        {"a name during a match", ScrMatch, 7, true, PhoneAsk::Name, pepa, true, true, W("Hráč 3"), 1},
+        {"a side in a versus mode", ScrPlayerSetup, 7, true, PhoneAsk::Side, {}, true, true, W("Hráč 3"), 2},
+        {"a side in co-operation", ScrPlayerSetup, 11, true, PhoneAsk::Side, {}, true, true, W("Hráč 3"), 1},
+        {"a side during a match", ScrMatch, 7, true, PhoneAsk::Side, {}, true, true, W("Hráč 3"), 1},
     };
     for (const tcase& c : cases) {
         SCOPED_TRACE(c.what);
         Fresh(c.screen, c.mode);
         PlayerDefs[3].active = PhoneSeats[3] = c.before;
-        HandlePhoneAsk(c.ask);
+        HandlePhoneAsk({c.ask, 3, c.sent});
         EXPECT_EQ(PlayerDefs[3].active, c.active);
         EXPECT_EQ(PhoneSeated(3), c.seated);
         EXPECT_EQ(PlayerDefs[3].name, c.name);

@@ -21,8 +21,8 @@ add_custom_command(
 # Debian keeps a native package's changelog, packed, as changelog.gz.
 add_custom_command(
   OUTPUT ${DIST_OUT}/changelog.gz
-  COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/CHANGELOG > ${DIST_OUT}/changelog.gz
-  DEPENDS ${CMAKE_SOURCE_DIR}/CHANGELOG
+  COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/debian/changelog > ${DIST_OUT}/changelog.gz
+  DEPENDS ${CMAKE_SOURCE_DIR}/debian/changelog
   COMMENT "Packing the changelog")
 configure_file(${CMAKE_SOURCE_DIR}/dist/hlidka.6.in ${DIST_OUT}/hlidka.6 @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/dist/${HLIDKA_APP_ID}.metainfo.xml.in

@@ -1,11 +1,17 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the end-to-end tests: an Xvfb of their own, a scratch working
 # folder for players.cfg and hsc.tab, the real game, keys and screenshots.
-# Sourced, not run; the build folder is $1 of the test.
+# Sourced, not run; the build folder is $1 of the test, or HLIDKA_GAME names
+# the program to test (an installed one).
 set -u
 
-BUILD=$(cd "${1:?usage: $0 <build folder>}" && pwd)
-GAME="$BUILD/game/hlidka"
+if [ -n "${HLIDKA_GAME:-}" ]; then
+    BUILD=""
+    GAME=$HLIDKA_GAME
+else
+    BUILD=$(cd "${1:?usage: $0 <build folder>}" && pwd)
+    GAME="$BUILD/game/hlidka"
+fi
 WORK=$(mktemp -d /tmp/hlidka-e2e.XXXXXX)
 XVFB_PID=""
 GAME_PID=""
@@ -27,7 +33,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-[ -x "$GAME" ] || fail "no game at $GAME"
+[ -n "${HLIDKA_GAME:-}" ] || [ -x "$GAME" ] || fail "no game at $GAME"
 
 # Xvfb picks a display number nobody uses itself and says which once it
 # takes connections: two tests started at the same moment can no longer pick
@@ -57,9 +63,11 @@ start_xvfb() {
 }
 
 # The game runs in the scratch folder so its own files land there; silent,
-# since the test machine has no sound card. Arguments go to the game.
+# since the test machine has no sound card; its phones' server, when opened,
+# listens on this machine's loopback only. Arguments go to the game.
 start_game() {
-    (cd "$WORK" && SDL_AUDIODRIVER=dummy exec "$GAME" "$@" >"$WORK/stdout.txt" 2>"$WORK/stderr.txt") &
+    (cd "$WORK" && SDL_AUDIODRIVER=dummy HLIDKA_PHONES_HOST=127.0.0.1 exec "$GAME" "$@" \
+        >"$WORK/stdout.txt" 2>"$WORK/stderr.txt") &
     GAME_PID=$!
     local i
     for i in $(seq 1 150); do

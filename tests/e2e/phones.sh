@@ -18,7 +18,8 @@ zbarimg -q --raw "$WORK/setup.png" >/dev/null 2>&1 && fail "a code shows before 
 key t
 wait_change setup phones "T should open the phones and show their code"
 url=$(zbarimg -q --raw "$WORK/phones.png" 2>/dev/null | head -n 1)
-[[ $url =~ ^HTTP://[0-9.]+:[0-9]+/[0-9A-Z]{24}$ ]] || fail "the code on the screen reads '$url', not the phones' address"
+[[ $url =~ ^HTTP://127\.0\.0\.1:[0-9]+/[0-9A-Z]{24}$ ]] ||
+    fail "the code on the screen reads '$url', not the phones' address on the loopback"
 
 WID=$WID WORK=$WORK /usr/bin/python3 "$(dirname "$0")/phones_play.py" "$url" || fail "the phones did not play as they should"
 

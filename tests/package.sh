@@ -38,7 +38,7 @@ for f in "$DEB" "$DATA_DEB" "$DBG_DEB"; do
     [ -f "$again" ] || fail "the second build made no $(basename "$f")"
     if ! cmp -s "$f" "$again"; then
         debdiff "$f" "$again" | head -n 40 >&2
-        fail "$(basename "$f") differs between two builds of the same source"
+        fail "$(basename "$f") differs between two builds of the same source (diffoscope shows where)"
     fi
 done
 

@@ -90,9 +90,10 @@ void TogglePhones() {
 void HandlePhoneAsk(const tphoneask& ask) {
     if (!ValidSlot(ask.slot)) return;
     tplayerdef& p = PlayerDefs[ask.slot];
-    // The line-up is fixed once a match runs: a phone joining or leaving
-    // then only changes who holds the slot.
-    const bool lineUpOpen = Screen != ScrMatch;
+    // The line-up is fixed once a match runs and stays the finished match's
+    // on its results: a phone joining or leaving then only changes who holds
+    // the slot.
+    const bool lineUpOpen = Screen != ScrMatch && Screen != ScrResults;
     switch (ask.what) {
     case PhoneAsk::Join:
         PhoneSeats[ask.slot] = true;

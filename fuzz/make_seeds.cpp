@@ -197,6 +197,24 @@ void PhoneFrames() {
     Put("phone_messages", "session.bin",
         frames({"k", "nJ\xC3\xA1ra \xC5\xBDlu\xC5\xA5ou\xC4\x8Dk\xC3\xBD", "s3", "p1734280000123.456", "p", "d", "k"}));
     Put("phone_messages", "query.bin", frames({"t=0123456789ABCDEFGHJKMNPQ&k=QPNMKJHGFEDCBA9876543210", "s10", "n+"}));
+    // The server's programs (fuzz/phone_server.cpp): two phones join on the
+    // set-up, one names itself and picks a slot, the match starts and both
+    // press; a stranger trickles, a phone stalls, and one comes back.
+    auto text = [](uint8_t link, const std::string& t) {
+        return std::string{char(link << 5 | 2), char(t.size()), char(2)} + t;
+    };
+    const std::string setup{char(8), char(1), char(0)}, match{char(8), char(2), char(0)};
+    const std::string open0{char(0)}, open1{char(1 << 5)}, ws0{char(1), char(0), char(0)},
+        ws1{char(1 << 5 | 1), char(0), char(3)}, drain{char(15)};
+    Put("phone_server", "session.bin",
+        setup + open0 + ws0 + open1 + ws1 + drain + text(0, "k") + text(0, "nPepa") + text(1, "s5") + match +
+            text(0, "p1734280000123.4") + text(1, "p") + std::string{char(9), char(1)} + drain +
+            std::string{char(7), char(40)} + std::string{char(6)} + std::string{char(2 << 5), char(2 << 5 | 1),
+                                                                                  char(8), char(0)});
+    Put("phone_server", "strangers.bin",
+        setup + open0 + ws0 + std::string{char(3 << 5), char(3 << 5 | 3), char(3), 'G', 'E', 'T'} +
+            std::string{char(4 << 5), char(4 << 5 | 1), char(2), char(1)} + std::string{char(7), char(80)} +
+            text(0, "k") + std::string{char(7), char(199)} + std::string{char(0 | 4), char(3)});
 }
 
 void Waves() {

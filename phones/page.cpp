@@ -96,7 +96,8 @@ function show(){
  $("naming").classList.toggle("hidden",!seated);
  $("picking").classList.toggle("hidden",!seated||s.screen!=="setup"||!s.free.length);
  if(!seated){
-  $("say").textContent=s.screen==="match"?"Právě se hraje zápas. Připojíš se po jeho konci.":"Všechna místa jsou obsazená. Počkej, až se některé uvolní.";
+  $("say").textContent=s.screen==="match"?"Právě se hraje zápas. Připojíš se po jeho konci.":
+   s.screen==="setup"?"Všechna místa jsou obsazená. Počkej, až se některé uvolní.":"Připojíš se, jakmile hra otevře nastavení hráčů.";
   return;
  }
  $("say").textContent=s.screen==="results"?"Zápas skončil – výsledky jsou na obrazovce.":

@@ -3,37 +3,15 @@
 // The phones as players' keys: a small web server the game opens on the
 // local network when the players ask for it. A phone that opens the address
 // gets the game's own page, takes a free player slot and becomes that slot's
-// key. The server runs on its own threads and never waits for the main loop:
+// key. The server runs on one thread of its own, which waits only for the
+// network and never blocks on it (phones/service.h decides everything), and
+// it never waits for the main loop:
 // what the phones ask arrives through PhoneQueue() (phones/queue.h); what the
 // game shows them goes the other way through PublishPhoneView, which never
 // waits for the network.
-#include <cstdint>
 #include <string>
 
-#include "phones/seats.h"
-
-// At most one connection per slot, and a few more that wait for a slot (or
-// for the match to end) or that are reconnecting before their old
-// connection is noticed gone.
-constexpr int MaxPhoneConnections = SlotCount + 4;
-// A phone tapping faster than this is not a thumb; the rest is dropped.
-constexpr int MaxPressesPerSecond = 20;
-// A page sends a keep-alive every few seconds at least; a connection silent
-// this long is gone.
-constexpr uint32_t PhoneIdleMs = 30000;
-
-enum class PhoneScreen : uint8_t { Menus, Setup, Match, Results };
-
-// What the game shows the phones, published by the main loop.
-struct tphoneview {
-    PhoneScreen screen = PhoneScreen::Menus;
-    bool sides = false;              // the players may change side (set-up of a mode with sides)
-    tslotuse use;                    // pads and slots switched on
-    OneBased<uint8_t, SlotCount> side{};
-    tslotflags down;                 // in a match: the slot's figure lies, and will get up
-    tslotflags out;                  // in a match: the slot's figures are out for good
-    OneBased<std::string, SlotCount> name;  // Windows-1250
-};
+#include "phones/service.h"
 
 // Starts the server with a new token on the local network's address and a
 // port the system picks. False with the reason in *error (English) when it

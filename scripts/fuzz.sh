@@ -94,6 +94,7 @@ readers() {
     wave) echo '12StartChannelESt10unique_ptr|ServiceChannel|RefillHalf' ;;
     replay) echo 'ParseReplay|ParseEvents|NameFits|UnZigZag|ReplayChecksum|treader' ;;
     phone_messages) echo 'ReadPhoneMessage|TouchTime|PhoneName|QueryValue' ;;
+    phone_server) echo 'tphoneservice|ReadRequestHead|ReadFrameHead|FramePayload|ListHas|SameWord' ;;
     *) echo 'LLVMFuzzerTestOneInput' ;;
   esac
 }

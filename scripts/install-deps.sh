@@ -7,7 +7,7 @@ fonts-dejavu-core libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils ima
 xfonts-base dpkg-dev debhelper devscripts file appstream desktop-file-utils man-db lintian clang libclang-rt-14-dev \
 libx11-dev libxext-dev libxtst6 \
 llvm time \
-libcivetweb-dev libqrencode-dev chromium python3-websocket zbar-tools \
+libqrencode-dev chromium python3-websocket zbar-tools \
 libavcodec-dev libavformat-dev libswscale-dev ffmpeg"
 missing=""
 for p in $PKGS; do

@@ -72,7 +72,7 @@ done
 # Dependencies found by dpkg-shlibdeps, with versions, plus the font and the
 # data of the very same version.
 depends=$(dpkg-deb -f "$DEB" Depends)
-for lib in libsdl2-2.0-0 libfreetype6 libfontconfig1 libcivetweb1 libqrencode4 libavcodec59 libavformat59 libstdc++6 libc6 fonts-dejavu-core; do
+for lib in libsdl2-2.0-0 libfreetype6 libfontconfig1 libqrencode4 libavcodec59 libavformat59 libstdc++6 libc6 fonts-dejavu-core; do
     sed 's/, /\n/g; s/ ([^)]*)//g' <<<"$depends" | grep -qxF "$lib" || fail "Depends lacks $lib: $depends"
 done
 sed 's/, /\n/g' <<<"$depends" | grep -qxF "hlidka-data (= $VERSION)" || fail "the game does not depend on its data of version $VERSION: $depends"

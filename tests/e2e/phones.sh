@@ -7,7 +7,6 @@
 # slot's figure; one phone closes its tab and comes back to its slot; a wrong
 # token is refused. players.cfg keeps the phones' names.
 . "$(dirname "$0")/common.bash"
-# The phones listen on loopback only, where the browser reaches them.
 
 command -v chromium >/dev/null || fail "no chromium (scripts/install-deps.sh installs it)"
 command -v zbarimg >/dev/null || fail "no zbarimg (scripts/install-deps.sh installs zbar-tools)"

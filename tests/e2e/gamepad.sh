@@ -40,10 +40,19 @@ pad_line_brightness() {
         printf "%dx%d+%d+%d", 70 * s, 11 * s, ox + x * s, oy + 498 * s }')
     convert "$WORK/setup.png" -crop "$geometry" +repage -format '%[fx:mean]' info:
 }
-for i in 1 2; do
-    b=$(pad_line_brightness $i)
-    awk -v b="$b" 'BEGIN { exit !(b > 0.02) }' || fail "slot $i does not name its pad (brightness $b)"
+# The set-up may still be fading in when it first differs from the
+# description; on a busy machine the lines come a moment later.
+for try in $(seq 1 20); do
+    named=1
+    for i in 1 2; do
+        b=$(pad_line_brightness $i)
+        awk -v b="$b" 'BEGIN { exit !(b > 0.02) }' || { named=0; break; }
+    done
+    [ "$named" = 1 ] && break
+    sleep 0.25
+    shot setup
 done
+[ "$named" = 1 ] || fail "slot $i does not name its pad (brightness $b)"
 for i in 3 10; do
     b=$(pad_line_brightness $i)
     awk -v b="$b" 'BEGIN { exit !(b < 0.001) }' || fail "slot $i names a pad nobody attached (brightness $b)"

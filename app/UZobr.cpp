@@ -21,6 +21,7 @@
 #include "sound/sound.h"
 #include "ui/UGrMenu.h"
 #include "ui/help.h"
+#include "ui/menupics.h"
 #include "ui/results.h"
 #include "ui/rooms.h"
 #include "ui/setup.h"
@@ -264,7 +265,7 @@ void FormCreate(bool withTitle) {
     TextCanvas = BackCanvas;
     ResetScreen();
     if (withTitle) {
-        const std::string file = DataPath("Menu/loading.bmp");
+        const std::string file = MenuPicturePath("loading.bmp");
         auto title = std::make_unique<TBitmap>();
         std::string error;
         if (!title->LoadFromFile(file, &error))

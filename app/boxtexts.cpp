@@ -3,11 +3,15 @@
 
 #include <filesystem>
 
+#include "content/lang.h"
+
 namespace {
-const char* const CannotStart = "Hru nelze spustit.\n\n";
+std::string CannotStart() { return Tr("The game cannot start.") + "\n\n"; }
 // Where the English line went, for a player who wants to report the fault.
-const char* const SeeTerminal =
-    "Přesný popis chyby (anglicky) hra vypíše do terminálu, spustíte-li ji z něj příkazem hlidka.";
+std::string SeeTerminal() {
+    return Tr("The game prints the exact description of the fault (in English) to the terminal, if you start it "
+              "from one with the command hlidka.");
+}
 
 std::string Tidy(const std::string& path) {
     std::error_code ec;
@@ -17,14 +21,14 @@ std::string Tidy(const std::string& path) {
 }  // namespace
 
 std::string DataFileBoxText(const std::string& file, bool present) {
-    std::string t = CannotStart;
+    std::string t = CannotStart();
     if (file.empty())
-        t += "Některý soubor s daty hry chybí nebo je poškozený.";
+        t += Tr("One of the game's data files is missing or damaged.");
     else if (present)
-        t += "Soubor s daty hry je poškozený:\n" + Tidy(file);
+        t += Fill(Tr("A data file of the game is damaged:\n{file}"), {{"file", Tidy(file)}});
     else
-        t += "Chybí soubor s daty hry:\n" + Tidy(file);
-    return t + "\n\nHru je nejspíš potřeba nainstalovat znovu.\n" + SeeTerminal;
+        t += Fill(Tr("A data file of the game is missing:\n{file}"), {{"file", Tidy(file)}});
+    return t + "\n\n" + Tr("The game probably needs to be installed again.") + "\n" + SeeTerminal();
 }
 
 std::string DataFileBoxText(const DataFileError& e) {
@@ -33,14 +37,15 @@ std::string DataFileBoxText(const DataFileError& e) {
 }
 
 std::string NoDataBoxText(const tdatasearch& data) {
-    std::string t = CannotStart;
-    t += "Data hry (složky Gmx, Graphics, Menu a Sounds) nebyla nalezena. Hra je hledala tady:\n";
+    std::string t = CannotStart();
+    t += Tr("The game's data (the folders Gmx, Graphics, Menu and Sounds) were not found. The game looked for them "
+            "here:") + "\n";
     for (const std::string& p : data.looked) t += "  " + Tidy(p) + "\n";
-    return t + "\nSložku s daty lze hře zadat volbou --data SLOŽKA.";
+    return t + "\n" + Tr("The folder with the data can be given to the game with the option --data FOLDER.");
 }
 
 std::string UnexpectedFailureBoxText() {
-    return std::string("Hra musela skončit.\n\nNastala neočekávaná chyba. Jména hráčů a nejlepší výsledky zůstaly tak, "
-                       "jak byly naposledy uloženy.\n\n") +
-           SeeTerminal;
+    return Tr("The game had to end.") + "\n\n" +
+           Tr("An unexpected fault occurred. The players' names and the best results stayed as they were last saved.") +
+           "\n\n" + SeeTerminal();
 }

@@ -9,6 +9,7 @@
 #include "app/export.h"
 #include "app/phones.h"
 #include "app/startup.h"
+#include "content/lang.h"
 #include "platform/window.h"
 
 bool ParseCommandLine(int argc, const char* const* argv, tcommandline& out, std::string* error) {
@@ -43,6 +44,12 @@ bool ParseCommandLine(int argc, const char* const* argv, tcommandline& out, std:
         } else if (arg.rfind("--data=", 0) == 0) {
             if (arg.size() == 7) return fail("option '--data' needs the folder that holds the game's data");
             out.dataDir = arg.substr(7);
+        } else if (arg == "--language" || arg.rfind("--language=", 0) == 0) {
+            std::string v;
+            if (arg.size() > 10) v = arg.substr(11);
+            else if (i + 1 < argc && argv[i + 1]) v = argv[++i];
+            if (v.empty()) return fail("option '--language' needs a language code, such as en or de");
+            out.language = v;
         } else if (arg == "--replay") {
             if (i + 1 >= argc || !argv[i + 1] || !argv[i + 1][0]) return fail("option '--replay' needs a replay file");
             out.replay = argv[++i];
@@ -79,6 +86,35 @@ std::string ChooseOwnFilesFolder(const tdatasearch& data, const std::string& use
     return data.besideProgram ? std::string() : userDataFolder;
 }
 
+bool ChooseLanguage(const tdatasearch& data, const std::string& given, std::string* error, std::string* refused) {
+    std::vector<std::string> problems;
+    LoadCatalogues(data.dir.empty() ? std::string() : data.dir + "/po", &problems);
+    for (const std::string& p : problems) std::fprintf(stderr, "hlidka: %s; that language is shown in Czech\n", p.c_str());
+    const std::string wanted = given.empty() ? LanguageFromEnvironment([](const char* n) -> const char* { return std::getenv(n); }) : given;
+    if (refused) {
+        // The box is for a language the player asked for, not for every
+        // damaged file: the one given, else the first the environment names.
+        refused->clear();
+        std::string asked = given;
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+            const char* v = std::getenv(name);
+            if (asked.empty() && v && *v) asked = v;
+        }
+        const std::string code = asked.substr(0, asked.find_first_of("_.@-:"));
+        for (const std::string& p : problems)
+            if (!code.empty() && std::filesystem::path(p.substr(0, p.find(": "))).stem().string() == code) *refused = code;
+    }
+    if (!SetLanguage(wanted)) {
+        if (!given.empty() && (!refused || refused->empty())) {
+            std::string known;
+            for (const std::string& code : LanguagesAvailable()) known += (known.empty() ? "" : ", ") + code;
+            if (error) *error = "there are no texts in the language '" + given + "' (there are: " + known + ")";
+            return false;
+        }
+    }
+    return true;
+}
+
 namespace {
 std::string Shown(const std::string& path) {
     std::error_code ec;
@@ -99,6 +135,10 @@ std::string HelpText(const tdatasearch& data) {
         "  --phones     let phones be the players' keys from the start: the player\n"
         "               set-up shows a code to scan (T there opens and closes them)\n"
         "  --data DIR   read the data files from DIR\n"
+        "  --language CODE\n"
+        "               speak the language CODE (cs, de, en, es, fr, pl, sk); by\n"
+        "               default the one LANGUAGE, LC_ALL, LC_MESSAGES or LANG names,\n"
+        "               and Czech when they name none of these\n"
         "  --frame-rate N\n"
         "               draw at most N pictures a second (default: one at every\n"
         "               refresh of the display, 60 a second when it does not say);\n"
@@ -154,6 +194,12 @@ int RunFromCommandLine(int argc, const char* const* argv, const char* version, c
         return 1;
     }
     SetDataDir(data.dir);
+    std::string refused;
+    if (!ChooseLanguage(data, options.language, &error, &refused)) {
+        std::fprintf(stderr, "hlidka: %s\nTry 'hlidka --help' for the options.\n", error.c_str());
+        return 2;
+    }
+    LanguageRefused = refused;
     if (!options.exportReplay.empty()) {
         texportoptions exportOptions;
         exportOptions.scale = options.scale;

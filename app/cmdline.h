@@ -14,6 +14,7 @@ struct tcommandline {
     bool phones = false;  // open the phones at start
     int frameRate = 0;    // --frame-rate N: at most N pictures a second; 0 the display's pace
     std::string dataDir;  // --data DIR; empty when not given
+    std::string language; // --language CODE; empty: the environment's
     std::string replay;   // --replay FILE: the game opens by playing it
     std::string exportReplay, exportClip;  // --export FILE MP4
     int32_t scale = 1;    // --scale N of the clip
@@ -28,6 +29,13 @@ bool ParseCommandLine(int argc, const char* const* argv, tcommandline& out, std:
 // own folder, else the player's data folder (the working folder again when
 // not even a home folder is known).
 std::string ChooseOwnFilesFolder(const tdatasearch& data, const std::string& userDataFolder);
+
+// Reads the catalogues of the data folder and chooses the language: the one
+// given (false, with a message for the player in *error, when there are no
+// texts in it), else the environment's. A catalogue the game refuses is
+// said on standard error; when it was the one asked for, *refused names it
+// for a box (the game then speaks Czech).
+bool ChooseLanguage(const tdatasearch& data, const std::string& given, std::string* error, std::string* refused);
 
 // The --help text; it names the folders actually in use.
 std::string HelpText(const tdatasearch& data);

@@ -4,12 +4,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <unistd.h>
 #include <vector>
 
 #include "Draw/UPic.h"
+#include "app/clipfile.h"
 #include "content/roster.h"
 #include "gfx/between.h"
 #include "gfx/scene.h"
@@ -150,8 +150,10 @@ bool ExportReplay(const treplay& r, const std::string& mp4, const texportoptions
     settings.scale = o.scale;
     settings.frameRate = o.frameRate;
     settings.threads = o.threads;
-    std::unique_ptr<TVideoFile> video = worker ? TVideoFile::Create(mp4, settings, error) : nullptr;
+    tclipfile clip;
+    std::unique_ptr<TVideoFile> video;
     if (!worker) error = "cannot start the offline mixer";
+    else if (OpenClipFile(mp4, o.replayFile, clip, error)) video = TVideoFile::Create(clip.fd, mp4, settings, error);
     ok = video != nullptr;
 
     if (ok) {
@@ -219,6 +221,8 @@ bool ExportReplay(const treplay& r, const std::string& mp4, const texportoptions
         e.Progress(true);
     }
     video.reset();
+    ok = ok && KeepClipFile(clip, error);
+    DropClipFile(clip);
     SoundSystem = std::move(gameSounds);
     MatchDecidedHook = decidedBefore;
     MatchEndedHook = endedBefore;
@@ -227,10 +231,6 @@ bool ExportReplay(const treplay& r, const std::string& mp4, const texportoptions
     BackCanvas = oldCanvas;
     TextCanvas = oldCanvas;
     UseRealClock();
-    if (!ok) {
-        std::error_code ec;
-        std::filesystem::remove(mp4, ec);
-    }
     return ok;
 }
 
@@ -249,7 +249,9 @@ int RunExport(const std::string& replayPath, const std::string& mp4, const texpo
     }
     InitRoster();
     std::string error;
-    if (!ExportReplay(r, mp4, options, error)) {
+    texportoptions o = options;
+    o.replayFile = replayPath;
+    if (!ExportReplay(r, mp4, o, error)) {
         std::fprintf(stderr, "hlidka: cannot export %s: %s\n", replayPath.c_str(), error.c_str());
         return 1;
     }

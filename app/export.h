@@ -16,10 +16,12 @@ struct texportoptions {
     int32_t frameRate = 60;
     int32_t threads = 0;     // encoder threads; 0: every core
     bool progress = true;    // a line on standard error that counts up
+    std::string replayFile;  // the replay's file, when it came from one: never written over
 };
 
-// Writes the match of `r` into `mp4`. False with the reason in `error`; a
-// file left half written is removed. Needs the game's data (LoadSprites).
+// Writes the match of `r` into `mp4` (app/clipfile.h says which names are
+// taken and how). False with the reason in `error`, with nothing changed on
+// the disk. Needs the game's data (LoadSprites).
 bool ExportReplay(const treplay& r, const std::string& mp4, const texportoptions& options, std::string& error);
 
 // `hlidka --export FILE MP4`: reads the replay, exports it, says how it went.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <mutex>
@@ -19,22 +20,52 @@ namespace fs = std::filesystem;
 namespace {
 constexpr const char* ReplayExtension = ".vhr";
 
-// A game text as a part of a file name: plain letters and digits, Czech
-// letters without their marks, everything else a single dash.
-std::string Slug(const std::string& cp1250) {
-    static const std::string marked = W("áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ");
-    static const std::string plain = "acdeeinorstuuyzacdeeinorstuuyz";
+// A game text (UTF-8) as a part of a file name: plain letters and digits,
+// the letters of the game's languages without their marks, everything else
+// a single dash.
+std::string Slug(const std::string& utf8) {
+    static const std::u32string marked =
+        U"áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽäöüÄÖÜßłŁąęćńśźżĄĘĆŃŚŹŻàâçèêëîïôùûÿñÀÂÇÈÊËÎÏÔÙÛÑľĺŕĽĹŔ";
+    static const std::string plain =
+        "acdeeinorstuuyzacdeeinorstuuyzaouaousllaecnszzaecnszzaaceeeiiouuynaaceeeiiouunllrllr";
     std::string out;
-    for (char c : cp1250) {
+    for (size_t i = 0; i < utf8.size();) {
+        const char32_t c = NextCodePoint(utf8, i);
         const size_t at = marked.find(c);
-        char p = at != std::string::npos ? plain[at] : char(std::tolower(uint8_t(c)));
-        if (uint8_t(c) >= 0x80 && at == std::string::npos) p = '-';
+        char p = at != std::u32string::npos ? plain[at] : c < 0x80 ? char(std::tolower(int(c))) : '-';
         if (!std::isalnum(uint8_t(p))) p = '-';
         if (p == '-' && (out.empty() || out.back() == '-')) continue;
         out += p;
     }
     while (!out.empty() && out.back() == '-') out.pop_back();
     return out;
+}
+
+// Whether a file name is one the game gave a replay: the date and time, the
+// mode and the room ("2026-12-15_21-04-33_kral-baru_hospoda.vhr", maybe with
+// "-2" for a second match of the same second). Only these are counted and
+// cleared away; a replay a player put there under a name of his own stays.
+bool OwnReplayName(const std::string& name) {
+    static const char shape[] = "dddd-dd-dd_dd-dd-dd_";
+    const size_t head = sizeof shape - 1, ext = std::strlen(ReplayExtension);
+    if (name.size() <= head + ext || name.compare(name.size() - ext, ext, ReplayExtension) != 0) return false;
+    for (size_t i = 0; i < head; ++i)
+        if (shape[i] == 'd' ? !std::isdigit(uint8_t(name[i])) : name[i] != shape[i]) return false;
+    int parts = 1;
+    bool empty = true;
+    for (size_t i = head; i < name.size() - ext; ++i) {
+        const char c = name[i];
+        if (c == '_') {
+            if (empty) return false;
+            ++parts;
+            empty = true;
+        } else if ((c >= 'a' && c <= 'z') || std::isdigit(uint8_t(c)) || c == '-') {
+            empty = false;
+        } else {
+            return false;
+        }
+    }
+    return parts == 2 && !empty;
 }
 
 std::mutex writing;
@@ -71,7 +102,11 @@ bool KeepReplay(const treplay& r, const std::string& folder) {
         return false;
     }
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    if (!fs::create_directories(folder, ec) && ec) {
+        std::fprintf(stderr, "hlidka: the match's replay is not kept: cannot make the folder %s: %s\n", folder.c_str(),
+                     ec.message().c_str());
+        return false;
+    }
     const std::string name = ReplayFileName(r);
     std::string path = folder + name;
     // Two matches ended within one second keep both.
@@ -85,7 +120,8 @@ bool KeepReplay(const treplay& r, const std::string& folder) {
     // The names begin with the date and time, so they sort oldest first.
     std::vector<std::string> kept;
     for (const auto& e : fs::directory_iterator(folder, ec))
-        if (e.is_regular_file(ec) && e.path().extension() == ReplayExtension) kept.push_back(e.path().string());
+        if (fs::is_regular_file(e.symlink_status(ec)) && OwnReplayName(e.path().filename().string()))
+            kept.push_back(e.path().string());
     std::sort(kept.begin(), kept.end());
     for (size_t i = 0; i + KeptReplays < kept.size(); ++i) fs::remove(kept[i], ec);
     return true;

@@ -2,7 +2,8 @@
 #pragma once
 // The replays the game keeps: every match played is written into the
 // `replays` folder beside hsc.tab, named by its date, time, mode and room,
-// and only the last 30 stay. Writing happens beside the game on a thread of
+// and only the last 30 of those stay (files of other names are the
+// player's, and left alone). Writing happens beside the game on a thread of
 // its own, so a slow or full disk never holds a match up; a replay that
 // cannot be written is one line on standard error.
 #include <string>

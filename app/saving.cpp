@@ -7,6 +7,7 @@
 #include <mutex>
 #include <utility>
 
+#include "content/lang.h"
 #include "content/roster.h"
 #include "platform/cp1250.h"
 #include "platform/errorbox.h"
@@ -18,22 +19,22 @@ namespace {
 // system's error; the precise English line goes to the terminal.
 struct tsavetext {
     tFileTrouble trouble;
-    const char* text;
+    ttextid text;
 };
-constexpr const char* NotSavedTexts[] = {
-    "Nejlepší výsledky se nepodařilo uložit.",  // townfile::scores
-    "Jména hráčů se nepodařilo uložit.",        // townfile::players
+constexpr ttextid NotSavedTexts[] = {
+    TrMark("The best results could not be saved."),    // townfile::scores
+    TrMark("The players' names could not be saved."),  // townfile::players
 };
 constexpr tsavetext SaveTroubleTexts[] = {
-    {tFileTrouble::diskFull, "Na disku už není místo."},
-    {tFileTrouble::readOnly, "Disk je jen pro čtení."},
-    {tFileTrouble::noPermission, "Hra nemá právo do složky zapisovat."},
-    {tFileTrouble::notAFolder, "V cestě ke složce stojí soubor, ne složka."},
-    {tFileTrouble::notARegularFile, "Na místě souboru stojí něco jiného než soubor."},
-    {tFileTrouble::notKeptAside, "Poškozený soubor nešlo odložit stranou, a tak zůstal, jak byl."},
-    {tFileTrouble::other, "Zápis na disk se nezdařil."},
+    {tFileTrouble::diskFull, TrMark("There is no space left on the disk.")},
+    {tFileTrouble::readOnly, TrMark("The disk is read-only.")},
+    {tFileTrouble::noPermission, TrMark("The game has no right to write into the folder.")},
+    {tFileTrouble::notAFolder, TrMark("A file stands in the way to the folder, not a folder.")},
+    {tFileTrouble::notARegularFile, TrMark("Something other than a file stands in the file's place.")},
+    {tFileTrouble::notKeptAside, TrMark("The damaged file could not be put aside, so it stayed as it was.")},
+    {tFileTrouble::other, TrMark("Writing to the disk failed.")},
 };
-constexpr const char* GameGoesOnText = "Hra pokračuje; uložit to zkusí znovu příště a při ukončení.";
+constexpr ttextid GameGoesOnText = TrMark("The game goes on; it will try to save again next time and when it ends.");
 
 struct tfilestate {
     bool failed = false;
@@ -93,15 +94,15 @@ void QueueRoster(const std::string& text) {
 }  // namespace
 
 std::string SaveTroubleText(townfile file, tFileTrouble trouble, const std::string& path) {
-    const char* cause = SaveTroubleTexts[std::size(SaveTroubleTexts) - 1].text;
+    ttextid cause = SaveTroubleTexts[std::size(SaveTroubleTexts) - 1].text;
     for (const tsavetext& t : SaveTroubleTexts)
         if (t.trouble == trouble) cause = t.text;
     // The whole path: "players.cfg" alone does not say where to look.
     std::error_code ec;
     std::string where = std::filesystem::absolute(path, ec).lexically_normal().string();
     if (ec) where = path;
-    return W(NotSavedTexts[file == townfile::scores ? 0 : 1]) + "\n\n" + W(cause) + "\n" + W(where) + "\n\n" +
-           W(GameGoesOnText);
+    return Tr(NotSavedTexts[file == townfile::scores ? 0 : 1]) + "\n\n" + Tr(cause) + "\n" + where + "\n\n" +
+           Tr(GameGoesOnText);
 }
 
 void SaveScoresSoon() { QueueScores(); }

@@ -21,7 +21,7 @@ bool SaveOwnFilesNow();
 // Between screens, on the main thread: the box for each failed save not
 // told yet. A file is told again only after it has been saved meanwhile.
 void ShowSaveTroubles();
-// The box's text (Windows-1250) for a file that could not be saved.
+// The box's text for a file that could not be saved, in the player's language.
 std::string SaveTroubleText(townfile file, tFileTrouble trouble, const std::string& path);
 // Tests: forget the failures seen and the line-up last handed over.
 void ResetSaveState();

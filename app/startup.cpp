@@ -13,6 +13,7 @@
 #include "app/replays.h"
 #include "app/saving.h"
 #include "app/watch.h"
+#include "content/lang.h"
 #include "content/controls.h"
 #include "content/roster.h"
 #include "gfx/scene.h"
@@ -44,7 +45,7 @@ void InstallMessagePainter() {
     // For an error box when the system's cannot show: drawn over the game's
     // own picture (black before there is one), with its own text drawing.
     SetMessagePainter([](const std::string& title, const std::string& text) {
-        return MessageBoxFrame(BackBitmap, W(title), W(text));
+        return MessageBoxFrame(BackBitmap, title, text);
     });
 }
 
@@ -74,7 +75,7 @@ int RunGame(const std::string& replayFile) {
             if (LoadReplay(replayFile, watched, why) != treplayread::ok) {
                 CloseGameWindow();
                 StopSoundSystem();
-                return Failed(why, "Záznam nelze přehrát.\n\n" + why);
+                return Failed(why, Tr("The replay cannot be played.") + "\n\n" + why);
             }
         }
 
@@ -86,6 +87,9 @@ int RunGame(const std::string& replayFile) {
             code = 1;
         } else {
             FormCreate();
+            if (!LanguageRefused.empty())
+                ShowError(Fill(Tr("The texts of the language {language} are damaged, so the game speaks Czech."),
+                               {{"language", LanguageRefused}}));
             if (PhonesAtStart) StartPhones();
             if (!replayFile.empty()) BeginWatching(watched);
             EventHandlers handlers;

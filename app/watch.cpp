@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "content/lang.h"
 #include "app/UZobr.h"
 #include "content/roster.h"
 #include "content/screens.h"
@@ -103,9 +104,9 @@ void WatchTimer() {
     }
     FlowCalls.drawScene();
     FlowCalls.drawStatus();
-    DrawHintLine(*BackCanvas, paused ? W("ZÁZNAM – pauza      P pokračovat      F 4× rychleji      ESC zpět")
-                             : fast ? W("ZÁZNAM 4×      F normální rychlost      P pauza      ESC zpět")
-                                    : W("ZÁZNAM      F 4× rychleji      P pauza      ESC zpět"));
+    DrawHintLine(*BackCanvas, paused ? Tr("REPLAY - paused      P go on      F 4x faster      ESC back")
+                             : fast ? Tr("REPLAY 4x      F normal speed      P pause      ESC back")
+                                    : Tr("REPLAY      F 4x faster      P pause      ESC back"));
     FlowCalls.present();
 }
 

@@ -1,145 +1,118 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/modes.h"
 
-#include <initializer_list>
+// The ids are the English texts; po/ holds every language's, Czech the game's own.
+const ttexttable<ModeCount> ModeNames{{{
+    TrMark("Unsteady Steps"),
+    TrMark("Moving in a Crowd"),
+    TrMark("Keeping Order"),
+    TrMark("The Raid"),
+    TrMark("Fight for Your Life"),
+    TrMark("Law against Crime"),
+    TrMark("Everybody for Himself"),
+    TrMark("Work Duties"),
+    TrMark("King of the Bar"),
+    TrMark("Last Man Standing"),
+    TrMark("Keeping Order - Together"),
+    TrMark("The Raid - Together"),
+    TrMark("Fight for Your Life - Together"),
+}}};
 
-#include "platform/cp1250.h"
+const ttexttable<ModeCount> ModeTexts{{{
+    TrMarkC("mode 1",
+            "Learn to walk when your legs won't obey you. Aim where you do not want to go "
+            "and fire: the recoil carries you the opposite way.\n\nBottles appear in the room "
+            "one after another. Collect them all as fast as you can."),
+    TrMarkC("mode 2",
+            "You collect bottles again, but this time in a crowd of colleagues who could not "
+            "care less about any bottle.\n\nDo not shoot at them! Every policeman you hit "
+            "costs you 5 penalty seconds, and every one you knock down for good 20 "
+            "more.\n\nThe best time counts."),
+    TrMarkC("mode 3",
+            "A gang of drunks is running riot in the room. Restore order and knock every "
+            "last one of them down.\n\nThe time it takes you counts."),
+    TrMarkC("mode 4",
+            "A gang is celebrating here and you are to break it up: knock all its members "
+            "down. Careful, these ones shoot back!\n\nBottles you come across on the way heal "
+            "you.\n\nThe time counts."),
+    TrMarkC("mode 5",
+            "This time you play a crook who has burst into a police party. The policemen "
+            "call for reinforcements, and there will be more and more of them.\n\nKnock down "
+            "as many policemen as you can before they get you."),
+    TrMarkC("mode 6",
+            "Two teams: the police against the crooks. No points are counted; all that "
+            "matters is knocking down the other side.\n\nWhoever falls gets up again, but "
+            "after his third fall he is out of the game."),
+    TrMarkC("mode 7",
+            "Everybody for himself. Hitting an opponent scores one point, knocking him down "
+            "three. The one knocked down loses three points, but he is back in the game at "
+            "once.\n\nWhen the time runs out, whoever has the most points wins."),
+    // this mode was never finished, and no menu offers it
+    TrMarkC("mode 8",
+            "a description will go here..."),
+    TrMarkC("mode 9",
+            "The king of the bar holds the beer tap! For every second in which he, and "
+            "nobody else, stands behind the tap in the pub, a player scores a point.\n\nWhen "
+            "the time runs out, whoever has the most points wins."),
+    TrMarkC("mode 10",
+            "Everybody has just one life.\n\nThe last one left standing on his feet wins."),
+    TrMarkC("mode 11",
+            "Keeping Order for several players at once: a gang of drunks is running riot, "
+            "and together you knock every last one of them down.\n\nThe time counts."),
+    TrMarkC("mode 12",
+            "The Raid for several players at once: together you break up the celebrating "
+            "gang, who shoot back. Bottles heal you.\n\nThe time counts."),
+    TrMarkC("mode 13",
+            "Fight for Your Life for several players at once: you all play crooks who have "
+            "burst into a police party.\n\nKnock down as many policemen as you can before they "
+            "get you."),
+}}, true};
 
-namespace {
-// The texts are written here in UTF-8 and stored the way the screens and
-// files expect them: Windows-1250, CR line breaks.
-template <int N> OneBased<std::string, N> Table(std::initializer_list<const char*> utf8) {
-    OneBased<std::string, N> t;
-    int i = 1;
-    for (const char* s : utf8) t[i++] = W(s);
-    return t;
-}
-}
+const ttexttable<RoomAnswerCount> RoomNames{{{
+    TrMark("Gym"),
+    TrMark("Pub"),
+    TrMark("Give Me Everything"),
+}}};
 
-const OneBased<std::string, ModeCount> ModeNames = Table<ModeCount>({
-    "Nejisté kroky",
-    "Pohyb v chumlu",
-    "Pořádková služba",
-    "Zátah",
-    "Boj o život",
-    "Zákon proti zločinu",
-    "Proti všem",
-    "Pracovní úkony",
-    "Král baru",
-    "Poslední na nohou",
-    "Pořádková služba - spolupráce",
-    "Zátah - spolupráce",
-    "Boj o život - spolupráce",
-});
+const ttexttable<RoomAnswerCount> RoomTexts{{{
+    TrMark("A simple room for basic training. A few pieces of gym equipment and no other "
+           "obstacles."),
+    TrMark("An ordinary pub with a billiard table, hot meals and draught beer, and above "
+           "all with Kordalka."),
+    TrMark("The harder one: first the gym, then straight on to the pub, one after the other."),
+}}, true};
 
-const OneBased<std::string, ModeCount> ModeTexts = Table<ModeCount>({
-    // 1
-    "Naučte se chodit, když vás nohy neposlouchají. Zamiřte tam, kam jít "
-    "nechcete, a vystřelte: zpětný ráz vás odnese na opačnou stranu.\r\r"
-    "V místnosti se jedna po druhé objevují lahve. Posbírejte je všechny "
-    "co nejrychleji.",
-    // 2
-    "Zase sbíráte lahve, tentokrát ale v chumlu kolegů, kterým je nějaká "
-    "lahev úplně ukradená.\r\r"
-    "Nestřílejte do nich! Každý zasažený policista vás stojí 5 trestných "
-    "sekund a každý, koho složíte nadobro, dalších 20.\r\r"
-    "Počítá se nejlepší čas.",
-    // 3
-    "V místnosti řádí banda opilců. Udělejte pořádek a složte k zemi "
-    "všechny do jednoho.\r\r"
-    "Počítá se čas, za který to zvládnete.",
-    // 4
-    "Parta tu slaví a vy ji máte rozehnat: složte k zemi všechny její "
-    "členy. Pozor, tihle střílejí zpátky!\r\r"
-    "Lahve, na které cestou narazíte, vás vyléčí.\r\r"
-    "Počítá se čas.",
-    // 5
-    "Tentokrát hrajete za lumpa, který vtrhl na policejní večírek. "
-    "Policisté si volají posily a těch bude pořád víc.\r\r"
-    "Složte co nejvíc policistů, než dostanou oni vás.",
-    // 6
-    "Dva týmy: policie proti lumpům. Body se nepočítají, jde jen o to "
-    "složit druhou stranu.\r\r"
-    "Kdo padne, zase vstane, ale po třetím pádu už ze hry odchází.",
-    // 7
-    "Každý sám za sebe. Zásah soupeře je za jeden bod, jeho složení za "
-    "tři body. Sražený tři body ztrácí, ale hned je zpátky ve hře.\r\r"
-    "Když vyprší čas, vyhrává ten, kdo má nejvíc bodů.",
-    // 8: this mode was never finished, and no menu offers it
-    "tady bude popis...",
-    // 9
-    "Král baru drží pípu! Za každou sekundu, po kterou za pípou v hospodě "
-    "stojí on a nikdo jiný, dostane hráč bod.\r\r"
-    "Když vyprší čas, vyhrává ten, kdo má nejvíc bodů.",
-    // 10
-    "Každý má jen jeden život.\r\r"
-    "Vyhrává ten, kdo jako poslední zůstane stát na nohou.",
-    // 11
-    "Pořádková služba pro víc hráčů najednou: banda opilců řádí a vy "
-    "společně složíte k zemi všechny do jednoho.\r\r"
-    "Počítá se čas.",
-    // 12
-    "Zátah pro víc hráčů najednou: společně rozežeňte slavící partu, "
-    "která střílí zpátky. Lahve vás vyléčí.\r\r"
-    "Počítá se čas.",
-    // 13
-    "Boj o život pro víc hráčů najednou: všichni hrajete za lumpy, kteří "
-    "vtrhli na policejní večírek.\r\r"
-    "Složte co nejvíc policistů, než dostanou oni vás.",
-});
-
-const OneBased<std::string, RoomAnswerCount> RoomNames = Table<RoomAnswerCount>({
-    "Tělocvična",
-    "Hospoda",
-    "Dejte to sem všechno",
-});
-
-const OneBased<std::string, RoomAnswerCount> RoomTexts = Table<RoomAnswerCount>({
-    "Jednoduchá místnost pro základní výcvik. Pár tělocvičného nářadí "
-    "a žádné další překážky.",
-    "Obyčejná hospoda s kulečníkem, teplou kuchyní a točeným pivem, "
-    "a hlavně s Kordalkou.",
-    "To těžší: nejdřív tělocvična, hned potom hospoda, jedno po druhém.",
-});
-
-const OneBased<std::string, HelpPageCount> HelpTexts = Table<HelpPageCount>({
-    // 1
-    "Vítejte ve Vrávoravé hlídce!\r\r"
-    "Celá hra se hraje jedinou klávesou. S ní budete prohánět svého "
-    "strážníka po tělocvičně, kličkovat mezi stoly v hospodě, sbírat "
-    "létající lahve, chytat zločince, bojovat s kolegy a nakonec si "
-    "zahrajete i za druhou stranu.",
-    // 2
-    "Hra o jedné klávese\r\r"
-    "Váš strážník je opilý a řídit se nedá. Jedinou pomocí je mu pistole: "
-    "míří před něj, a když vystřelíte, zpětný ráz ho odstrčí opačným "
-    "směrem.\r\r"
-    "Střílejte tedy ve chvíli, kdy máte místo, kam se chcete dostat, "
-    "za zády.",
-    // 3
-    "Trénink\r\r"
-    "V podnabídce Trénink najdete hry pro jednoho hráče. Každou z nich si "
-    "můžete zahrát v hospodě i v tělocvičně.\r\r"
-    "Hraje se kteroukoli klávesou kromě Esc, kterou hru ukončíte.",
-    // 4
-    "Spolupráce\r\r"
-    "Podnabídka Spolupráce nabízí ty těžší tréninkové mise pro víc hráčů "
-    "najednou. Výsledky všech se počítají dohromady.",
-    // 5
-    "Proti sobě\r\r"
-    "U jednoho počítače se může utkat až deset lidí. V podnabídce Proti "
-    "sobě najdete hry, ve kterých jde jeden proti druhému.\r\r"
-    "Obě tlačítka myši poslouží jako klávesy dvou dalších hráčů.",
-    // 6
-    "Ještě slůvko o zbraních\r\r"
-    "Barevná koule, která vylétá z pistole, je velká gumová kulka. Gumové "
-    "kulky se odrážejí od stěn a nikomu ve hře se nestane nic vážného.",
-    // 7
-    "A kdo to všechno pro vás připravil?\r\r"
-    "Sedmičlenná parta od jedné klávesy: ten, kdo stavěl základy a okno, "
-    "ten, kdo rozpohyboval opilé nohy, ten, kdo kreslil tělocvičnu "
-    "a hospodu, ten, kdo rozezněl pistole, ten, kdo vymyslel nabídky, "
-    "ten, kdo vše promítá na obrazovku, a ten, kdo to celé poskládal "
-    "dohromady.\r\r"
-    "Díky všem, kdo hru zkoušeli a padali přitom smíchy.",
-});
+const ttexttable<HelpPageCount> HelpTexts{{{
+    TrMarkC("help page 1",
+            "Welcome to {game}!\n\nThe whole game is played with a single key. With "
+            "it you will chase your constable around the gym, weave between the tables in "
+            "the pub, collect flying bottles, catch criminals, fight your colleagues, and in "
+            "the end you will even play for the other side."),
+    TrMarkC("help page 2",
+            "A game of one key\n\nYour constable is drunk and cannot be steered. His only help "
+            "is his pistol: it points ahead of him, and when you fire, the recoil pushes him "
+            "the opposite way.\n\nSo fire at the moment when the place you want to reach is "
+            "behind your back."),
+    TrMarkC("help page 3",
+            "Training\n\nIn the Training menu you will find the games for one player. You can "
+            "play each of them in the pub or in the gym.\n\nAny key plays, except Esc, which "
+            "ends the game."),
+    TrMarkC("help page 4",
+            "Together\n\nThe Together menu offers the harder training missions for several "
+            "players at once. Everybody's results count together."),
+    TrMarkC("help page 5",
+            "Against Each Other\n\nUp to ten people can fight it out at one computer. In the "
+            "Against Each Other menu you will find the games in which one plays against "
+            "another.\n\nBoth mouse buttons serve as the keys of two more players."),
+    TrMarkC("help page 6",
+            "A word about the weapons\n\nThe coloured ball that leaves the pistol is a big "
+            "rubber bullet. Rubber bullets bounce off the walls, and nobody in the game "
+            "comes to any serious harm."),
+    TrMarkC("help page 7",
+            "And who made all this for you?\n\nA band of seven around one key: the one who "
+            "laid the foundations and the window, the one who set the drunk legs moving, the "
+            "one who drew the gym and the pub, the one who made the pistols sound, the one "
+            "who thought up the menus, the one who puts it all on the screen, and the one "
+            "who put the whole thing together.\n\nThanks to everyone who tried the game and "
+            "fell about laughing."),
+}}, true};

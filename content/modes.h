@@ -4,11 +4,15 @@
 // differs from another and where the menus offer it (the world, the screens,
 // the store and the data generator all read it), and the game's fixed
 // vocabulary: mode and room names and the long texts of the
-// mode descriptions, the room selection and the help pages. All strings are
-// Windows-1250. Paragraphs are separated by two CRs, a single CR breaks a line.
+// mode descriptions, the room selection and the help pages, in the player's
+// language.
+#include <algorithm>
+#include <array>
+#include <cassert>
 #include <cstdint>
 #include <string>
 
+#include "content/lang.h"
 #include "platform/onebased.h"
 
 // Modes 1 to 5 are training, 6 to 10 versus, 11 to 13 together against the
@@ -124,10 +128,21 @@ inline bool IsTrainingMode(int mode) { return ModeRule(mode).solo; }
 inline bool IsVersusMode(int mode) { return ModeRule(mode).versus; }
 inline bool IsCoopMode(int mode) { return ModeRule(mode).coop; }
 
-// Filled during static initialisation of content/modes.cpp; read them from
-// functions, never from another file's static initialisers.
-extern const OneBased<std::string, ModeCount> ModeNames;
-extern const OneBased<std::string, ModeCount> ModeTexts;
-extern const OneBased<std::string, RoomAnswerCount> RoomNames;
-extern const OneBased<std::string, RoomAnswerCount> RoomTexts;
-extern const OneBased<std::string, HelpPageCount> HelpTexts;
+// The texts in the player's language (UTF-8), looked up at every use so that
+// they follow a change of language. In the long texts paragraphs are
+// separated by two CRs and a single CR breaks a line.
+template <int N> struct ttexttable {
+    std::array<ttextid, N> ids;
+    bool crBreaks = false;  // the catalogues' line breaks become CRs
+    std::string operator[](int i) const {
+        assert(i >= 1 && i <= N);
+        std::string text = Tr(ids[size_t(i - 1)]);
+        if (crBreaks) std::replace(text.begin(), text.end(), '\n', '\r');
+        return text;
+    }
+};
+extern const ttexttable<ModeCount> ModeNames;
+extern const ttexttable<ModeCount> ModeTexts;
+extern const ttexttable<RoomAnswerCount> RoomNames;
+extern const ttexttable<RoomAnswerCount> RoomTexts;
+extern const ttexttable<HelpPageCount> HelpTexts;

@@ -2,26 +2,54 @@
 #include "content/roster.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <vector>
 
+#include "content/lang.h"
 #include "platform/cp1250.h"
 #include "platform/paths.h"
 
 namespace {
-std::array<std::string, 2> KeyLines(const char* first, const char* second) { return {W(first), W(second)}; }
+// A key's own letter is the same in every language.
+constexpr ttextid Same(const char* text) { return {"", text}; }
+constexpr std::array<ttextid, 2> KeyLineIds[SlotCount] = {
+    {TrMarkC("key", "Key"), Same("F1")},
+    {TrMarkC("key", "Key"), Same("Q")},
+    {TrMarkC("key", "Key"), TrMarkC("key", "Ctrl")},
+    {TrMarkC("key", "Key"), TrMarkC("key", "Space bar")},
+    {TrMarkC("key", "Key"), Same("N")},
+    {TrMarkC("key", "Arrow"), TrMarkC("key", "Down")},
+    {TrMarkC("keypad 0", "Keypad"), TrMarkC("key", "Insert")},
+    {TrMarkC("keypad +", "Keypad"), TrMarkC("key", "Plus")},
+    {TrMarkC("key", "Mouse button"), TrMarkC("mouse button", "Left")},
+    {TrMarkC("key", "Mouse button"), TrMarkC("mouse button", "Right")},
+};
 }  // namespace
 
-// Built straight from the list, with no local copy of the whole table: clang 14
-// crashes on a local of this type.
-const OneBased<std::array<std::string, 2>, SlotCount> KeyNames{{
-    KeyLines("Klávesa", "F1"),       KeyLines("Klávesa", "Q"),          KeyLines("Klávesa", "Ctrl"),
-    KeyLines("Klávesa", "Mezerník"), KeyLines("Klávesa", "N"),          KeyLines("Šipka", "Dolů"),
-    KeyLines("Numerický", "Insert"), KeyLines("Numerické", "Plus"),     KeyLines("Čudlík myši", "Levý"),
-    KeyLines("Čudlík myši", "Pravý"),
-}};
+const tkeynames KeyNames;
 
-std::string SoloName = W("Hráč");
+std::array<std::string, 2> tkeynames::operator[](int slot) const {
+    assert(slot >= 1 && slot <= SlotCount);
+    const std::array<ttextid, 2>& ids = KeyLineIds[slot - 1];
+    auto text = [](const ttextid& t) { return t.context && !*t.context ? std::string(t.id) : Tr(t); };
+    return {text(ids[0]), text(ids[1])};
+}
+
+std::string SoloName = DefaultSoloName();
+
+std::string DefaultSoloName() { return W(Tr(TrMarkC("default name", "Player"))); }
+std::string DefaultSlotName(int slot) {
+    return W(Fill(Tr(TrMarkC("default name", "Player {number}")), {{"number", std::to_string(slot)}}));
+}
+
+bool IsDefaultName(const std::string& name) {
+    for (const std::string& word : TextsInEveryLanguage(TrMarkC("default name", "Player"))) {
+        const std::string prefix = W(word);
+        if (!prefix.empty() && name.compare(0, prefix.size(), prefix) == 0) return true;
+    }
+    return false;
+}
 
 // The name entry takes neither: a "+" would make a team key that reads like
 // another team's, and control bytes have no place on the screens.
@@ -34,8 +62,6 @@ bool PlainName(const std::string& name) {
 
 namespace {
 const int RosterLines = 12;
-
-std::string DefaultSlotName(int i) { return W("Hráč ") + std::to_string(i); }
 
 // A name longer than a player could type is cut to the length the screens make room for.
 bool FitName(std::string& name) {
@@ -60,7 +86,7 @@ void InitRoster() {
         p.score = 0;
         p.lives = 0;
     }
-    SoloName = W("Hráč");
+    SoloName = DefaultSoloName();
 }
 
 std::string RosterText() {

@@ -33,8 +33,12 @@ inline OneBased<tplayerdef, SlotCount> PlayerDefs;
 constexpr OneBased<uint16_t, SlotCount> PlayerKeys{{VK_F1, 'Q', VK_CONTROL, VK_SPACE, 'N', VK_DOWN, VK_NUMPAD0,
                                                      VK_ADD, VK_MOUSE_LEFT, VK_MOUSE_RIGHT}};
 
-// Two short lines per slot naming its key: KeyNames[slot][0] and [1].
-extern const OneBased<std::array<std::string, 2>, SlotCount> KeyNames;
+// Two short lines per slot naming its key, in the player's language (UTF-8):
+// KeyNames[slot][0] and [1].
+struct tkeynames {
+    std::array<std::string, 2> operator[](int slot) const;
+};
+extern const tkeynames KeyNames;
 
 // Slots 1 to 10, then the two sides (11 police, 12 crooks) for computer figures.
 constexpr OneBased<uint32_t, SlotCount + 2> PlayerColours{{
@@ -45,6 +49,14 @@ constexpr OneBased<uint32_t, SlotCount + 2> PlayerColours{{
 
 // The single player of the training modes.
 extern std::string SoloName;
+
+// The default names in the current language, in Windows-1250: the single
+// player's, and slot i's (the single player's with its number).
+std::string DefaultSoloName();
+std::string DefaultSlotName(int slot);
+// Whether a name begins with any language's default player name; the name
+// box then starts empty, and a phone's player is asked for his own.
+bool IsDefaultName(const std::string& name);
 
 // Whether a name holds nothing players.cfg refuses: no "+", no control byte.
 bool PlainName(const std::string& name);

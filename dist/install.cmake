@@ -33,7 +33,7 @@ add_custom_target(distfiles ALL DEPENDS ${DIST_OUT}/.icons-stamp ${DIST_OUT}/hli
 add_dependencies(distfiles gamedata)
 
 install(TARGETS hlidka RUNTIME DESTINATION ${HLIDKA_GAMESDIR})
-install(DIRECTORY ${GAME_DIR}/Gmx ${GAME_DIR}/Graphics ${GAME_DIR}/Menu ${GAME_DIR}/Sounds
+install(DIRECTORY ${GAME_DIR}/Gmx ${GAME_DIR}/Graphics ${GAME_DIR}/Menu ${GAME_DIR}/Sounds ${GAME_DIR}/po
         DESTINATION ${HLIDKA_DATADIR})
 install(FILES ${CMAKE_SOURCE_DIR}/debian/copyright ${DIST_OUT}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/dist/${HLIDKA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -17,6 +17,7 @@
 #include "platform/cp1250.h"
 #include "platform/random.h"
 #include "sound/sound.h"
+#include "content/lang.h"
 #include "ui/UHiScore.h"
 #include "world/hooks.h"
 #include "world/match.h"
@@ -309,5 +310,7 @@ int main(int argc, char** argv) {
     Put("room_list", "outside.dat", "hos2\n7499 -1\n900 700\n-\nEND\n");
     Take(game, "Graphics", ".act", "act", 64 << 10);
     Take(game, "Sounds", ".wav", "wave", 12 << 10);
+    Take(game, "po", ".po", "catalogue", MaxCatalogueBytes);
+    Put("catalogue", "cs.po", std::string(BuiltInCzechCatalogue()));
     return 0;
 }

@@ -369,8 +369,8 @@ void TCanvas::LineTo(int x, int y) {
 
 int TCanvas::TextWidth(const std::string& text) {
     int width = 0;
-    for (char ch : text) {
-        uint32_t cp = Cp1250ToUnicode(uint8_t(ch));
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp = NextCodePoint(text, i);
         if (cp < 32) continue;
         if (const tglyph* g = FindGlyph(Font.Size, Font.Bold, cp)) width += g->advance;
     }
@@ -385,8 +385,8 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
     bool sixteen = bmp.PixelFormat() == pf16bit;
     uint32_t fr = Font.Color & 0xFF, fg = (Font.Color >> 8) & 0xFF, fb = (Font.Color >> 16) & 0xFF;
     uint16_t solid = StoredValue(bmp, Font.Color);
-    for (char ch : text) {
-        uint32_t cp = Cp1250ToUnicode(uint8_t(ch));
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp = NextCodePoint(text, i);
         if (cp < 32) continue;
         const tglyph* g = FindGlyph(Font.Size, Font.Bold, cp);
         if (!g) break;

@@ -53,7 +53,7 @@ public:
     // Text with its top-left corner at (x, y), in the font's colour; the
     // background is left untouched (the game always draws text transparent).
     // The pen moves to the end of the text. Control characters draw nothing.
-    void TextOut(int x, int y, const std::string& text);  // Windows-1250
+    void TextOut(int x, int y, const std::string& text);  // UTF-8
     int TextWidth(const std::string& text);
     int TextHeight(const std::string& text);
     // Copies a picture, leaving out its transparent colour when Transparent is set.

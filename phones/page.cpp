@@ -1,11 +1,79 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "phones/page.h"
 
-// The page knows nothing the address does not tell it: the token is its own
-// path. It keeps the key of its slot in localStorage, so a phone whose screen
-// locked or whose Wi-Fi dropped comes back to the same slot.
-const std::string& PhonePageHtml() {
-    static const std::string page = R"PAGE(<!DOCTYPE html>
+#include <mutex>
+
+#include "content/lang.h"
+
+namespace {
+// The page's texts, by the names its script knows them by.
+constexpr struct {
+    const char* key;
+    ttextid text;
+} PageTexts[] = {
+    {"connecting", TrMarkC("phone", "Connecting...")},
+    {"joining", TrMarkC("phone", "Connecting to the game...")},
+    {"yourName", TrMarkC("phone", "Your name")},
+    {"ok", TrMarkC("phone", "OK")},
+    {"changeSide", TrMarkC("phone", "Change side")},
+    {"pickOther", TrMarkC("phone", "Or pick another free place:")},
+    {"fire", TrMarkC("phone", "FIRE!")},
+    {"reconnecting", TrMarkC("phone", "Connecting again...")},
+    {"connected", TrMarkC("phone", "Connected")},
+    {"lost", TrMarkC("phone", "Connection lost, connecting again...")},
+    {"who", TrMarkC("phone", "{name} (player {slot})")},
+    {"out", TrMarkC("phone", "OUT")},
+    {"down", TrMarkC("phone", "DOWN...")},
+    {"waitEnd", TrMarkC("phone", "Wait for the end of the match")},
+    {"getUp", TrMarkC("phone", "You will get up in a moment")},
+    {"matchOn", TrMarkC("phone", "A match is being played right now. You will join after it ends.")},
+    {"full", TrMarkC("phone", "All places are taken. Wait until one is free.")},
+    {"waitSetup", TrMarkC("phone", "You will join as soon as the game opens the player set-up.")},
+    {"over", TrMarkC("phone", "The match is over - the results are on the screen.")},
+    {"inSetup", TrMarkC("phone", "You are in the game as player {slot}. In the match the whole display will be your button.")},
+    {"inMenu", TrMarkC("phone", "You are connected as player {slot}. The game is waiting in the menu.")},
+    {"police", TrMarkC("phone", "You are a policeman.")},
+    {"crook", TrMarkC("phone", "You are a crook.")},
+};
+
+// A JSON string: the texts are the game's own, but a translator's quote or
+// backslash must not end it, nor "</" the script.
+std::string Json(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c == '<') {
+            out += "\\u003c";
+            continue;
+        }
+        if (uint8_t(c) < 0x20) {
+            out += ' ';
+            continue;
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+// Every language's texts, the phone picks by its browser's languages; the
+// game's own language is its choice when none of them is there.
+std::string TextsScript() {
+    std::string js = "const TEXTS={";
+    for (const std::string& language : LanguagesAvailable()) {
+        js += Json(language) + ":{";
+        for (const auto& t : PageTexts) js += Json(t.key) + ":" + Json(TrIn(language, t.text)) + ",";
+        js.back() = '}';
+        js += ",";
+    }
+    js.back() = '}';
+    js += ";\nconst GAME_LANGUAGE=" + Json(CurrentLanguage()) + ";\nconst DEFAULT_NAMES=[";
+    for (const std::string& name : TextsInEveryLanguage(TrMarkC("default name", "Player"))) js += Json(name) + ",";
+    if (js.back() == ',') js.pop_back();
+    return js + "];\n";
+}
+
+std::string BuildPage() {
+    std::string page = R"PAGE(<!DOCTYPE html>
 <html lang="cs"><head><meta charset="utf-8">
 <meta name="viewport" content="width=device-width,initial-scale=1,maximum-scale=1,user-scalable=no,viewport-fit=cover">
 <meta name="theme-color" content="#202020">
@@ -34,21 +102,37 @@ button{font:inherit;font-weight:bold;padding:12px 18px;border-radius:10px;border
 .hidden{display:none!important}
 p{margin:10px 0}
 </style></head><body>
-<div id="top"><div id="dot"></div><div id="who">Vrávoravá hlídka</div><div id="net">Připojuji…</div></div>
+<div id="top"><div id="dot"></div><div id="who">Vrávoravá hlídka</div><div id="net" data-t="connecting"></div></div>
 <main id="setup">
- <p id="say">Připojuji se ke hře…</p>
+ <p id="say" data-t="joining"></p>
  <div id="naming" class="hidden">
-  <label for="name">Tvé jméno</label>
-  <div class="row"><input id="name" maxlength="15" autocomplete="off" autocapitalize="words" enterkeyhint="done"><button id="ok">OK</button></div>
-  <div class="row"><button id="side" class="hidden">Změnit stranu</button></div>
+  <label for="name" data-t="yourName"></label>
+  <div class="row"><input id="name" maxlength="15" autocomplete="off" autocapitalize="words" enterkeyhint="done"><button id="ok" data-t="ok"></button></div>
+  <div class="row"><button id="side" class="hidden" data-t="changeSide"></button></div>
   <p id="sidesay"></p>
  </div>
- <div id="picking" class="hidden"><p>Nebo si vyber jiné volné místo:</p><div id="slots"></div></div>
+ <div id="picking" class="hidden"><p data-t="pickOther"></p><div id="slots"></div></div>
 </main>
-<div id="fire"><span id="firesay">STŘÍLEJ!</span><small id="firesub"></small></div>
+<div id="fire"><span id="firesay" data-t="fire"></span><small id="firesub"></small></div>
 <script>
 "use strict";
-(function(){
+)PAGE";
+    page += TextsScript();
+    page += R"PAGE((function(){
+// The phone's own language if the game has it, else the game's.
+const LANG=(()=>{
+ for(const l of navigator.languages||[navigator.language||""]){
+  const tag=String(l).replace("-","_");
+  for(const k of Object.keys(TEXTS))if(k.toLowerCase()===tag.toLowerCase())return k;
+  const base=tag.split("_")[0].toLowerCase();
+  if(TEXTS[base])return base;
+ }
+ return TEXTS[GAME_LANGUAGE]?GAME_LANGUAGE:Object.keys(TEXTS)[0];
+})();
+const t=(k,v)=>TEXTS[LANG][k].replace(/\{(\w+)\}/g,(m,n)=>v&&n in v?v[n]:m);
+document.documentElement.lang=LANG.replace("_","-");
+for(const e of document.querySelectorAll("[data-t]"))e.textContent=t(e.dataset.t);
+const isDefault=n=>DEFAULT_NAMES.some(d=>n.indexOf(d)===0);
 const token=location.pathname.slice(1);
 const store="hlidka-"+token;
 const $=id=>document.getElementById(id);
@@ -64,16 +148,16 @@ function connect(){
  clearTimeout(timer);
  const k=keptKey();
  ws=new WebSocket("ws://"+location.host+"/ws?t="+token+(k?"&k="+k:""));
- net(retry?"Připojuji znovu…":"Připojuji…");
- ws.onopen=()=>{retry=0;net("Připojeno");};
+ net(retry?t("reconnecting"):t("connecting"));
+ ws.onopen=()=>{retry=0;net(t("connected"));};
  ws.onmessage=e=>{
   if(e.data==="k")return;
   let m;try{m=JSON.parse(e.data);}catch(x){return;}
   if(m.fired!==undefined){window.hlidkaLatencies.push(m.fired-m.touch);window.hlidkaShots+=m.shots;return;}
   state=m;if(m.key)keep(m.key);show();
  };
- ws.onclose=()=>{ws=null;net("Spojení ztraceno, připojuji znovu…");
-  if(fire.classList.contains("on")){fire.classList.add("down");$("firesub").textContent="Spojení ztraceno, připojuji znovu…";}
+ ws.onclose=()=>{ws=null;net(t("lost"));
+  if(fire.classList.contains("on")){fire.classList.add("down");$("firesub").textContent=t("lost");}
   retry=Math.min(retry+1,6);timer=setTimeout(connect,300*retry);};
 }
 // Keep-alives: often in a match, so a phone's Wi-Fi never dozes off between
@@ -83,29 +167,28 @@ function show(){
  const s=state,seated=s.slot>0;
  $("dot").style.background=seated?s.colour:"#555";
  $("top").style.borderBottom="6px solid "+(seated?s.colour:"#262626");
- $("who").textContent=seated?(s.name+" (hráč "+s.slot+")"):"Vrávoravá hlídka";
+ $("who").textContent=seated?t("who",{name:s.name,slot:s.slot}):"Vrávoravá hlídka";
  const fire=$("fire");
  if(seated&&s.screen==="match"){
   const lying=s.down||s.out;
   fire.style.background=s.colour;fire.classList.add("on");fire.classList.toggle("down",lying);
-  $("firesay").textContent=s.out?"VYŘAZEN":s.down?"LEŽÍŠ…":"STŘÍLEJ!";
-  $("firesub").textContent=s.out?"Počkej na konec zápasu":s.down?"Za chvíli se zvedneš":s.name;
+  $("firesay").textContent=s.out?t("out"):s.down?t("down"):t("fire");
+  $("firesub").textContent=s.out?t("waitEnd"):s.down?t("getUp"):s.name;
   beat();return;
  }
  fire.classList.remove("on");
  $("naming").classList.toggle("hidden",!seated);
  $("picking").classList.toggle("hidden",!seated||s.screen!=="setup"||!s.free.length);
  if(!seated){
-  $("say").textContent=s.screen==="match"?"Právě se hraje zápas. Připojíš se po jeho konci.":
-   s.screen==="setup"?"Všechna místa jsou obsazená. Počkej, až se některé uvolní.":"Připojíš se, jakmile hra otevře nastavení hráčů.";
+  $("say").textContent=s.screen==="match"?t("matchOn"):s.screen==="setup"?t("full"):t("waitSetup");
   return;
  }
- $("say").textContent=s.screen==="results"?"Zápas skončil – výsledky jsou na obrazovce.":
-  s.screen==="setup"?"Jsi ve hře jako hráč "+s.slot+". V zápase bude celý displej tvé tlačítko.":"Jsi připojený jako hráč "+s.slot+". Hra čeká v nabídce.";
+ $("say").textContent=s.screen==="results"?t("over"):
+  s.screen==="setup"?t("inSetup",{slot:s.slot}):t("inMenu",{slot:s.slot});
  const name=$("name");
- if(document.activeElement!==name)name.value=s.name.indexOf("Hráč")===0?typed:s.name;
+ if(document.activeElement!==name)name.value=isDefault(s.name)?typed:s.name;
  $("side").classList.toggle("hidden",!s.sides);
- $("sidesay").textContent=s.sides?(s.side===1?"Jsi policista.":"Jsi zloduch."):"";
+ $("sidesay").textContent=s.sides?(s.side===1?t("police"):t("crook")):"";
  const slots=$("slots");slots.textContent="";
  for(const [n,c] of s.free){const b=document.createElement("button");b.textContent=n;b.style.background=c;
   b.onclick=()=>{send("s"+n);if(typed)setTimeout(()=>send("n"+typed),100);};slots.appendChild(b);}
@@ -131,5 +214,19 @@ connect();beat();
 })();
 </script></body></html>
 )PAGE";
+    return page;
+}
+}  // namespace
+
+std::string PhonePageHtml() {
+    // Asked for on the server's threads; the catalogues are read before the
+    // phones open and stay as they are.
+    static std::mutex building;
+    static std::string page, builtFor;
+    std::lock_guard<std::mutex> held(building);
+    if (page.empty() || builtFor != CurrentLanguage()) {
+        page = BuildPage();
+        builtFor = CurrentLanguage();
+    }
     return page;
 }

@@ -101,8 +101,12 @@ void Serve(tserver& s) {
     std::vector<pollfd> polled;
     std::vector<int> polledIds;
     std::vector<tanswer> answers;
+    uint32_t acceptAgainAt = Now();
     for (;;) {
-        polled.assign({{s.wakeFd, POLLIN, 0}, {s.listener, POLLIN, 0}});
+        // Out of descriptors, the door is looked at again a moment later
+        // rather than in a loop that spins.
+        const bool door = TickDiff(Now(), acceptAgainAt) >= 0;
+        polled.assign({{s.wakeFd, POLLIN, 0}, {door ? s.listener : -1, POLLIN, 0}});
         polledIds.assign({0, 0});
         for (const tlink& l : svc.Links()) {
             if (l.stage == LinkStage::Gone) continue;
@@ -132,7 +136,11 @@ void Serve(tserver& s) {
             // phones already in from being served.
             for (int i = 0; i < MaxWaitingLinks; ++i) {
                 const int fd = accept4(s.listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-                if (fd < 0) break;
+                if (fd < 0) {
+                    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                        acceptAgainAt = now + 100;
+                    break;
+                }
                 const int on = 1;
                 setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
                 fds[svc.Accept(now)] = fd;

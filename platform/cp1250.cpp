@@ -80,3 +80,28 @@ std::string ToUtf8(const std::string& cp1250) {
     }
     return out;
 }
+
+uint32_t NextCodePoint(std::string_view utf8, size_t& i) {
+    const uint8_t c = uint8_t(utf8[i]);
+    size_t len = c < 0x80 ? 1 : c >= 0xC2 && c < 0xE0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : c >= 0xF0 && c < 0xF5 ? 4 : 0;
+    uint32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
+    if (len == 0 || i + len > utf8.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    for (size_t k = 1; k < len; ++k) {
+        const uint8_t cc = uint8_t(utf8[i + k]);
+        if ((cc & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    // Overlong forms and surrogates are not text.
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp < 0xE000)) {
+        ++i;
+        return 0xFFFD;
+    }
+    i += len;
+    return cp;
+}

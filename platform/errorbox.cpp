@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-#include "platform/cp1250.h"
 #include "platform/window.h"
 
 namespace {
@@ -17,7 +16,6 @@ void ShowError(const std::string& text) {
         errorHandler(text);
         return;
     }
-    std::string utf8 = ToUtf8(text);
-    std::fprintf(stderr, "hlidka: %s\n", utf8.c_str());
-    ShowMessageOverWindow("Vrávoravá hlídka", utf8);
+    std::fprintf(stderr, "hlidka: %s\n", text.c_str());
+    ShowMessageOverWindow("Vrávoravá hlídka", text);
 }

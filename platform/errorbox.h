@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-void ShowError(const std::string& text);  // text in Windows-1250
+void ShowError(const std::string& text);  // text in UTF-8
 void SetErrorHandler(std::function<void(const std::string&)> handler);  // empty = the real box
 
 // A data file the game cannot start without is missing or damaged. The

@@ -7,11 +7,16 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 std::atomic<int> quitSignal{0};
@@ -79,3 +84,51 @@ void SleepUnlessQuit(uint32_t ms) {
 }
 
 void ForgetQuitSignal() { quitSignal.store(0); }
+
+namespace {
+// The processes the thread `owner` started: the game starts none of its
+// own, so these are the boxes.
+std::vector<pid_t> ChildrenOf(pid_t owner) {
+    std::vector<pid_t> out;
+    std::ifstream list("/proc/self/task/" + std::to_string(owner) + "/children");
+    for (long pid; list >> pid;)
+        if (pid > 0) out.push_back(pid_t(pid));
+    return out;
+}
+
+// A forked copy keeps the game's own signal handlers, so only SIGKILL ends it.
+void EndBoxes(pid_t owner) {
+    for (pid_t pid : ChildrenOf(owner)) ::kill(pid, SIGKILL);
+}
+}  // namespace
+
+tquitclosesbox::tquitclosesbox() : owner(::gettid()) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    stopRead = fds[0];
+    stopWrite = fds[1];
+    watcher = std::thread([this] {
+        for (;;) {
+            pollfd wait[2] = {{stopRead, POLLIN, 0}, {QuitSignal() == 0 ? wakeRead : -1, POLLIN, 0}};
+            ::poll(wait, 2, 50);
+            if (wait[0].revents) return;
+            // A box may be opened again after the first one went: keep closing.
+            if (QuitSignal() != 0) EndBoxes(owner);
+        }
+    });
+}
+
+tquitclosesbox::~tquitclosesbox() {
+    if (watcher.joinable()) {
+        const char byte = 1;
+        if (::write(stopWrite, &byte, 1) < 0) {
+        }
+        watcher.join();
+    }
+    if (stopRead >= 0) ::close(stopRead);
+    if (stopWrite >= 0) ::close(stopWrite);
+    if (QuitSignal() == 0) return;
+    // A box whose waiting was cut short is ended and reaped here.
+    EndBoxes(owner);
+    for (pid_t pid : ChildrenOf(owner)) ::waitpid(pid, nullptr, 0);
+}

@@ -5,6 +5,8 @@
 // than end it on the spot. The handler only notes the signal; the event
 // loop, the sleeps and the game's own box look at the note.
 #include <cstdint>
+#include <sys/types.h>
+#include <thread>
 
 // Before SDL starts: SDL's own handlers are kept out, ours go in. A signal
 // the game was started with ignored stays ignored.
@@ -16,3 +18,20 @@ int QuitSignal();
 void SleepUnlessQuit(uint32_t ms);
 // Tests: forget a signal seen.
 void ForgetQuitSignal();
+
+// For as long as it lives, a quit signal closes the system's message box:
+// SDL shows that box from a process of its own, forked by the thread that
+// makes this, which would otherwise stay open (and hold the game) until
+// somebody clicks. Make it on the thread that shows the box.
+class tquitclosesbox {
+public:
+    tquitclosesbox();
+    ~tquitclosesbox();
+    tquitclosesbox(const tquitclosesbox&) = delete;
+    tquitclosesbox& operator=(const tquitclosesbox&) = delete;
+
+private:
+    pid_t owner;
+    int stopRead = -1, stopWrite = -1;
+    std::thread watcher;
+};

@@ -93,15 +93,20 @@ struct TVideoFile::tstate {
 TVideoFile::TVideoFile(std::unique_ptr<tstate> state) : s(std::move(state)) {}
 TVideoFile::~TVideoFile() = default;
 
-std::unique_ptr<TVideoFile> TVideoFile::Create(const std::string& path, const tvideosettings& settings,
+std::unique_ptr<TVideoFile> TVideoFile::Create(int fd, const std::string& name, const tvideosettings& settings,
                                                std::string& error) {
     // The encoders' own chatter is not for players; failures come back as errors.
     av_log_set_level(AV_LOG_ERROR);
     auto s = std::make_unique<tstate>();
     s->settings = settings;
-    s->path = path;
+    s->path = name;
+    // The library opens files by name, and reopens this one to move its
+    // index to the front: by the descriptor's own name it reaches exactly
+    // the file the caller made, whatever is done meanwhile to the names in
+    // its folder, and as a "file:" it is never taken for a network address.
+    const std::string url = "file:/proc/self/fd/" + std::to_string(fd);
     const int outW = settings.width * settings.scale, outH = settings.height * settings.scale;
-    int rc = avformat_alloc_output_context2(&s->format, nullptr, "mp4", path.c_str());
+    int rc = avformat_alloc_output_context2(&s->format, nullptr, "mp4", url.c_str());
     if (rc < 0 || !s->format) {
         error = AvError("cannot make an MP4 file", rc);
         return nullptr;
@@ -175,9 +180,9 @@ std::unique_ptr<TVideoFile> TVideoFile::Create(const std::string& path, const tv
     }
     s->converter = std::make_unique<TYuvConverter>(settings.width, settings.height, settings.scale);
 
-    rc = avio_open(&s->format->pb, path.c_str(), AVIO_FLAG_WRITE);
+    rc = avio_open(&s->format->pb, url.c_str(), AVIO_FLAG_WRITE);
     if (rc < 0) {
-        error = AvError(path.c_str(), rc);
+        error = AvError(name.c_str(), rc);
         return nullptr;
     }
     // The index goes to the front, so a player starts before the file is all there.
@@ -186,7 +191,7 @@ std::unique_ptr<TVideoFile> TVideoFile::Create(const std::string& path, const tv
     rc = avformat_write_header(s->format, &options);
     av_dict_free(&options);
     if (rc < 0) {
-        error = AvError(path.c_str(), rc);
+        error = AvError(name.c_str(), rc);
         return nullptr;
     }
     s->opened = true;
@@ -246,8 +251,11 @@ bool TVideoFile::Finish(std::string& error) {
     if (!s->FlushSound(error)) return false;
     if (!s->Encode(s->video, s->videoStream, nullptr, error)) return false;
     if (!s->Encode(s->audio, s->audioStream, nullptr, error)) return false;
-    const int rc = av_write_trailer(s->format);
+    int rc = av_write_trailer(s->format);
     s->opened = false;
+    // What the last buffer held fails only here on a full disk.
+    const int closed = avio_closep(&s->format->pb);
+    if (rc >= 0) rc = closed;
     if (rc < 0) {
         error = AvError(s->path.c_str(), rc);
         return false;

@@ -22,8 +22,10 @@ public:
     TVideoFile(const TVideoFile&) = delete;
     TVideoFile& operator=(const TVideoFile&) = delete;
 
-    // Creates the file; nullptr with the reason in `error`.
-    static std::unique_ptr<TVideoFile> Create(const std::string& path, const tvideosettings& settings,
+    // Writes into the file open on `fd` (a new, empty regular file the
+    // caller made); `name` is what errors call it. nullptr with the reason
+    // in `error`. The caller keeps `fd` and closes it.
+    static std::unique_ptr<TVideoFile> Create(int fd, const std::string& name, const tvideosettings& settings,
                                               std::string& error);
     // The next picture, `rowStep` bytes from one row to the next.
     bool AddPicture(const uint16_t* pixels, int32_t rowStep, std::string& error);
@@ -31,7 +33,8 @@ public:
     bool RepeatPicture(std::string& error);
     // Interleaved stereo frames, in order, for as long as the pictures run.
     bool AddSound(const int16_t* frames, uint32_t count, std::string& error);
-    // Writes what the encoders still hold and the file's index.
+    // Writes what the encoders still hold and the file's index; true only
+    // when every byte of it reached the file.
     bool Finish(std::string& error);
 
 private:

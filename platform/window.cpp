@@ -617,6 +617,9 @@ void ShowDrawnMessage(const std::string& title, const std::string& text) {
 void SetMessagePainter(tmessagepainter painter) { messagePainter = std::move(painter); }
 
 void ShowMessageOverWindow(const std::string& title, const std::string& text) {
+    // Asked to quit: nobody waits for a box now (the text is on standard error).
+    if (QuitSignal() != 0) return;
+    tquitclosesbox closedByQuit;
     // A window manager may keep a full-screen window above everything,
     // including its own dialogs; so the game steps back into a plain window
     // while the box is open and returns to full screen afterwards.
@@ -634,9 +637,9 @@ void ShowMessageOverWindow(const std::string& title, const std::string& text) {
         }
     }
     bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window) == 0;
-    if (!shown && window)
+    if (!shown && window && QuitSignal() == 0)
         shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
-    if (!shown) ShowDrawnMessage(title, text);
+    if (!shown && QuitSignal() == 0) ShowDrawnMessage(title, text);
     // Keys and clicks that went to the box are not meant for the game.
     if (window) DropWaitingInput();
     if (wasFull) {

@@ -95,6 +95,7 @@ readers() {
     replay) echo 'ParseReplay|ParseEvents|NameFits|UnZigZag|ReplayChecksum|treader' ;;
     phone_messages) echo 'ReadPhoneMessage|TouchTime|PhoneName|QueryValue' ;;
     phone_server) echo 'tphoneservice|ReadRequestHead|ReadFrameHead|FramePayload|ListHas|SameWord' ;;
+    catalogue) echo 'ParseCatalogue|ParsePluralForms|HeaderField|ValidUtf8|tpluralparser|Evaluate|PluralForm' ;;
     *) echo 'LLVMFuzzerTestOneInput' ;;
   esac
 }

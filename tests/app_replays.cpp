@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/replays.h"
@@ -73,6 +75,69 @@ TEST_F(ReplaysTest, OnlyTheLastThirtyStayAndNothingElseIsTouched) {
     treplay back;
     std::string why;
     EXPECT_EQ(LoadReplay((dir / names.front()).string(), back, why), treplayread::ok) << why;
+}
+
+TEST_F(ReplaysTest, OnlyTheGamesOwnNamesAreCountedOrCleared) {
+    fs::create_directories(dir);
+    // What a player may have put there himself, each kept whatever happens.
+    const std::string own = ReplayFileName(Match(1765700000, 6, 1));
+    struct tcase {
+        std::string name;
+        const char* what;
+    } cases[] = {
+        {"00-favourite.vhr", "file"},
+        {"pepa.vhr", "file"},
+        {"2025-12-15_21-04-33_kral-baru.vhr", "file"},          // no room
+        {"2025-12-15_21-04-33_Kral_hospoda.vhr", "file"},       // capitals
+        {"2025-12-15_21-04-33_kral-baru_hospoda.vhr.bak", "file"},
+        {"2024-01-01_00-00-00_kral-baru_hospoda.vhr", "link"},  // the game's shape, but a link
+        {"2024-01-01_00-00-01_kral-baru_hospoda.vhr", "folder"},
+    };
+    std::ofstream(dir / "target.txt") << "what the link points to";
+    for (const tcase& c : cases) {
+        if (std::string(c.what) == "file") std::ofstream(dir / c.name) << "mine";
+        else if (std::string(c.what) == "link") fs::create_symlink("target.txt", dir / c.name);
+        else fs::create_directory(dir / c.name);
+    }
+    for (int i = 0; i < KeptReplays + 3; ++i) ASSERT_TRUE(KeepReplay(Match(1765800000 + i * 600, 6, 1), dir.string() + "/"));
+    const auto names = Files();
+    for (const tcase& c : cases)
+        EXPECT_NE(std::find(names.begin(), names.end(), c.name), names.end()) << c.name << " was removed";
+    EXPECT_TRUE(fs::exists(dir / "target.txt"));
+    EXPECT_EQ(std::find(names.begin(), names.end(), own), names.end());
+    // Thirty of the game's own: none of the player's files took a place among them.
+    const size_t ours = names.size() - std::size(cases) - 1;
+    EXPECT_EQ(ours, size_t(KeptReplays));
+    EXPECT_NE(std::find(names.begin(), names.end(), ReplayFileName(Match(1765800000 + 3 * 600, 6, 1))), names.end());
+}
+
+TEST_F(ReplaysTest, AFolderThatCannotBeMadeSaysWhy) {
+    // A folder the game may not write into: as root, the test's own
+    // process may write anywhere, so a child that is nobody tries.
+    fs::create_directories(dir);
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    const fs::path said = fs::temp_directory_path() / ("hlidka-replays-said-" + std::to_string(::getpid()));
+    if (::geteuid() != 0) fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        ::dup2(fd, 2);
+        if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(3);
+        ::_exit(KeepReplay(Match(1765800000, 6, 1), dir.string() + "/replays/") ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the replay was kept where it could not be";
+    std::ifstream in(said);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("cannot make the folder"), std::string::npos) << text;
+    EXPECT_NE(text.find("Permission denied"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    fs::permissions(dir, fs::perms::owner_all);
+    fs::remove(said);
 }
 
 TEST_F(ReplaysTest, AFolderThatCannotBeWrittenCostsOneLine) {

@@ -31,7 +31,7 @@ struct Saving : ::testing::Test {
         ClearHighScores();
         InitRoster();
         shown.clear();
-        SetErrorHandler([this](const std::string& text) { shown.push_back(ToUtf8(text)); });
+        SetErrorHandler([this](const std::string& text) { shown.push_back(text); });
     }
     void TearDown() override {
         FinishFileJobs();
@@ -127,7 +127,7 @@ TEST_F(Saving, AStuckDiskHoldsUpNothingButTheSave) {
     EXPECT_TRUE(fs::exists(dir / "hsc.tab"));
 }
 
-// Every cause has words of its own, and every word has its Windows-1250 form.
+// Every cause has words of its own.
 TEST_F(Saving, TheBoxTextsAreCzechAndWhole) {
     const tFileTrouble troubles[] = {tFileTrouble::diskFull,        tFileTrouble::readOnly,
                                      tFileTrouble::noPermission,    tFileTrouble::notAFolder,
@@ -137,8 +137,7 @@ TEST_F(Saving, TheBoxTextsAreCzechAndWhole) {
     for (townfile file : {townfile::scores, townfile::players})
         for (tFileTrouble t : troubles) {
             const std::string text = SaveTroubleText(file, t, "/home/hráč/.local/share/hlidka/hsc.tab");
-            const std::string utf8 = ToUtf8(text);
-            EXPECT_EQ(W(utf8), text);
+            const std::string& utf8 = text;
             EXPECT_NE(utf8.find("/home/hráč/"), std::string::npos) << utf8;
             EXPECT_NE(utf8.find("Hra pokračuje"), std::string::npos) << utf8;
             // The cause is the third line, after the heading and an empty one.

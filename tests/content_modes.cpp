@@ -9,14 +9,14 @@ TEST(Modes, EveryModeHasANameAndADescription) {
         EXPECT_FALSE(ModeNames[m].empty()) << m;
         EXPECT_FALSE(ModeTexts[m].empty()) << m;
     }
-    EXPECT_EQ(ModeNames[1], W("Nejisté kroky"));
-    EXPECT_EQ(ModeNames[8], W("Pracovní úkony"));
+    EXPECT_EQ(ModeNames[1], "Nejisté kroky");
+    EXPECT_EQ(ModeNames[8], "Pracovní úkony");
     EXPECT_EQ(ModeTexts[8], "tady bude popis...");
-    EXPECT_EQ(ModeNames[11], W("Pořádková služba - spolupráce"));
-    EXPECT_EQ(ModeNames[13], W("Boj o život - spolupráce"));
-    EXPECT_EQ(RoomNames[1], W("Tělocvična"));
-    EXPECT_EQ(RoomNames[2], W("Hospoda"));
-    EXPECT_EQ(RoomNames[3], W("Dejte to sem všechno"));
+    EXPECT_EQ(ModeNames[11], "Pořádková služba - spolupráce");
+    EXPECT_EQ(ModeNames[13], "Boj o život - spolupráce");
+    EXPECT_EQ(RoomNames[1], "Tělocvična");
+    EXPECT_EQ(RoomNames[2], "Hospoda");
+    EXPECT_EQ(RoomNames[3], "Dejte to sem všechno");
 }
 
 // Each offered mode is reached from its own menu by its own item, and the
@@ -38,15 +38,11 @@ TEST(Modes, EveryOfferedModeIsReachedFromItsMenu) {
     EXPECT_EQ(FirstModeWithItem(ModeRules[11].menuItem), 3);
 }
 
-// The texts are stored as the screens and files expect them: single-byte
-// Windows-1250 with CR breaks, so no UTF-8 sequence or LF may slip through.
-TEST(Modes, TextsAreWindows1250WithCrBreaks) {
+// The screens break the long texts at CR, whatever the catalogue wrote.
+TEST(Modes, TextsAreUtf8WithCrBreaks) {
     auto check = [](const std::string& s, const char* what) {
         EXPECT_EQ(s.find('\n'), std::string::npos) << what;
-        // A UTF-8 lead byte followed by a continuation byte would mean the text was never converted.
-        for (size_t i = 0; i + 1 < s.size(); ++i)
-            EXPECT_FALSE(uint8_t(s[i]) >= 0xC3 && uint8_t(s[i]) <= 0xC5 && (uint8_t(s[i + 1]) & 0xC0) == 0x80)
-                << what << " at " << i;
+        for (size_t i = 0; i < s.size();) EXPECT_NE(NextCodePoint(s, i), 0xFFFDu) << what << " at " << i;
     };
     for (int m = 1; m <= ModeCount; ++m) check(ModeTexts[m], "mode");
     for (int r = 1; r <= RoomAnswerCount; ++r) check(RoomTexts[r], "room");
@@ -57,7 +53,7 @@ TEST(Modes, HelpPagesBeginWithTheirTitles) {
     const char* titles[] = {nullptr, "Hra o jedné klávese", "Trénink", "Spolupráce", "Proti sobě",
                             "Ještě slůvko o zbraních", "A kdo to všechno pro vás připravil?"};
     for (int p = 2; p <= HelpPageCount; ++p) {
-        std::string t = W(titles[p - 1]) + "\r\r";
+        std::string t = std::string(titles[p - 1]) + "\r\r";
         EXPECT_EQ(HelpTexts[p].substr(0, t.size()), t) << p;
     }
 }

@@ -68,8 +68,8 @@ TEST_F(Roster, DefaultsGiveEverySlotItsNameColourAndSide) {
     EXPECT_EQ(PlayerColours[12], 0x7070A0u);
     EXPECT_EQ(PlayerKeys[9], 0xFFFE);
     EXPECT_EQ(PlayerKeys[10], 0xFFFF);
-    EXPECT_EQ(KeyNames[6][0], W("Šipka"));
-    EXPECT_EQ(KeyNames[6][1], W("Dolů"));
+    EXPECT_EQ(KeyNames[6][0], "Šipka");
+    EXPECT_EQ(KeyNames[6][1], "Dolů");
 }
 
 TEST_F(Roster, SavedFileIsTwelveCrLfLinesInWindows1250) {

@@ -348,7 +348,7 @@ TEST(Surface, ScanLineStepAndSize) {
 // ---------------------------------------------------------------- text
 
 TEST(SurfaceText, WidthMatchesTheInkAndTheBackgroundStays) {
-    const std::string texts[] = {W("Vrávoravá hlídka"), W("Žluťoučký kůň"), "W", "iiii", "Skore: 1234"};
+    const std::string texts[] = {"Vrávoravá hlídka", "Žluťoučký kůň", "W", "iiii", "Skore: 1234"};
     for (int size : {8, 10, 14, 24}) {
         for (const std::string& t : texts) {
             TBitmap pic(600, 80, pf16bit);
@@ -383,7 +383,7 @@ TEST(SurfaceText, WidthMatchesTheInkAndTheBackgroundStays) {
 TEST(SurfaceText, BoldIsWiderAndSizesGrow) {
     TBitmap pic(10, 10, pf16bit);
     TCanvas& c = pic.Canvas();
-    std::string t = W("Hráč 1");
+    std::string t = "Hráč 1";
     c.Font.Size = 10;
     int regular = c.TextWidth(t);
     c.Font.Bold = true;
@@ -398,7 +398,7 @@ TEST(SurfaceText, BoldIsWiderAndSizesGrow) {
     EXPECT_EQ(c.TextWidth(""), 0);
     // Accented letters are real glyphs, not boxes or gaps.
     c.Font.Size = 12;
-    EXPECT_EQ(c.TextWidth(W("Ž")), c.TextWidth("Z"));
+    EXPECT_EQ(c.TextWidth("Ž"), c.TextWidth("Z"));
 }
 
 // ---------------------------------------------------------------- BMP files

@@ -173,7 +173,7 @@ TEST_F(Columns, VersusLinesNameEveryoneClearOfThePanelsAndTheHint) {
     auto check = [&]() {
         const std::string text = VersusResultText();
         for (int i = 1; i <= SlotCount; ++i)
-            EXPECT_NE(text.find(PlayerDefs[i].name), std::string::npos) << kLongNames[i - 1] << " is left off";
+            EXPECT_NE(text.find(kLongNames[i - 1]), std::string::npos) << kLongNames[i - 1] << " is left off";
         BackCanvas->Brush.Color = clBlack;
         BackCanvas->FillRect({0, 0, 800, 600});
         DrawVersusResults(*BackCanvas);

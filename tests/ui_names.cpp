@@ -13,17 +13,10 @@
 
 namespace {
 
-int Letters(const std::string& s) { return int(s.size()) * 10; }
-
-std::vector<std::string> Cp(const std::vector<std::string>& utf8) {
-    std::vector<std::string> out;
-    for (const std::string& s : utf8) out.push_back(W(s));
-    return out;
-}
-std::vector<std::string> Utf(const std::vector<std::string>& cp) {
-    std::vector<std::string> out;
-    for (const std::string& s : cp) out.push_back(ToUtf8(s));
-    return out;
+int Letters(const std::string& s) {
+    int n = 0;
+    for (size_t i = 0; i < s.size(); ++i) n += StartsCodePoint(s, i);
+    return n * 10;
 }
 
 TEST(ShortNames, StayApartAndFit) {
@@ -57,15 +50,15 @@ TEST(ShortNames, StayApartAndFit) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<std::string> shown = DistinctShortNames(Cp(c.names), c.letters * 10, Letters);
-        EXPECT_EQ(Utf(shown), c.expected);
-        for (const std::string& s : shown) EXPECT_LE(Letters(s), c.letters * 10) << ToUtf8(s);
+        const std::vector<std::string> shown = DistinctShortNames(std::vector<std::string>(c.names), c.letters * 10, Letters);
+        EXPECT_EQ((shown), c.expected);
+        for (const std::string& s : shown) EXPECT_LE(Letters(s), c.letters * 10) << (s);
     }
 }
 
 TEST(ShortNames, TenLongNamesAtEveryWidthStayApart) {
     const std::vector<std::string> names =
-        Cp({"Bartoloměj Kříž", "Bartoloměj Šťas", "Bartoloměj Kříž", "Bohumil Kratochvíl", "Bohumil Kratochvíla",
+        std::vector<std::string>({"Bartoloměj Kříž", "Bartoloměj Šťas", "Bartoloměj Kříž", "Bohumil Kratochvíl", "Bohumil Kratochvíla",
             "Žofie Řeháková", "Žofie Řehová", "Ludmila Žďárská", "Čeněk Žďárský", "Hráč 10"});
     for (int letters = 4; letters <= 20; ++letters) {
         SCOPED_TRACE(letters);
@@ -74,7 +67,7 @@ TEST(ShortNames, TenLongNamesAtEveryWidthStayApart) {
             EXPECT_LE(Letters(shown[i]), letters * 10);
             for (size_t j = i + 1; j < names.size(); ++j) {
                 if (names[i] == names[j] || letters < 6) continue;
-                EXPECT_NE(shown[i], shown[j]) << ToUtf8(names[i]) << " / " << ToUtf8(names[j]);
+                EXPECT_NE(shown[i], shown[j]) << (names[i]) << " / " << (names[j]);
             }
         }
     }
@@ -82,7 +75,7 @@ TEST(ShortNames, TenLongNamesAtEveryWidthStayApart) {
 
 TEST(SlotNames, OneLineTwoLinesOrAShortNameAlone) {
     const std::vector<std::string> names =
-        Cp({"Eva", "Bartoloměj Kříž", "Bartoloměj Šťas", "Kratochvílová", "Maxmilián Kos", "Maxmilián Kos", "Jo Ann Li",
+        std::vector<std::string>({"Eva", "Bartoloměj Kříž", "Bartoloměj Šťas", "Kratochvílová", "Maxmilián Kos", "Maxmilián Kos", "Jo Ann Li",
             "Bartoloměj Kos", "Bartolomějův Kos"});
     const std::vector<tnamelines> lines = DistinctSlotNames(names, 90, Letters);
     const std::vector<std::pair<std::string, std::string>> expected = {
@@ -99,9 +92,9 @@ TEST(SlotNames, OneLineTwoLinesOrAShortNameAlone) {
     };
     ASSERT_EQ(lines.size(), expected.size());
     for (size_t i = 0; i < lines.size(); ++i) {
-        SCOPED_TRACE(ToUtf8(names[i]));
-        EXPECT_EQ(ToUtf8(lines[i][0]), expected[i].first);
-        EXPECT_EQ(ToUtf8(lines[i][1]), expected[i].second);
+        SCOPED_TRACE((names[i]));
+        EXPECT_EQ((lines[i][0]), expected[i].first);
+        EXPECT_EQ((lines[i][1]), expected[i].second);
     }
 }
 
@@ -129,8 +122,8 @@ TEST(WrapItems, WholeNamesToALine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Utf(WrapItems(Cp(c.items), c.separator, c.letters * 10, Letters, W(c.before), W(c.after),
-                                W(c.indent))),
+        EXPECT_EQ((WrapItems(std::vector<std::string>(c.items), c.separator, c.letters * 10, Letters, std::string(c.before), std::string(c.after),
+                                std::string(c.indent))),
                   c.expected);
     }
 }

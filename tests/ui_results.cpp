@@ -37,7 +37,7 @@ TEST(ResultsHeader, ModeRoomAndPlayers) {
     };
     for (const auto& c : cases) {
         TourBothRooms = c.tour;
-        EXPECT_EQ(ToUtf8(ResultsHeader(c.mode, c.room, c.players)), c.expected);
+        EXPECT_EQ(ResultsHeader(c.mode, c.room, c.players), c.expected);
     }
     TourBothRooms = false;
 }
@@ -60,7 +60,7 @@ struct Versus : ::testing::Test {
         ch.kind = kind;
         ch.active = standing;
     }
-    static std::string Text() { return ToUtf8(VersusResultText()); }
+    static std::string Text() { return VersusResultText(); }
 };
 
 TEST_F(Versus, PlacesByScoreShareTies) {
@@ -220,7 +220,7 @@ TEST(DecisionBanner, CentredShadowedTextOverTheFrame) {
         const TColor back = screen.PixelColor(0, 0);
         DrawDecisionBanner(screen.Canvas(), victory);
 
-        const std::string text = W(victory ? "Vítězství!" : "Prohra!");
+        const std::string text = victory ? "Vítězství!" : "Prohra!";
         TCanvas& r = ref.Canvas();
         r.Font.Size = 24;
         const int w = r.TextWidth(text), h = r.TextHeight(text);

@@ -92,10 +92,10 @@ TEST_F(SetupFixture, EnterFirstDeselectsThenStarts) {
 }
 
 TEST_F(SetupFixture, LineUpMessages) {
-    const std::string tooFew = W("(Abyste mohli začít, musíte aktivovat aspoň dva hráče...)");
-    const std::string allCrooks = W("(Abyste mohli začít, musíte se rozdělit na dva týmy. Klávesou P hráč změní "
+    const std::string tooFew = std::string("(Abyste mohli začít, musíte aktivovat aspoň dva hráče...)");
+    const std::string allCrooks = std::string("(Abyste mohli začít, musíte se rozdělit na dva týmy. Klávesou P hráč změní "
                                     "stranu. Zatím jste všichni zloduši...)");
-    const std::string allPolice = W("(Abyste mohli začít, musíte se rozdělit na dva týmy. Klávesou P hráč změní "
+    const std::string allPolice = std::string("(Abyste mohli začít, musíte se rozdělit na dva týmy. Klávesou P hráč změní "
                                     "stranu. Zatím jste všichni policisti...)");
     const struct {
         int mode;
@@ -148,7 +148,7 @@ TEST_F(SetupFixture, JOpensTheNameBoxAndSkipsItsOwnLetter) {
     EXPECT_EQ(Screen, ScrNameEntry);
     EXPECT_EQ(NameSlot, 3);
     EXPECT_EQ(NameText, "") << "default names are not offered for editing";
-    EXPECT_EQ(NamePrompt, W("Zadej jméno:"));
+    EXPECT_EQ(NamePrompt, std::string("Zadej jméno:"));
     EXPECT_EQ(NameColour, PlayerColours[3]);
     Type("jPetr");
     EXPECT_EQ(NameText, "Petr");
@@ -245,7 +245,7 @@ TEST_F(NameBox, SoloBoxPromptsAndEsc) {
     BeginSoloNameEntry();
     EXPECT_EQ(Screen, ScrNameEntry);
     EXPECT_EQ(NameText, "");
-    EXPECT_EQ(NamePrompt, W("Zadej své jméno"));
+    EXPECT_EQ(NamePrompt, std::string("Zadej své jméno"));
     EXPECT_EQ(NameSlot, 0);
     // The key that left the mode description is typed into the box.
     Type("k");
@@ -256,7 +256,7 @@ TEST_F(NameBox, SoloBoxPromptsAndEsc) {
     BeginSoloNameEntry();
     EXPECT_EQ(NameText, "Karel");
     EXPECT_EQ(NameCursor, 5);
-    EXPECT_EQ(NamePrompt, W("Změň nebo ENTERem potvrď své jméno"));
+    EXPECT_EQ(NamePrompt, std::string("Změň nebo ENTERem potvrď své jméno"));
     Type("X");
     NameEntryKey(KeyInput(VK_ESCAPE));
     EXPECT_EQ(SoloName, "Karel");

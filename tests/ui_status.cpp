@@ -66,7 +66,7 @@ TEST_F(StatusMatch, LinesOfEveryMode) {
         std::array<std::string, 3> lines;
         const int32_t n = StatusLines(lines);
         ASSERT_EQ(n, int32_t(c.want.size()));
-        for (int32_t k = 0; k < n; k++) EXPECT_EQ(ToUtf8(lines[size_t(k)]), c.want[size_t(k)]);
+        for (int32_t k = 0; k < n; k++) EXPECT_EQ(lines[size_t(k)], c.want[size_t(k)]);
     }
 }
 
@@ -81,7 +81,7 @@ TEST_F(StatusMatch, CountdownStopsAtZero) {
         MatchTicks = c.ticks;
         std::array<std::string, 3> lines;
         ASSERT_EQ(StatusLines(lines), 1);
-        EXPECT_EQ(ToUtf8(lines[0]), c.want) << c.ticks;
+        EXPECT_EQ(lines[0], c.want) << c.ticks;
     }
 }
 

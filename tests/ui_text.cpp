@@ -126,7 +126,7 @@ TEST_F(TextDrawing, ShadowOnlyWithAnOffset) {
 TEST_F(TextDrawing, HintLineIsBoldAndCentredAtTheFoot) {
     TBitmap screen(800, 600, pf16bit);
     screen.Canvas().Font.Bold = false;
-    DrawHintLine(screen.Canvas(), W("Šipky: výběr    Enter: potvrdit"));
+    DrawHintLine(screen.Canvas(), "Šipky: výběr    Enter: potvrdit");
     EXPECT_EQ(TextCanvas, &screen.Canvas());
     EXPECT_TRUE(screen.Canvas().Font.Bold);
     EXPECT_EQ(screen.Canvas().Font.Size, 8);
@@ -149,7 +149,7 @@ TEST_F(TextDrawing, FitTextShortensLongCzechNamesWithAnEllipsis) {
     TCanvas& c = pic.Canvas();
     auto w = [&](const char* utf8, int size) {
         c.Font.Size = size;
-        return c.TextWidth(W(utf8));
+        return c.TextWidth(utf8);
     };
     const struct {
         const char* text;
@@ -171,17 +171,19 @@ TEST_F(TextDrawing, FitTextShortensLongCzechNamesWithAnEllipsis) {
         {"", 10, 0, ""},
     };
     for (const auto& k : cases) {
-        const std::string fitted = FitText(W(k.text), k.size, k.width);
-        EXPECT_EQ(ToUtf8(fitted), k.expected) << k.text << " in " << k.width;
+        const std::string fitted = FitText(k.text, k.size, k.width);
+        EXPECT_EQ(fitted, k.expected) << k.text << " in " << k.width;
         EXPECT_EQ(c.Font.Size, k.size);
     }
     // Whatever the width, what comes out fits and begins like the name.
-    const std::string name = W("Ludmila Žďárská");
+    const std::string name = "Ludmila Žďárská";
     for (int width = 0; width <= w("Ludmila Žďárská", 10) + 2; ++width) {
         const std::string fitted = FitText(name, 10, width);
         c.Font.Size = 10;
         EXPECT_LE(c.TextWidth(fitted), width);
-        const std::string head = fitted.empty() || fitted.back() != '\x85' ? fitted : fitted.substr(0, fitted.size() - 1);
+        const std::string ellipsis = "\u2026";
+        const bool cut = fitted.size() >= ellipsis.size() && fitted.compare(fitted.size() - 3, 3, ellipsis) == 0;
+        const std::string head = cut ? fitted.substr(0, fitted.size() - 3) : fitted;
         EXPECT_EQ(name.compare(0, head.size(), head), 0) << width;
     }
 }

@@ -129,7 +129,7 @@ TEST_F(WhoIsWho, PanelNamesAlikeReadApart) {
     ASSERT_EQ(PanelSlots(panels), 2);
     const std::vector<std::string> shown = DistinctShortNames({PlayerDefs[1].name, PlayerDefs[2].name}, 10, 89);
     EXPECT_NE(shown[0], shown[1]);
-    EXPECT_EQ(ToUtf8(shown[0]).substr(ToUtf8(shown[0]).size() - 3), " K.");
+    EXPECT_EQ(shown[0].substr(shown[0].size() - 3), " K.");
     // Drawn as computed: the two name rows differ.
     DrawPlayerPanel();
     int differing = 0;
@@ -179,7 +179,7 @@ TEST_F(WhoIsWho, NameTagsStandOverTheirHeadsInTheirColoursApart) {
     ASSERT_EQ(n, 4);
     for (int32_t i = 0; i < n; ++i) {
         const tnametag& t = tags[size_t(i)];
-        SCOPED_TRACE(ToUtf8(t.text));
+        SCOPED_TRACE(t.text);
         const tchar& ch = chars[i + 1];
         const tscreenpos head = WorldToScreen(ch.head.x, ch.head.y, ch.head.z);
         EXPECT_LE(t.box.bottom, head.y - 24) << "above the bars";
@@ -188,11 +188,11 @@ TEST_F(WhoIsWho, NameTagsStandOverTheirHeadsInTheirColoursApart) {
             const TRect& a = t.box;
             const TRect& b = tags[size_t(j)].box;
             EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
-                << "covers " << ToUtf8(tags[size_t(j)].text);
+                << "covers " << tags[size_t(j)].text;
             EXPECT_NE(t.text, tags[size_t(j)].text);
         }
     }
-    EXPECT_EQ(ToUtf8(tags[3].text), "Jan");
+    EXPECT_EQ(tags[3].text, "Jan");
     DrawNameTags();
     for (int32_t i = 0; i < n; ++i) {
         const TRect& b = tags[size_t(i)].box;
@@ -210,7 +210,7 @@ TEST_F(WhoIsWho, NameTagsStandOverTheirHeadsInTheirColoursApart) {
     SoloName = W("Pepa");
     Player(1, "Hráč 1", 5000, 7000);
     ASSERT_EQ(PlaceNameTags(tags), 1);
-    EXPECT_EQ(ToUtf8(tags[0].text), "Pepa");
+    EXPECT_EQ(tags[0].text, "Pepa");
     charCount = 0;
 }
 
@@ -293,7 +293,7 @@ TEST_F(WhoIsWho, ScreensThatWaitSayThatAKeyGoesOn) {
     TBitmap ref(800, 600, pf16bit);
     ref.Canvas().Brush.Color = clBlack;
     ref.Canvas().FillRect({0, 0, 800, 600});
-    DrawHintLine(ref.Canvas(), W("ENTER potvrzení      ESC beze změny"));
+    DrawHintLine(ref.Canvas(), "ENTER potvrzení      ESC beze změny");
     TextCanvas = BackCanvas;
     int differing = 0;
     for (int y = 550; y < 600; ++y)

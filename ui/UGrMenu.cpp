@@ -4,13 +4,16 @@
 #include "ui/UGrMenu.h"
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
+#include "content/lang.h"
 #include "content/screens.h"
 #include "platform/cp1250.h"
 #include "platform/errorbox.h"
 #include "platform/paths.h"
 #include "sound/sound.h"
+#include "content/lang.h"
 #include "content/modes.h"
 #include "ui/menupics.h"
 #include "ui/rooms.h"
@@ -22,7 +25,7 @@ namespace {
 std::unique_ptr<TBitmap> LoadMenuPicture(const std::string& file) {
     auto pic = std::make_unique<TBitmap>();
     std::string error;
-    const std::string path = DataPath("Menu/" + file);
+    const std::string path = MenuPicturePath(file);
     if (!pic->LoadFromFile(path, &error))
         throw DataFileError(path, error.empty() ? path + ": cannot read the picture" : error);
     return pic;
@@ -57,6 +60,13 @@ void BuildRoomLists() {
 }
 
 }  // namespace
+
+std::string MenuPicturePath(const std::string& file) {
+    const std::string own = DataPath("Menu/" + CurrentLanguage() + "/" + file);
+    std::error_code ec;
+    if (CurrentLanguage() != "cs" && std::filesystem::is_regular_file(own, ec)) return own;
+    return DataPath("Menu/" + file);
+}
 
 void BuildMenus() {
     BuildMenu(1, {1, 2, 3, 0, 4, 5});
@@ -148,8 +158,8 @@ void DrawMainMenu(TCanvas& canvas, double zoom) {
         }
     }
     if (MenuPics.title) canvas.Draw(20, 40, *MenuPics.title);
-    DrawHintLine(canvas, CurrentMenu == 1 ? W("ŠIPKY výběr      ENTER potvrzení     ESC ukončit program")
-                                          : W("ŠIPKY výběr      ENTER potvrzení     ESC předchozí menu"));
+    DrawHintLine(canvas, CurrentMenu == 1 ? Tr("ARROWS choose      ENTER confirms     ESC quits the game")
+                                          : Tr("ARROWS choose      ENTER confirms     ESC previous menu"));
 }
 
 void DrawModeIntro() {
@@ -166,5 +176,5 @@ void DrawModeIntro() {
 
 void DrawModeIntroHint(TCanvas& canvas) {
     // The description waits for a key like every other screen; say which.
-    DrawHintLine(canvas, W("cokoliv - pokračovat      ESC předchozí menu"));
+    DrawHintLine(canvas, Tr("any key - go on      ESC previous menu"));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/help.h"
 
+#include "content/lang.h"
 #include "content/modes.h"
 #include "content/screens.h"
 #include "gfx/colours.h"
@@ -24,10 +25,11 @@ void DrawHelp(TCanvas& canvas) {
     HelpColours(p, text, shadow);
     TextCanvas = &canvas;
     DrawTextBox(HelpTexts[p], 24, 50, 50, 700, 500, 15, 2, 2, shadow, text);
-    const char* hint = p == 1   ? "cokoliv - další stránka       Esc zpět do hry"
-                       : p == 7 ? "<- předchozí stránka        cokoliv jiného - zpět do hry"
-                                : "<- předchozí stránka        cokoliv - další stránka       Esc zpět do hry";
-    DrawHintLine(canvas, W(hint));
+    const std::string hint = p == 1 ? Tr("any key - next page       Esc back to the game")
+                             : p == HelpPageCount
+                                 ? Tr("<- previous page        any other key - back to the game")
+                                 : Tr("<- previous page        any key - next page       Esc back to the game");
+    DrawHintLine(canvas, hint);
 }
 
 void HelpKey(const tinput& in) {

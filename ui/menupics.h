@@ -12,6 +12,11 @@
 inline std::string MenuItemPlain(int item) { return "n" + std::to_string(item) + ".bmp"; }
 inline std::string MenuItemLit(int item) { return "m" + std::to_string(item) + ".bmp"; }
 
+// A picture of Menu/ in the current language: the generator draws those with
+// words once per language into Menu/<language>/; Czech, and every picture
+// without words, lie in Menu/ itself.
+std::string MenuPicturePath(const std::string& file);
+
 struct tmenupics {
     std::unique_ptr<TBitmap> back;  // master copy of the menu background
     std::unique_ptr<TBitmap> work;  // the background with this frame's items

@@ -12,7 +12,7 @@
 
 // An 800 x 600 picture of RGB 5-6-5 pixels, rows top-down: `under` (or black
 // when there is none) dimmed, with the box over it. Title and text in
-// Windows-1250; LF in the text starts a new paragraph.
+// UTF-8; LF in the text starts a new paragraph.
 std::vector<uint16_t> MessageBoxFrame(const TBitmap* under, const std::string& title, const std::string& text);
 
 // Where the box lands for this text (tests).

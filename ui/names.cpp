@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <deque>
 
+#include "platform/cp1250.h"
 #include "ui/text.h"
 
 namespace {
 
-const std::string Ellipsis = "\x85";
+const std::string Ellipsis = "\u2026";
 // Beyond this many letters more of a surname or of a name's end tells
 // nobody anything new; it also bounds the work for a damaged roster's names.
 constexpr size_t MaxPiece = 15;
@@ -18,29 +19,30 @@ std::string TrimRight(std::string s) {
     return s;
 }
 
+// Names are measured in letters, not bytes.
+size_t Letters(const std::string& s) {
+    size_t n = 0;
+    for (size_t i = 0; i < s.size(); ++i) n += StartsCodePoint(s, i);
+    return n;
+}
+size_t ByteOfLetter(const std::string& s, size_t letter) {
+    size_t i = 0;
+    for (; i < s.size() && letter > 0; ++i)
+        if (StartsCodePoint(s, i + 1)) --letter;
+    return i;
+}
+std::string FirstLetters(const std::string& s, size_t n) { return s.substr(0, ByteOfLetter(s, n)); }
+std::string LastLetters(const std::string& s, size_t n) { return s.substr(ByteOfLetter(s, Letters(s) - n)); }
+bool EndsWithEllipsis(const std::string& s) {
+    return s.size() >= Ellipsis.size() && s.compare(s.size() - Ellipsis.size(), Ellipsis.size(), Ellipsis) == 0;
+}
+
 void AddForm(std::vector<std::string>& forms, const std::string& form) {
     if (form.empty() || std::find(forms.begin(), forms.end(), form) != forms.end()) return;
     forms.push_back(form);
 }
 
 }  // namespace
-
-std::string FitWithEllipsis(const std::string& text, int width, const ttextwidth& textWidth) {
-    if (textWidth(text) <= width) return text;
-    // Widths only add up along a line, so the longest head that fits with
-    // the ellipsis is found by halving.
-    size_t lo = 0, hi = text.size();
-    while (lo < hi) {
-        size_t mid = (lo + hi + 1) / 2;
-        if (textWidth(text.substr(0, mid) + Ellipsis) <= width) lo = mid;
-        else hi = mid - 1;
-    }
-    if (lo == 0 && textWidth(Ellipsis) > width) return {};
-    std::string head = text.substr(0, lo);
-    // "Jan …" or "Jan, …" reads worse than "Jan…".
-    while (!head.empty() && (head.back() == ' ' || head.back() == ',' || head.back() == '+')) head.pop_back();
-    return head + Ellipsis;
-}
 
 std::vector<std::string> ShortForms(const std::string& name, int width, const ttextwidth& textWidth) {
     std::vector<std::string> forms;
@@ -54,8 +56,9 @@ std::vector<std::string> ShortForms(const std::string& name, int width, const tt
     const std::string surname = space == std::string::npos ? std::string() : trimmed.substr(space + 1);
     if (!given.empty() && !surname.empty()) {
         // "Bartoloměj K.", then "Bartol… Kř." and so on up to the whole surname.
-        for (size_t letters = 1; letters <= std::min(surname.size(), MaxPiece); ++letters) {
-            const std::string tail = letters < surname.size() ? surname.substr(0, letters) + "." : surname;
+        const size_t surnameLetters = Letters(surname);
+        for (size_t letters = 1; letters <= std::min(surnameLetters, MaxPiece); ++letters) {
+            const std::string tail = letters < surnameLetters ? FirstLetters(surname, letters) + "." : surname;
             const std::string whole = given + " " + tail;
             if (textWidth(whole) <= width) {
                 AddForm(forms, whole);
@@ -64,18 +67,19 @@ std::vector<std::string> ShortForms(const std::string& name, int width, const tt
             // Less than two letters of the given name says nothing; the
             // forms further on keep more of it.
             const std::string head = FitWithEllipsis(given, width - textWidth(" " + tail), textWidth);
-            if (head.size() < 3) break;
+            if (Letters(head) < 3) break;
             AddForm(forms, head + " " + tail);
         }
     }
     AddForm(forms, FitWithEllipsis(trimmed, width, textWidth));
     // A name that still reads like another keeps its end: "Kratoch…2".
-    for (size_t letters = 1; letters < std::min(trimmed.size(), MaxPiece); ++letters) {
-        const std::string tail = trimmed.substr(trimmed.size() - letters);
+    const size_t trimmedLetters = Letters(trimmed);
+    for (size_t letters = 1; letters < std::min(trimmedLetters, MaxPiece); ++letters) {
+        const std::string tail = LastLetters(trimmed, letters);
         const std::string head =
-            FitWithEllipsis(trimmed.substr(0, trimmed.size() - letters), width - textWidth(tail), textWidth);
+            FitWithEllipsis(FirstLetters(trimmed, trimmedLetters - letters), width - textWidth(tail), textWidth);
         if (head.empty() || head == Ellipsis) break;
-        if (head.back() != Ellipsis[0]) continue;  // the head is whole: that is the name, already tried
+        if (!EndsWithEllipsis(head)) continue;  // the head is whole: that is the name, already tried
         AddForm(forms, head + tail);
     }
     return forms;

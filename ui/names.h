@@ -3,18 +3,16 @@
 // Players' names where room is short: shortened so that two players never
 // read alike, broken into two lines in a set-up slot, and lists of names
 // (tied places, sides, team keys) wrapped onto further lines rather than cut.
-// Strings are Windows-1250; what is stored is never changed.
+// Strings are UTF-8, as drawn (a roster name goes through ToUtf8 first);
+// what is stored is never changed.
 #include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
-using ttextwidth = std::function<int(const std::string&)>;
+#include "ui/text.h"
 
-// The head of `text` ended with an ellipsis (byte 0x85) so that the whole is
-// at most `width` wide; the text itself when it fits, empty when not even the
-// ellipsis does. A head never ends in a space, comma or "+".
-std::string FitWithEllipsis(const std::string& text, int width, const ttextwidth& textWidth);
+using ttextwidth = std::function<int(const std::string&)>;
 
 // The ways `name` can be shown in `width`, the preferred first: the whole
 // name when it fits; else, for a name of several words, the surname's

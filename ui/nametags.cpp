@@ -8,6 +8,7 @@
 #include "gfx/colours.h"
 #include "gfx/projection.h"
 #include "gfx/scene.h"
+#include "platform/cp1250.h"
 #include "ui/names.h"
 #include "ui/text.h"
 #include "world/match.h"
@@ -41,7 +42,7 @@ int32_t PlaceNameTags(std::array<tnametag, SlotCount>& out) {
     for (int32_t slot = 1; slot <= SlotCount; ++slot) {
         if (!figure[size_t(slot)]) continue;
         slots.push_back(slot);
-        names.push_back(IsTrainingMode(GameMode) ? SoloName : PlayerDefs[slot].name);
+        names.push_back(ToUtf8(IsTrainingMode(GameMode) ? SoloName : PlayerDefs[slot].name));
     }
     const std::vector<std::string> shown = DistinctShortNames(names, TagSize, TagWidth);
     c->Font.Size = TagSize;

@@ -17,7 +17,7 @@ bool NameTagsShown();
 
 struct tnametag {
     int32_t slot = 0;
-    std::string text;  // Windows-1250
+    std::string text;  // UTF-8, as drawn
     TRect box;         // where the text goes, its top-left the text's
 };
 // The tags of this moment, one per player with a figure on the floor, each

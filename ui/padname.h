@@ -5,5 +5,5 @@
 #include <string>
 
 // "Telefon" while a phone holds the slot, else "Ovladač n" while pad n, the
-// pad of slot n, is connected; empty otherwise (Windows-1250).
+// pad of slot n, is connected; empty otherwise (UTF-8).
 std::string PadKeyName(int slot);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "content/lang.h"
 #include "content/modes.h"
 #include "content/roster.h"
 #include "gfx/colours.h"
@@ -81,7 +82,7 @@ tkeylines KeyLines(const std::string& key) {
     if (k.lines.size() > fit) {
         k.lines.resize(fit);
         const int size = k.size;
-        k.lines.back() = FitWithEllipsis(k.lines.back() + "\x85", KeyWidth,
+        k.lines.back() = FitWithEllipsis(k.lines.back() + "\u2026", KeyWidth,
                                          [size](const std::string& t) { return WidthAt(size, t); });
     }
     // Centred on where the single line of the usual size stands.
@@ -95,8 +96,10 @@ namespace {
 // A list of names on versus lines beside its fixed parts, every name whole.
 std::string WrapNames(int size, const std::string& before, const std::vector<std::string>& names,
                       const std::string& after, const std::string& indent = {}) {
+    std::vector<std::string> shown;
+    for (const std::string& name : names) shown.push_back(ToUtf8(name));
     const std::vector<std::string> lines = WrapItems(
-        names, ", ", VersusLineWidth, [size](const std::string& t) { return WidthAt(size, t); }, before, after, indent);
+        shown, ", ", VersusLineWidth, [size](const std::string& t) { return WidthAt(size, t); }, before, after, indent);
     std::string text;
     for (const std::string& line : lines) text += line + "\r";
     return text;
@@ -116,7 +119,15 @@ void DrawKey(TCanvas& canvas, const std::string& key, int x, int y) {
     for (size_t i = 0; i < k.lines.size(); ++i) canvas.TextOut(x, y + k.top + int(i) * k.pitch, k.lines[i]);
 }
 
-std::string Nobody() { return W("N I K D O   N E V Y H R Á L") + "\r"; }
+std::string Nobody() { return Tr("N O B O D Y   W O N") + "\r"; }
+
+// A line of the catalogue whose names wrap: the text before "{names}" opens
+// the list, the text after it closes it.
+std::string WrapAround(int size, const std::string& line, const std::vector<std::string>& names) {
+    const size_t at = line.find("{names}");
+    if (at == std::string::npos) return WrapNames(size, line, names, "");
+    return WrapNames(size, line.substr(0, at), names, line.substr(at + 7));
+}
 
 std::string PlacesByScore(int size) {
     std::string text;
@@ -131,7 +142,10 @@ std::string PlacesByScore(int size) {
         std::vector<std::string> names;
         for (int i = 1; i <= SlotCount; ++i)
             if (PlayerDefs[i].active && PlayerDefs[i].score == best) names.push_back(PlayerDefs[i].name);
-        text += WrapNames(size, std::to_string(place) + W(". místo:    "), names, "   (" + std::to_string(best) + ")");
+        text += WrapAround(size,
+                           Fill(Tr("Place {place}:    {names}   ({score})"),
+                                {{"place", std::to_string(place)}, {"score", std::to_string(best)}}),
+                           names);
         threshold = best;
     }
     return text;
@@ -140,12 +154,17 @@ std::string PlacesByScore(int size) {
 }  // namespace
 
 std::string ResultsHeader(int m, int r, int p) {
-    std::string header = m >= 1 && m <= ModeCount ? ModeNames[m] : std::string();
-    if (TourBothRooms && r == 2) header += W(", obě mapy");
-    else if (r >= 1 && r <= RoomAnswerCount) header += ", " + RoomNames[r];
-    if (p >= 2 && p <= 4) header += ", " + std::to_string(p) + W(" hráči");
-    else if (p >= 5 && p <= 10) header += ", " + std::to_string(p) + W(" hráčů");
-    return header + ":";
+    const std::string mode = m >= 1 && m <= ModeCount ? ModeNames[m] : std::string();
+    const std::string room = r >= 1 && r <= RoomAnswerCount ? RoomNames[r] : std::string();
+    const bool tour = TourBothRooms && r == 2;
+    // A single player's list needs no count of players.
+    std::string header;
+    if (p >= 2 && p <= SlotCount)
+        header = tour ? TrN("{mode}, both rooms, {count} player:", "{mode}, both rooms, {count} players:", p)
+                      : TrN("{mode}, {room}, {count} player:", "{mode}, {room}, {count} players:", p);
+    else
+        header = tour ? Tr("{mode}, both rooms:") : Tr("{mode}, {room}:");
+    return Fill(header, {{"mode", mode}, {"room", room}, {"count", std::to_string(p)}});
 }
 
 void DrawResults(TCanvas& canvas, int m, int r, int p) {
@@ -185,7 +204,7 @@ void DrawResults(TCanvas& canvas, int m, int r, int p) {
                 const std::string place = std::to_string(k) + ".";
                 const int placeX = std::min(50, 76 - canvas.TextWidth(place));
                 canvas.TextOut(placeX + o, y, place);
-                DrawKey(canvas, entry.key, 80 + o, y);
+                DrawKey(canvas, ToUtf8(entry.key), 80 + o, y);
                 canvas.Font.Size = 14;
                 if (CountShown(m)) canvas.TextOut(420 + o, y, std::to_string(res.count));
                 if (TimeShown(m)) canvas.TextOut(540 + o, y, FormatTicks(res.time, true));
@@ -193,12 +212,12 @@ void DrawResults(TCanvas& canvas, int m, int r, int p) {
         }
         if (!anyPlace) {
             canvas.Font.Size = 14;
-            canvas.TextOut(80 + o, 100 + o, W("Zatím žádné výsledky"));
+            canvas.TextOut(80 + o, 100 + o, Tr("No results yet"));
         }
         if (MatchResult.count > 0 && !listed) {
             canvas.Font.Size = 14;
             canvas.Font.Color = colour;
-            canvas.TextOut(80 + o, 530 + o, W("Tvůj výkon:"));
+            canvas.TextOut(80 + o, 530 + o, Tr("Your result:"));
             if (CountShown(m)) canvas.TextOut(420 + o, 530 + o, std::to_string(MatchResult.count));
             if (TimeShown(m)) canvas.TextOut(540 + o, 530 + o, FormatTicks(MatchResult.time, true));
         }
@@ -215,8 +234,8 @@ std::string VersusResultText(int size) {
             if (police == crooks) return Nobody();
             int winners = police ? 1 : 2;
             const std::string indent = "      ";
-            return W("VÍŤĚZOVÉ:") + "\r" + WrapNames(size, indent, SideNames(winners), "", indent) + "\r" +
-                   W("PORAŽENÍ:") + "\r" + WrapNames(size, indent, SideNames(3 - winners), "", indent);
+            return Tr("WINNERS:") + "\r" + WrapNames(size, indent, SideNames(winners), "", indent) + "\r" +
+                   Tr("LOSERS:") + "\r" + WrapNames(size, indent, SideNames(3 - winners), "", indent);
         }
         case OutcomeLastStanding: {
             int standing = 0, winner = 0;
@@ -225,7 +244,8 @@ std::string VersusResultText(int size) {
                     ++standing;
                     winner = chars[c].player;
                 }
-            if (standing == 1 && winner <= SlotCount) return WrapNames(size, W("Vítězem je: "), {PlayerDefs[winner].name}, "");
+            if (standing == 1 && winner <= SlotCount)
+                return WrapAround(size, Fill(Tr("The winner is: {name}"), {{"name", "{names}"}}), {PlayerDefs[winner].name});
             return Nobody();
         }
         case OutcomeNone: break;
@@ -248,9 +268,8 @@ void DrawVersusResults(TCanvas& canvas) {
 }
 
 void DrawResultsHint(TCanvas& canvas, bool watchAgain) {
-    static const std::string plain = W("cokoliv - zpět do menu");
-    static const std::string withReplay = W("R - znovu přehrát      cokoliv jiného - zpět do menu");
-    const std::string& hint = watchAgain ? withReplay : plain;
+    const std::string hint =
+        watchAgain ? Tr("R - watch again      any other key - back to the menu") : Tr("any key - back to the menu");
     canvas.Font.Bold = true;
     canvas.Font.Size = 8;
     const int width = canvas.TextWidth(hint);
@@ -266,7 +285,7 @@ void DrawResultsHint(TCanvas& canvas, bool watchAgain) {
 void DrawDecisionBanner(TCanvas& canvas, bool victory) {
     TextCanvas = &canvas;
     canvas.Font.Bold = true;
-    const std::string text = victory ? W("Vítězství!") : W("Prohra!");
+    const std::string text = victory ? Tr("Victory!") : Tr("Defeat!");
     canvas.Font.Size = BannerSize;
     const int x = (800 - canvas.TextWidth(text)) / 2;
     const int y = (600 - canvas.TextHeight(text)) / 2;

@@ -13,7 +13,7 @@ void DrawVersusResults(TCanvas& canvas);
 // The hint line of both screens, drawn once a key leads back to the menu;
 // watchAgain names R as well.
 void DrawResultsHint(TCanvas& canvas, bool watchAgain = false);
-// "Vítězství!" or "Prohra!" centred on the screen, written over the frozen
+// "Victory!" or "Defeat!" in the player's language, centred on the screen, written over the frozen
 // last frame of a match while its decision sounds.
 void DrawDecisionBanner(TCanvas& canvas, bool victory);
 
@@ -28,7 +28,7 @@ struct tkeylines {
 };
 tkeylines KeyLines(const std::string& key);
 
-// The header line of the top-ten screen, e.g. "Zátah, Hospoda, 3 hráči:" (Windows-1250).
+// The header line of the top-ten screen, e.g. "Zátah, Hospoda, 3 hráči:".
 std::string ResultsHeader(int mode, int room, int players);
 // The versus lines for GameMode, each ended by CR; empty when there are none.
 // Lists of names wrap onto further lines, measured at `size` points on

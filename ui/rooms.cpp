@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "content/lang.h"
 #include "content/modes.h"
 #include "content/screens.h"
 #include "platform/cp1250.h"
@@ -124,12 +125,12 @@ void DrawRoomChoiceAt(TCanvas& canvas, double phase) {
 
     TextCanvas = &canvas;
     const TColor shadow = RGBHex(0x804000), text = RGBHex(0xFFFF80);
-    DrawTextBox(IsTrainingMode(GameMode) ? W("Vyber si místnost") : W("Vyberte si místnost"), 48, 50, 0, 700, 100, 24, 2, 2,
+    DrawTextBox(IsTrainingMode(GameMode) ? TrC("one player", "Choose a room") : TrC("several players", "Choose a room"), 48, 50, 0, 700, 100, 24, 2, 2,
                 shadow, text);
     int room = RoomList[GameMode][s];
     if (room >= 1 && room <= RoomAnswerCount) {
         DrawTextBox(RoomNames[room], 48, 50, 350, 700, 50, 24, 2, 2, shadow, text);
         DrawTextBox(RoomTexts[room], 36, 50, 400, 700, 100, 18, 2, 2, shadow, text);
     }
-    DrawHintLine(canvas, W("<- předchozí      -> další      ENTER vyber     ESC zruš"));
+    DrawHintLine(canvas, Tr("<- previous      -> next      ENTER choose     ESC cancel"));
 }

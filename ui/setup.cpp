@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/lang.h"
 #include "content/modes.h"
 #include "content/roster.h"
 #include "content/screens.h"
@@ -29,10 +30,7 @@ constexpr int SlotTextWidth = 72;
 
 bool IsVersus() { return IsVersusMode(GameMode); }
 
-bool StartsWithDefaultName(const std::string& name) {
-    static const std::string prefix = W("Hráč");
-    return name.compare(0, prefix.size(), prefix) == 0;
-}
+bool StartsWithDefaultName(const std::string& name) { return IsDefaultName(name); }
 
 bool ValidSlot(int slot) { return slot >= 1 && slot <= SlotCount; }
 
@@ -50,7 +48,7 @@ constexpr int SlotNameSize = 10, SlotNamePitch = 15;
 // What each slot shows as its name: one or two lines, no two players alike.
 std::vector<tnamelines> SlotNames(TCanvas& canvas) {
     std::vector<std::string> names;
-    for (int i = 1; i <= SlotCount; ++i) names.push_back(PlayerDefs[i].active ? PlayerDefs[i].name : std::string());
+    for (int i = 1; i <= SlotCount; ++i) names.push_back(PlayerDefs[i].active ? ToUtf8(PlayerDefs[i].name) : std::string());
     canvas.Font.Size = SlotNameSize;
     return DistinctSlotNames(names, SlotTextWidth, [&canvas](const std::string& t) { return canvas.TextWidth(t); });
 }
@@ -61,8 +59,9 @@ void DrawSelectedName(TCanvas& canvas) {
     if (SetupSlot == 0) return;
     const tplayerdef& p = PlayerDefs[SetupSlot];
     canvas.Font.Size = 18;
-    const int width = canvas.TextWidth(p.name);
-    DrawShadowText((800 - width) / 2, 322, p.name, 18, 2, 2, RGBHex(0x303030), p.colour);
+    const std::string name = ToUtf8(p.name);
+    const int width = canvas.TextWidth(name);
+    DrawShadowText((800 - width) / 2, 322, name, 18, 2, 2, RGBHex(0x303030), p.colour);
 }
 
 // In a fight of side against side each slot says which side its player is on,
@@ -72,7 +71,7 @@ void DrawSlotSide(TCanvas& canvas, int x, int y, const tplayerdef& p) {
     const bool police = p.side == 1;
     canvas.Font.Size = 8;
     canvas.Font.Color = RGBHex(police ? 0xC0C0FF : 0xFFC080);
-    canvas.TextOut(x, y, police ? W("policista") : W("lump"));
+    canvas.TextOut(x, y, police ? TrC("side", "policeman") : TrC("side", "crook"));
 }
 
 void CloseNameEntry() { Screen = NameSlot > 0 ? ScrPlayerSetup : ScrRoomChoice; }
@@ -86,15 +85,15 @@ std::string SetupProblem() {
         if (PlayerDefs[i].side == 1) ++police;
         else if (PlayerDefs[i].side == 2) ++crooks;
     }
-    if (police + crooks < 2) return W("(Abyste mohli začít, musíte aktivovat aspoň dva hráče...)");
+    if (police + crooks < 2) return Tr("(To start, you must switch on at least two players...)");
     // A fight of side against side needs both sides.
     if (ModeRule(GameMode).outcome == OutcomeSides) {
         if (police == 0)
-            return W("(Abyste mohli začít, musíte se rozdělit na dva týmy. Klávesou P hráč změní stranu. "
-                     "Zatím jste všichni zloduši...)");
+            return Tr("(To start, you must split into two teams. A player changes his side with the P key. "
+                      "So far you are all crooks...)");
         if (crooks == 0)
-            return W("(Abyste mohli začít, musíte se rozdělit na dva týmy. Klávesou P hráč změní stranu. "
-                     "Zatím jste všichni policisti...)");
+            return Tr("(To start, you must split into two teams. A player changes his side with the P key. "
+                      "So far you are all policemen...)");
     }
     return {};
 }
@@ -135,7 +134,7 @@ void PlayerSetupKey(const tinput& in) {
                 NameText = StartsWithDefaultName(p.name) ? std::string() : p.name;
                 // A name from an edited players.cfg may be longer than the box allows.
                 if (NameText.size() > size_t(MaxNameLength)) NameText.resize(MaxNameLength);
-                NamePrompt = W("Zadej jméno:");
+                NamePrompt = Tr("Enter a name:");
                 NameColour = p.colour;
                 NameCursor = int32_t(NameText.size());
                 NameSkipChar = true;
@@ -156,9 +155,9 @@ void BeginSoloNameEntry() {
     NameText = SoloName;
     if (StartsWithDefaultName(NameText)) {
         NameText.clear();
-        NamePrompt = W("Zadej své jméno");
+        NamePrompt = Tr("Enter your name");
     } else {
-        NamePrompt = W("Změň nebo ENTERem potvrď své jméno");
+        NamePrompt = Tr("Change your name or confirm it with ENTER");
     }
     if (NameText.size() > size_t(MaxNameLength)) NameText.resize(MaxNameLength);
     NameColour = 0xE0E0E0;
@@ -232,9 +231,9 @@ void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture) {
     // the texts move over, smaller.
     const bool phones = PhonesOpen();
     const int textWidth = phones ? PhoneCodeLeft - 60 : 700;
-    DrawTextBox(W("Vyberte si klávesy"), 48, 50, 0, textWidth, 100, 24, 2, 2, shadow, text);
-    DrawTextBox(W("Každý hráč si může vybrat klávesu, kterou bude hru ovládat, a zadat své jméno. "
-                  "Panáčky, které nikdo neovládá, nezapomeňte vypnout..."),
+    DrawTextBox(Tr("Choose your keys"), 48, 50, 0, textWidth, 100, 24, 2, 2, shadow, text);
+    DrawTextBox(Tr("Every player may choose the key with which he will control the game, and enter his name. "
+                   "Do not forget to switch off the figures nobody controls..."),
                 phones ? 26 : 36, 50, 100, textWidth, 100, phones ? 13 : 18, 2, 2, shadow, text);
     if (!problem.empty()) DrawTextBox(problem, 20, 50, 200, textWidth, 100, 10, 2, 2, shadow, text);
     if (phones) DrawPhoneCode(canvas);
@@ -296,13 +295,17 @@ void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture) {
 
     DrawSelectedName(canvas);
 
-    std::string hint = SetupSlot != 0
-        ? W("Jiná klávesa - jiný hráč      Opakované stisknutí - vypnout      J - jméno")
-        : W("Příslušná klávesa - zapnout      Opakované stisknutí - vypnout");
-    if (IsVersus()) hint += W("      P - Podoba");
-    if (problem.empty()) hint += W("      ENTER - ukončení zadávání");
-    // Non-breaking spaces: the line may wrap, but never inside this hint.
-    hint += PhonesOpen() ? W("      T\u00a0-\u00a0zavřít\u00a0telefony") : W("      T\u00a0-\u00a0telefony");
+    std::vector<std::string> parts;
+    if (SetupSlot != 0) parts = {Tr("Another key - another player"), Tr("Pressing again - switch off"), Tr("J - name")};
+    else parts = {Tr("Your key - switch on"), Tr("Pressing again - switch off")};
+    if (IsVersus()) parts.push_back(Tr("P - side"));
+    if (problem.empty()) parts.push_back(Tr("ENTER - done"));
+    // Non-breaking spaces: the line may wrap, but never inside this part.
+    std::string phonesKey = PhonesOpen() ? Tr("T - close the phones") : Tr("T - phones");
+    for (size_t at; (at = phonesKey.find(' ')) != std::string::npos;) phonesKey.replace(at, 1, "\u00a0");
+    parts.push_back(phonesKey);
+    std::string hint;
+    for (const std::string& part : parts) hint += (hint.empty() ? "" : "      ") + part;
     DrawHintLine(canvas, hint);
 }
 
@@ -327,7 +330,7 @@ void DrawNameEntry(TCanvas& canvas) {
     canvas.Rectangle(200, 150, 600, 300);
     TextCanvas = &canvas;
     DrawTextBox(NamePrompt, 24, 200, 150, 400, 50, 12, 1, 1, RGBHex(0x303030), NameColour);
-    DrawTextBox(NameShown(TickCount()), 36, 200, 200, 400, 100, 18, 1, 1, RGBHex(0x303030), NameColour);
+    DrawTextBox(ToUtf8(NameShown(TickCount())), 36, 200, 200, 400, 100, 18, 1, 1, RGBHex(0x303030), NameColour);
     DrawNameEntryHint(canvas);
 }
 
@@ -337,5 +340,5 @@ void DrawNameEntryHint(TCanvas& canvas) {
     canvas.Brush.Style = bsSolid;
     canvas.Brush.Color = clBlack;
     canvas.FillRect({0, 550, 800, 600});
-    DrawHintLine(canvas, W("ENTER potvrzení      ESC beze změny"));
+    DrawHintLine(canvas, Tr("ENTER confirms      ESC leaves it unchanged"));
 }

@@ -22,7 +22,7 @@ inline int32_t NameSlot = 0;     // slot being named; 0 = the single player's So
 inline int32_t NameCursor = 0;   // bytes before the cursor
 inline bool NameSkipChar = false;  // swallow the next typed character
 
-// Why the line-up cannot start yet (Windows-1250); empty when it can.
+// Why the line-up cannot start yet, in the player's language; empty when it can.
 std::string SetupProblem();
 // A press on the set-up: a slot's key chooses that player (and switches him
 // on, or off when he was chosen already); the commands confirm, go back, move

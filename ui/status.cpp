@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "content/lang.h"
 #include "content/modes.h"
 #include "content/roster.h"
 #include "gfx/surface.h"
@@ -22,14 +23,8 @@ constexpr int32_t ColumnGap = 4;  // clear pixels between a shortened text and t
 // The status lines move left at most this far; beyond, a line is shortened.
 constexpr int32_t StatusLeftmost = 400;
 
-// Converted once; the labels are drawn on every frame.
-struct tlabels {
-    std::string time = W("Čas: "), collected = W("Sebráno: "), penalty = W("Penalta: +");
-    std::string downed = W("Zvládnuto: "), dealtWith = W("Vyřízeno: "), left = W("Zbývá: ");
-};
-const tlabels& Labels() {
-    static const tlabels labels;
-    return labels;
+std::string Line(const std::string& text, const std::string& value) {
+    return Fill(text, {{"time", value}, {"count", value}});
 }
 }  // namespace
 
@@ -49,21 +44,24 @@ std::string FormatTicks(int32_t ticks, bool hundredths) {
 }
 
 int32_t StatusLines(std::array<std::string, 3>& lines) {
-    const std::string time = Labels().time + FormatTicks(MatchTicks, true);
+    const std::string time = Line(Tr("Time: {time}"), FormatTicks(MatchTicks, true));
     const std::string collected =
-        Labels().collected + std::to_string(WaypointNo - 1) + "/" + std::to_string(AreaCounts[2] - 1);
-    std::string downed = Labels().downed + std::to_string(DownedCount);
-    if (EnemyTotal != 0) downed += "/" + std::to_string(EnemyTotal);
+        Line(Tr("Collected: {count}"), std::to_string(WaypointNo - 1) + "/" + std::to_string(AreaCounts[2] - 1));
+    std::string count = std::to_string(DownedCount);
+    if (EnemyTotal != 0) count += "/" + std::to_string(EnemyTotal);
+    const std::string downed = Line(Tr("Downed: {count}"), count);
     const tmoderule& rule = ModeRule(GameMode);
     switch (rule.status) {
         case StatusBottles: lines = {time, collected, ""}; return 2;
-        case StatusBottlesPenalty: lines = {time, Labels().penalty + FormatTicks(PenaltyTicks, true), collected}; return 3;
+        case StatusBottlesPenalty:
+            lines = {time, Line(Tr("Penalty: +{time}"), FormatTicks(PenaltyTicks, true)), collected};
+            return 3;
         case StatusDowned: lines = {time, downed, ""}; return 2;
-        case StatusDealtWith: lines = {Labels().dealtWith + std::to_string(DownedCount), "", ""}; return 1;
+        case StatusDealtWith: lines = {Line(Tr("Dealt with: {count}"), std::to_string(DownedCount)), "", ""}; return 1;
         case StatusCountdown:
             // A few ticks can pass after the limit before the match is
             // decided; the clock stays at 0:00 rather than running negative.
-            lines = {Labels().left + FormatTicks(std::max(0, rule.timeLimit - MatchTicks), false), "", ""};
+            lines = {Line(Tr("Left: {time}"), FormatTicks(std::max(0, rule.timeLimit - MatchTicks), false)), "", ""};
             return 1;
         case StatusNone: return 0;
     }
@@ -113,7 +111,7 @@ void DrawPlayerPanel() {
     std::array<tpanelslot, SlotCount> panels;
     const int32_t n = PanelSlots(panels);
     std::vector<std::string> names;
-    for (int32_t k = 0; k < n; k++) names.push_back(PlayerDefs[panels[size_t(k)].slot].name);
+    for (int32_t k = 0; k < n; k++) names.push_back(ToUtf8(PlayerDefs[panels[size_t(k)].slot].name));
     const std::vector<std::string> shown = DistinctShortNames(names, 10, PanelRight - 1 - PanelLeft);
     for (int32_t k = 0; k < n; k++) {
         const tpanelslot& p = panels[size_t(k)];

@@ -22,7 +22,7 @@ void DrawPlayerPanel();
 void DrawStatus();
 
 // What DrawStatus writes, line by line, for the current mode and match
-// (Windows-1250); lines[k] goes on row 30 k. Returns how many there are.
+// (UTF-8); lines[k] goes on row 30 k. Returns how many there are.
 int32_t StatusLines(std::array<std::string, 3>& lines);
 
 struct tpanelslot {

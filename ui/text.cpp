@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/text.h"
 
+#include "platform/cp1250.h"
+
 TCanvas* TextCanvas = nullptr;
 
 namespace {
@@ -55,18 +57,26 @@ std::string FitText(const std::string& text, int size, int width) {
     TCanvas* c = Target();
     if (!c) return text;
     c->Font.Size = size;
-    if (c->TextWidth(text) <= width) return text;
-    const std::string ellipsis = "\x85";
+    return FitWithEllipsis(text, width, [c](const std::string& s) { return c->TextWidth(s); });
+}
+
+std::string FitWithEllipsis(const std::string& text, int width, const std::function<int(const std::string&)>& textWidth) {
+    if (textWidth(text) <= width) return text;
+    const std::string ellipsis = "\u2026";
+    // A head ends between two letters: at one of these.
+    std::vector<size_t> ends;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (StartsCodePoint(text, i)) ends.push_back(i);
     // Widths only add up along a line, so the longest head that fits with
     // the ellipsis is found by halving.
-    size_t lo = 0, hi = text.size();
+    size_t lo = 0, hi = ends.size() - 1;
     while (lo < hi) {
         size_t mid = (lo + hi + 1) / 2;
-        if (c->TextWidth(text.substr(0, mid) + ellipsis) <= width) lo = mid;
+        if (textWidth(text.substr(0, ends[mid]) + ellipsis) <= width) lo = mid;
         else hi = mid - 1;
     }
-    if (lo == 0 && c->TextWidth(ellipsis) > width) return {};
-    std::string head = text.substr(0, lo);
+    if (lo == 0 && textWidth(ellipsis) > width) return {};
+    std::string head = text.substr(0, ends[lo]);
     // "Jan …" or "Jan, …" reads worse than "Jan…".
     while (!head.empty() && (head.back() == ' ' || head.back() == ',' || head.back() == '+')) head.pop_back();
     return head + ellipsis;

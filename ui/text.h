@@ -2,7 +2,7 @@
 #pragma once
 // Text on the game's pictures: a shadowed line, a word-wrapped text centred
 // in a box, and the hint line at the foot of the menu screens. Strings are
-// Windows-1250; colours are canvas colours (RGBHex for red-first values).
+// UTF-8; colours are canvas colours (RGBHex for red-first values).
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,10 +29,15 @@ void DrawHintLine(TCanvas& canvas, const std::string& text);
 
 // The text as it fits in `width` pixels at `size` points on TextCanvas (in
 // its current weight): unchanged when it fits, otherwise cut short and ended
-// with an ellipsis (byte 0x85) so that the whole is at most `width` wide.
+// with an ellipsis (…) so that the whole is at most `width` wide.
 // Empty when not even the ellipsis fits. For names in columns: the stored
 // name stays whole, only what is drawn is shortened. Leaves the size set.
 std::string FitText(const std::string& text, int size, int width);
+
+// The same measured by `textWidth`; the head never ends in a space, comma
+// or "+", nor inside a letter.
+std::string FitWithEllipsis(const std::string& text, int width,
+                            const std::function<int(const std::string&)>& textWidth);
 
 // The line breaking of DrawTextBox on its own, measuring with `textWidth`.
 std::vector<std::string> WrapText(const std::string& text, int width,

@@ -25,7 +25,7 @@ inline void BuildHeavyScene() {
     BuildPub();
     for (int slot = 1; slot <= SlotCount; slot++) {
         PlayerDefs[slot].active = true;
-        PlayerDefs[slot].name = W("Hráč ") + std::to_string(slot);
+        PlayerDefs[slot].name = DefaultSlotName(slot);
         PlayerDefs[slot].side = uint8_t(slot % 2 + 1);
         PlayerDefs[slot].score = slot * 3;
         PlayerDefs[slot].lives = 3;

@@ -144,6 +144,20 @@ wait_exit() {
     fail "the game did not end within $limit s"
 }
 
+# Sends signal $1 to the game and waits (bounded) for its end; the time it
+# took in ms lands in TOOK, its exit code in GAME_RC.
+signal_and_time() {
+    local start i
+    start=$(date +%s%N)
+    kill -s "$1" "$GAME_PID"
+    for i in $(seq 1 100); do
+        kill -0 "$GAME_PID" 2>/dev/null || break
+        sleep 0.02
+    done
+    TOOK=$((($(date +%s%N) - start) / 1000000))
+    wait_exit 5
+}
+
 # players.cfg as the game writes it: twelve CR LF lines.
 check_players_cfg() {
     local f="$WORK/players.cfg"

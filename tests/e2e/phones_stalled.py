@@ -113,4 +113,53 @@ dropped = time.time() - started
 assert worst < 1.0, "a name took %.2f s to come back beside a stalled phone" % worst
 print("stalled phone dropped after %.1f s; %d names came back beside it, the slowest in %.0f ms"
       % (dropped, n, worst * 1000))
+
+# Three hundred strangers without the token trickle a request's head a byte
+# at a time and never finish it; meanwhile a phone's page and socket are
+# answered at once.
+strangers = []
+for i in range(300):
+    c = socket.socket()
+    c.setblocking(False)
+    try:
+        c.connect((host, port))
+    except BlockingIOError:
+        pass
+    strangers.append(c)
+stop = threading.Event()
+
+
+def trickle():
+    while not stop.is_set():
+        for c in strangers:
+            try:
+                c.send(b"G")
+            except OSError:
+                pass
+        time.sleep(0.5)
+
+
+trickler = threading.Thread(target=trickle)
+trickler.start()
+time.sleep(1.0)
+slowest = 0.0
+for _ in range(5):
+    began = time.time()
+    page = socket.create_connection((host, port), timeout=5)
+    page.sendall(("GET /%s HTTP/1.1\r\nHost: %s\r\n\r\n" % (token, host_port)).encode())
+    head = page.recv(64)
+    page.close()
+    assert head.startswith(b"HTTP/1.1 200"), "the page was answered %r beside the strangers" % head
+    ws = phone()
+    assert state(ws, lambda s: True, 5), "a phone's socket got no state beside the strangers"
+    ws.close()
+    slowest = max(slowest, time.time() - began)
+    time.sleep(0.3)
+stop.set()
+trickler.join()
+for c in strangers:
+    c.close()
+assert slowest < 1.0, "beside 300 strangers a page and socket took %.2f s" % slowest
+print("beside 300 strangers trickling requests, a page and a phone's socket were answered within %.0f ms"
+      % (slowest * 1000))
 playing.close()

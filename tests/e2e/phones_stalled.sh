@@ -50,10 +50,10 @@ for i in $(seq 1 50); do
     port_open || break
     sleep 0.02
 done
-took=$((($(date +%s%N) - start) / 1000000))
-port_open && fail "the phones' port is still open $took ms after T"
-echo "T closed the phones' port within $took ms beside a stalled phone"
-[ "$took" -le 1000 ] || fail "T took $took ms to close the phones"
+TOOK=$((($(date +%s%N) - start) / 1000000))
+port_open && fail "the phones' port is still open $TOOK ms after T"
+echo "T closed the phones' port within $TOOK ms beside a stalled phone"
+[ "$TOOK" -le 1000 ] || fail "T took $TOOK ms to close the phones"
 sleep 0.3
 shot after-t
 zbarimg -q --raw "$WORK/after-t.png" >/dev/null 2>&1 && fail "the code still shows after T"
@@ -62,19 +62,12 @@ kill "$STALL_PID" 2>/dev/null; wait "$STALL_PID" 2>/dev/null
 # SIGTERM with a stalled phone connected: the game ends at once.
 open_phones after-t phones2
 stall
-start=$(date +%s%N)
-kill -TERM "$GAME_PID"
-for i in $(seq 1 150); do
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.02
-done
-took=$((($(date +%s%N) - start) / 1000000))
-wait_exit 5
-echo "SIGTERM ended the game within $took ms beside a stalled phone"
+signal_and_time TERM
+echo "SIGTERM ended the game within $TOOK ms beside a stalled phone"
 [ "$GAME_RC" -eq 143 ] || fail "exit code $GAME_RC after SIGTERM, expected 143"
 # The sanitizers' own teardown and a busy machine add to the game's own
 # few milliseconds.
-[ "$took" -le 3000 ] || fail "SIGTERM took $took ms to end the game"
+[ "$TOOK" -le 3000 ] || fail "SIGTERM took $TOOK ms to end the game"
 check_players_cfg
 kill "$STALL_PID" 2>/dev/null
 echo "ok"

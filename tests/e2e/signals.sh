@@ -12,19 +12,6 @@ HLIDKA="$GAME"
 # so keeps ignoring it, as nohup asks; these start with every signal at its default.
 GAME=env
 
-# Sends signal $1 and waits (bounded) for the game's end; the time it took in ms lands in TOOK.
-signal_and_time() {
-    local start i
-    start=$(date +%s%N)
-    kill -s "$1" "$GAME_PID"
-    for i in $(seq 1 100); do
-        kill -0 "$GAME_PID" 2>/dev/null || break
-        sleep 0.02
-    done
-    TOOK=$((($(date +%s%N) - start) / 1000000))
-    wait_exit 5
-}
-
 check_way_out() {
     local sig=$1 code=$2
     echo "SIG$sig: the game was gone after $TOOK ms, code $GAME_RC"

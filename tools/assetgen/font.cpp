@@ -64,9 +64,22 @@ const std::map<char32_t, const char*> kBase = {
     {U'&', ".##..|#..#.|.##..|.#...|#.#.#|#..#.|.##.#"},
     {U'#', ".#.#.|#####|.#.#.|.#.#.|#####|.#.#."},
     {U'%', "##..#|##.#.|...#.|..#..|.#...|.#.##|#..##"},
+    // Letters of the other languages the menus are drawn in.
+    {U'ß', ".##..|#..#.|#..#.|#.#..|#..#.|#...#|#.##."},
+    {U'ł', "##.|.#.|.##|##.|.#.|.#.|###"},
+    {U'Ł', ".#...|.#...|.#.#.|.##..|##...|.#...|.####"},
+    {U'¿', "..#..||..#..|.#...|#....|#...#|.###."},
+    {U'¡', "#||#|#|#|#|#"},
+    {U'œ', "||.#.#.|#.#.#|#.###|#.#..|.#.##"},
+    {U'º', ".#.|#.#|.#.||###"},
+    {U'ª', ".##|#.#|.##||###"},
+    {U'’', "#|#"},
+    {U'–', "|||#####"},
+    {U'«', "||..#.#|.#.#.|#.#..|.#.#.|..#.#"},
+    {U'»', "||#.#..|.#.#.|..#.#|.#.#.|#.#.."},
 };
 
-enum Mark { kNone, kAcute, kCaron, kRing, kApostrophe };
+enum Mark { kNone, kAcute, kCaron, kRing, kApostrophe, kGrave, kCircumflex, kDiaeresis, kTilde, kDot, kCedilla, kOgonek };
 struct Composed {
     char32_t base;
     Mark mark;
@@ -80,6 +93,22 @@ const std::map<char32_t, Composed> kComposed = {
     {U'Ň', {U'N', kCaron}}, {U'Ř', {U'R', kCaron}}, {U'Š', {U'S', kCaron}}, {U'Ž', {U'Z', kCaron}},
     {U'Ď', {U'D', kCaron}}, {U'Ť', {U'T', kCaron}}, {U'ů', {U'u', kRing}},  {U'Ů', {U'U', kRing}},
     {U'ď', {U'd', kApostrophe}}, {U'ť', {U't', kApostrophe}},
+    // Slovak, German, Polish, French and Spanish.
+    {U'ĺ', {U'l', kAcute}}, {U'Ĺ', {U'L', kAcute}}, {U'ŕ', {U'r', kAcute}}, {U'Ŕ', {U'R', kAcute}},
+    {U'ľ', {U'l', kApostrophe}}, {U'Ľ', {U'L', kApostrophe}}, {U'ô', {U'o', kCircumflex}}, {U'Ô', {U'O', kCircumflex}},
+    {U'ä', {U'a', kDiaeresis}}, {U'ö', {U'o', kDiaeresis}}, {U'ü', {U'u', kDiaeresis}}, {U'Ä', {U'A', kDiaeresis}},
+    {U'Ö', {U'O', kDiaeresis}}, {U'Ü', {U'U', kDiaeresis}}, {U'ë', {U'e', kDiaeresis}}, {U'ï', {U'ı', kDiaeresis}},
+    {U'ÿ', {U'y', kDiaeresis}}, {U'Ë', {U'E', kDiaeresis}}, {U'Ï', {U'I', kDiaeresis}},
+    {U'ą', {U'a', kOgonek}}, {U'ę', {U'e', kOgonek}}, {U'Ą', {U'A', kOgonek}}, {U'Ę', {U'E', kOgonek}},
+    {U'ć', {U'c', kAcute}}, {U'ń', {U'n', kAcute}}, {U'ś', {U's', kAcute}}, {U'ź', {U'z', kAcute}},
+    {U'Ć', {U'C', kAcute}}, {U'Ń', {U'N', kAcute}}, {U'Ś', {U'S', kAcute}}, {U'Ź', {U'Z', kAcute}},
+    {U'ż', {U'z', kDot}}, {U'Ż', {U'Z', kDot}},
+    {U'à', {U'a', kGrave}}, {U'è', {U'e', kGrave}}, {U'ì', {U'ı', kGrave}}, {U'ò', {U'o', kGrave}}, {U'ù', {U'u', kGrave}},
+    {U'À', {U'A', kGrave}}, {U'È', {U'E', kGrave}}, {U'Ù', {U'U', kGrave}},
+    {U'â', {U'a', kCircumflex}}, {U'ê', {U'e', kCircumflex}}, {U'î', {U'ı', kCircumflex}}, {U'û', {U'u', kCircumflex}},
+    {U'Â', {U'A', kCircumflex}}, {U'Ê', {U'E', kCircumflex}}, {U'Î', {U'I', kCircumflex}}, {U'Û', {U'U', kCircumflex}},
+    {U'ç', {U'c', kCedilla}}, {U'Ç', {U'C', kCedilla}},
+    {U'ñ', {U'n', kTilde}}, {U'Ñ', {U'N', kTilde}}, {U'ã', {U'a', kTilde}}, {U'õ', {U'o', kTilde}},
 };
 
 // A glyph on the 13-row grid: rows 0..3 above the capitals hold accents.
@@ -116,7 +145,8 @@ Glyph GlyphOf(char32_t c) {
     auto k = kComposed.find(c);
     if (k == kComposed.end()) return Parse("#####|#...#|#...#|#...#|#...#|#...#|#####");  // shows a missing letter plainly
     Glyph g = GlyphOf(k->second.base);
-    bool capital = k->second.base >= U'A' && k->second.base <= U'Z';
+    // Marks over capitals and over the tall small l sit higher.
+    bool capital = (k->second.base >= U'A' && k->second.base <= U'Z') || k->second.base == U'l';
     int bottom = capital ? kAbove - 2 : kAbove + 1;  // lowest row of the mark
     auto put = [&](int row, int col) {
         if (row >= 0 && col >= 0 && col < g.w) g.rows[size_t(row)][size_t(col)] = '#';
@@ -141,6 +171,27 @@ Glyph GlyphOf(char32_t c) {
             for (auto& r : g.rows) r += "..";
             g.w += 2;
             put(kAbove, g.w - 1), put(kAbove + 1, g.w - 1);
+            break;
+        case kGrave:
+            put(bottom, mid), put(bottom - 1, mid - 1);
+            break;
+        case kCircumflex:
+            put(bottom, mid - 1), put(bottom - 1, mid), put(bottom, mid + 1);
+            break;
+        case kDiaeresis:
+            put(bottom, mid - 1), put(bottom, mid + 1);
+            break;
+        case kTilde:
+            put(bottom, mid - 2), put(bottom - 1, mid - 1), put(bottom, mid), put(bottom - 1, mid + 1);
+            break;
+        case kDot:
+            put(bottom, mid);
+            break;
+        case kCedilla:
+            put(kAbove + 7, mid), put(kAbove + 8, mid - 1);
+            break;
+        case kOgonek:
+            put(kAbove + 7, g.w - 2), put(kAbove + 8, g.w - 1);
             break;
         case kNone:
             break;

@@ -2,11 +2,13 @@
 // The menu screens' pictures: the title card shown at start, the menu board
 // with its items, the banner above it and the room previews.
 #include <cmath>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "content/lang.h"
 #include "content/modes.h"
-#include "platform/cp1250.h"
 #include "tools/assetgen/art.h"
 #include "tools/assetgen/font.h"
 #include "tools/assetgen/image.h"
@@ -61,18 +63,32 @@ Image PlainItem(const std::string& text) {
     return img;
 }
 
+// A lit item is at most as wide as the board; a name too long for its
+// lettering there takes the plain items' smaller one.
+constexpr int kLitTextRoom = kBoardW - 4 - 40 - 20;
+
 Image LitItem(const std::string& text) {
-    int tw = TextWidthPx(text, kLit);
+    TextStyle st = kLit;
+    if (TextWidthPx(text, st) > kLitTextRoom) st.scale = 2;
+    if (TextWidthPx(text, st) > kLitTextRoom)
+        throw std::runtime_error("the menu item \"" + text + "\" is too long for the menu board");
+    int tw = TextWidthPx(text, st);
     Image img(std::min(kBoardW - 4, 40 + tw + 20), 66, kRed);
     // An amber ribbon behind the text, a beer mug pointing at it.
     int x2 = img.w - 2;
     Ribbon(img, 26, 22, x2, 60, 0xFFD858, 0xE08A18, 0x3A1606);
     BeerMug(img, 2, 18, 0.95);
-    DrawText(img, 40, 30, text, kLit);
+    DrawText(img, 40, st.scale == kLit.scale ? 30 : 34, text, st);
     return img;
 }
 
-void MakeTitleCard(const std::string& dir) {
+// A line of the title card, which must stay on the 800 pixels of the screen.
+void TitleLine(Image& img, int y, const std::string& text, const TextStyle& st) {
+    if (TextWidthPx(text, st) > 780) throw std::runtime_error("the title line \"" + text + "\" is too long");
+    DrawTextCentred(img, 400, y, text, st);
+}
+
+void MakeTitleCard(const std::string& dir, const std::string& menu) {
     Image img(800, 600);
     NightStreet(img);
     // The name staggers like its heroes.
@@ -83,15 +99,15 @@ void MakeTitleCard(const std::string& dir) {
     DrawWobblyCentred(img, 400, 170, "hlídka", big, 9, 2.1);
     TextStyle sub;
     sub.scale = 2, sub.bold = 1, sub.top = 0xFFE8C0, sub.bottom = 0xF0C890, sub.shadowX = 2, sub.shadowY = 2, sub.shadowColour = 0x100818;
-    DrawTextCentred(img, 400, 268, "Hra pro jednoho až deset hráčů u jedné klávesnice", sub);
+    TitleLine(img, 268, TrC("title", "A game for one to ten players at one keyboard"), sub);
     TextStyle credit = sub;
     credit.top = 0xC8D8FF, credit.bottom = 0xA0B0E8;
-    DrawTextCentred(img, 400, 526, "Napsal, nakreslil a ozvučil", credit);
-    DrawTextCentred(img, 400, 548, "Vývojový tým Vrávoravé hlídky", sub);
+    TitleLine(img, 526, TrC("title", "Written, drawn and given its sounds by"), credit);
+    TitleLine(img, 548, TrC("title", "The {game} development team"), sub);
     TextStyle hint = sub;
     hint.scale = 1, hint.top = hint.bottom = 0xA09070, hint.shadowX = hint.shadowY = 1;
-    DrawTextCentred(img, 400, 580, "Stiskni libovolnou klávesu", hint);
-    SaveBmp8Reduced(img, dir + "Menu/loading.bmp");
+    TitleLine(img, 580, TrC("title", "Press any key"), hint);
+    SaveBmp8Reduced(img, dir + menu + "loading.bmp");
 }
 
 void MakeBanner(const std::string& dir) {
@@ -104,28 +120,46 @@ void MakeBanner(const std::string& dir) {
     SaveBmp24(img, dir + "Menu/title.bmp");
 }
 
-}  // namespace
-
-void GenerateMenus(const std::string& dir) {
-    MakeTitleCard(dir);
-    MakeBanner(dir);
-
-    Image board(kBoardW, kBoardH);
-    DrawBoard(board);
-    SaveBmp24(board, dir + "Menu/MainMenu0.bmp");
-
-    const char* mainItems[5] = {"Trénink", "Spolupráce", "Proti sobě", "Nápověda", "Konec"};
+// The pictures with words, in the current language, into dir + menu.
+void MakeWordPictures(const std::string& dir, const std::string& menu) {
+    MakeTitleCard(dir, menu);
+    const std::string mainItems[5] = {TrC("menu", "Training"), TrC("menu", "Together"),
+                                      TrC("menu", "Against Each Other"), TrC("menu", "Help"), TrC("menu", "Quit")};
     for (int n = 1; n <= 5; n++) {
-        SaveBmp24(PlainItem(mainItems[n - 1]), dir + "Menu/MainMenu" + std::to_string(n) + "s.bmp");
-        SaveBmp24(LitItem(mainItems[n - 1]), dir + "Menu/MainMenu" + std::to_string(n) + ".bmp");
+        SaveBmp24(PlainItem(mainItems[n - 1]), dir + menu + "MainMenu" + std::to_string(n) + "s.bmp");
+        SaveBmp24(LitItem(mainItems[n - 1]), dir + menu + "MainMenu" + std::to_string(n) + ".bmp");
     }
     // A sub-menu's item shows the name of the first mode offered under it
     // (the co-operation forms share their training forms' items).
     for (int n = FirstModeItem; n <= LastMenuItem; n++) {
         const int mode = FirstModeWithItem(n);
         if (mode == 0 && n != MenuBack) continue;
-        const std::string text = mode != 0 ? ToUtf8(ModeNames[mode]) : "Zpět";
-        SaveBmp24(PlainItem(text), dir + "Menu/" + MenuItemPlain(n));
-        SaveBmp24(LitItem(text), dir + "Menu/" + MenuItemLit(n));
+        const std::string text = mode != 0 ? ModeNames[mode] : TrC("menu", "Back");
+        SaveBmp24(PlainItem(text), dir + menu + MenuItemPlain(n));
+        SaveBmp24(LitItem(text), dir + menu + MenuItemLit(n));
     }
 }
+
+}  // namespace
+
+void GenerateMenus(const std::string& dir) {
+    MakeBanner(dir);
+
+    Image board(kBoardW, kBoardH);
+    DrawBoard(board);
+    SaveBmp24(board, dir + "Menu/MainMenu0.bmp");
+
+    // Czech, the game's own, in Menu/; every other language the game
+    // folder has a catalogue for in Menu/<language>/.
+    std::vector<std::string> problems;
+    LoadCatalogues(dir + "po", &problems);
+    if (!problems.empty()) throw std::runtime_error(problems.front());
+    for (const std::string& language : LanguagesAvailable()) {
+        SetLanguage(language);
+        const std::string menu = language == "cs" ? "Menu/" : "Menu/" + language + "/";
+        std::filesystem::create_directories(dir + menu);
+        MakeWordPictures(dir, menu);
+    }
+    SetLanguage("cs");
+}
+

@@ -28,8 +28,8 @@
 #include "ui/status.h"
 #include "ui/text.h"
 #include "world/hooks.h"
-#include "world/match.h"
 #include "world/rules.h"
+#include "world/session.h"
 
 namespace {
 void PresentBackPicture() {
@@ -39,6 +39,30 @@ void PresentBackPicture() {
 
 void PaintBlack() {
     if (GameWindowIsOpen()) PaintWindowBlack();
+}
+
+// The game drives its match through the session: the clock is read here,
+// and what the match asked for is carried out once it has taken its step.
+void MatchBegins(bool) {
+    BeginMatch(TickCount());
+    CarryOutEvents(GameEventCalls());
+}
+
+void MatchTimer() {
+    TimerNow(TickCount());
+    CarryOutEvents(GameEventCalls());
+    // A decided match's pause, or an error box, is not caught up afterwards.
+    SettleClock(TickCount());
+}
+
+void MatchPress(int32_t slot) {
+    PressNow(slot);
+    CarryOutEvents(GameEventCalls());
+}
+
+void MatchAbort() {
+    AbortNow(TickCount());
+    CarryOutEvents(GameEventCalls());
 }
 
 constexpr tflowcalls RealFlowCalls{
@@ -59,10 +83,10 @@ constexpr tflowcalls RealFlowCalls{
     .stepRoomCarousel = StepRoomCarousel,
     .drawRoomChoice = DrawRoomChoice,
     .roomChoiceKey = RoomChoiceKey,
-    .startMatch = StartMatch,
-    .advanceMatch = AdvanceMatch,
-    .playerFires = PlayerFires,
-    .abortMatch = AbortMatch,
+    .startMatch = MatchBegins,
+    .advanceMatch = MatchTimer,
+    .playerFires = MatchPress,
+    .abortMatch = MatchAbort,
     .drawScene = DrawScene,
     .drawStatus = DrawStatus,
     .drawDecisionBanner = DrawDecisionBanner,
@@ -88,9 +112,15 @@ uint32_t resultsShownAt = 0;
 void AnnounceDecision(bool victory) {
     if (BackCanvas) {
         if (DrawnEveryRefresh()) {
-            // The frame last shown lies between two steps; the banner goes over the last step.
+            // The frame last shown lies between two steps; the banner goes
+            // over the match as the rules decided it (a tour is in the pub
+            // by now, its pictures still to come).
+            static tmatch now;
+            MatchSaveTo(now);
+            MatchLoadFrom(MatchAtDecision());
             FlowCalls.drawScene();
             FlowCalls.drawStatus();
+            MatchLoadFrom(now);
         }
         FlowCalls.drawDecisionBanner(*BackCanvas, victory);
         Present();
@@ -189,7 +219,7 @@ void ModeIntroInput(const tinput& in) {
 void ResultsInput(const tinput& in) {
     if (resultsOnScreen && TickDiff(TickCount(), resultsShownAt) >= ResultsKeyDelayMs) {
         resultsOnScreen = false;
-        if (in.command == tcommand::WatchAgain && !ReplayToWatch().events.empty()) {
+        if (in.command == tcommand::WatchAgain && !ReplayToWatch().commands.empty()) {
             BeginWatching(ReplayToWatch());
         } else {
             LeaveWatchedResults();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "gfx/surface.h"
 #include "platform/clock.h"
 #include "platform/errorbox.h"
+#include "platform/paths.h"
 #include "platform/video.h"
 #include "platform/window.h"
 #include "sound/sound.h"
@@ -23,39 +25,67 @@
 #include "ui/results.h"
 #include "ui/status.h"
 #include "ui/text.h"
-#include "world/hooks.h"
-#include "world/match.h"
+#include "world/session.h"
 
 namespace {
+bool lastExportFitted = true;
+
 // The game stands on a decided match's last frame with the outcome over it
 // for this long; an aborted one for the short pause Esc makes.
 constexpr uint32_t DecidedHoldMs = 2000;
 constexpr uint32_t AbortHoldMs = 500;
 
-// What the world's hooks tell the export loop.
+// What the match's events tell the export loop.
 bool decided = false;
 bool ended = false;
+// The export's own sound system, which the match's sounds go to.
+TSoundSystem* exportSounds = nullptr;
 
 void AnnounceDecision(bool victory) {
+    // The banner goes over the match as its rules decided it (a tour is in
+    // the pub by now, its pictures still to come).
+    static tmatch now;
+    MatchSaveTo(now);
+    MatchLoadFrom(MatchAtDecision());
     DrawScene();
     DrawStatus();
+    MatchLoadFrom(now);
     DrawDecisionBanner(*BackCanvas, victory);
     decided = true;
 }
 
-// One picture of the match at `clock` on the recording's clock: between two
-// steps when the clip has more pictures than the world has steps.
-void DrawMatchAt(const texportoptions& o, uint32_t clock) {
+// The game's handling of the events, but the sounds go into the clip and
+// nothing is filed among the high scores: watching is not playing.
+teventcalls ExportEventCalls() {
+    teventcalls c = GameEventCalls();
+    c.sound = [](const std::string& name, int volume) {
+        const std::string path = DataPath("Sounds/" + name + ".wav");
+        std::error_code ec;
+        if (exportSounds && std::filesystem::exists(path, ec)) exportSounds->QueueSound(path, volume);
+    };
+    c.decided = AnnounceDecision;
+    c.ended = [] { ended = true; };
+    c.filed = nullptr;
+    c.error = nullptr;
+    return c;
+}
+
+// One picture of the match a fraction f of the way from its last step to
+// the next: between two steps when the clip has more pictures than the
+// world has steps.
+void DrawMatchAt(const texportoptions& o, double f) {
     if (o.frameRate > int32_t(1000 / StepIntervalMs))
-        DrawSceneBetween(StepFraction(clock));
+        DrawSceneBetween(f);
     else
         DrawScene();
     DrawStatus();
 }
 
-// The span of the recording in milliseconds: to its last clock reading.
+// The span of the recording in milliseconds: to its last command.
 uint32_t RecordedSpan(const treplay& r) {
-    return r.readings.empty() ? 0 : r.readings.back() - r.startClock;
+    uint64_t span = 0;
+    for (size_t k = 1; k < r.commands.size(); ++k) span += r.commands[k].gapMs;
+    return uint32_t(std::min<uint64_t>(span, UINT32_MAX));
 }
 
 struct texport {
@@ -117,21 +147,12 @@ struct texport {
 }  // namespace
 
 bool ExportReplay(const treplay& r, const std::string& mp4, const texportoptions& o, std::string& error) {
-    // The world's pauses (after a decision, after Esc) cost no time here.
-    UseFakeClock(r.startClock);
     auto picture = std::make_unique<TBitmap>(kScreenWidth, kScreenHeight, pf16bit);
     TBitmap* oldBitmap = BackBitmap;
     TCanvas* oldCanvas = BackCanvas;
     BackBitmap = picture.get();
     BackCanvas = &picture->Canvas();
     TextCanvas = BackCanvas;
-    auto decidedBefore = MatchDecidedHook;
-    auto endedBefore = MatchEndedHook;
-    auto fileBefore = FileMatchResultHook;
-    MatchDecidedHook = AnnounceDecision;
-    MatchEndedHook = [] { ended = true; };
-    // Watching is not playing: nothing goes into the high scores.
-    FileMatchResultHook = nullptr;
 
     // The game's own mixer, pulled by hand in step with the pictures.
     TAudioDevice* device = nullptr;
@@ -140,11 +161,10 @@ bool ExportReplay(const treplay& r, const std::string& mp4, const texportoptions
         device = d.get();
         return d;
     });
-    std::unique_ptr<TSoundSystem> gameSounds = std::move(SoundSystem);
     bool ok = sounds->Open();
     sounds->SetMasterVolume(1000);
     TSfxThread* worker = ok ? sounds->StartManualWorker() : nullptr;
-    SoundSystem = std::move(sounds);
+    exportSounds = sounds.get();
 
     tvideosettings settings;
     settings.scale = o.scale;
@@ -155,46 +175,40 @@ bool ExportReplay(const treplay& r, const std::string& mp4, const texportoptions
     if (!worker) error = "cannot start the offline mixer";
     else if (OpenClipFile(mp4, o.replayFile, clip, error)) video = TVideoFile::Create(clip.fd, mp4, settings, error);
     ok = video != nullptr;
+    lastExportFitted = true;
 
     if (ok) {
         texport e{o, *video, *worker, *device, 0, 0, 0, {}, {}, ::isatty(2) == 1, 0};
-        // The clip runs from the match's start to its last recorded moment and
-        // the pause that follows.
+        // The clip runs from the match's first timer event to its last
+        // command and the pause that follows.
         e.totalMs = RecordedSpan(r);
         decided = ended = false;
-        StartReplay(r);
-        double eventTime = 0;  // of the timer event about to run, from the start
+        const teventcalls calls = ExportEventCalls();
+        BeginReplayedMatch(r);
+        CarryOutEvents(calls);
+        double eventTime = 0;  // of the command about to run, from the first
+        double lastStepTime = -1;  // of the last command that took a timer event
         bool changed = true;
         double heldUntil = -1;  // the decided match's last frame stays up till then
-        bool started = false;
-        uint32_t clockAtZero = r.startClock;  // the recording's clock at the clip's start
-        const bool between = o.frameRate > int32_t(1000 / StepIntervalMs);
-        int32_t gap = 0;
-        while (ok && !ended) {
-            const treplaystep step = ReplayNext(&gap);
-            if (step == treplaystep::end) break;
-            if (step == treplaystep::press) {
-                changed = true;
-                continue;
-            }
-            eventTime += gap;
-            if (!started) {
-                // The clip starts with the match's first picture.
-                clockAtZero = r.startClock + uint32_t(gap);
-                eventTime = 0;
-                started = true;
-            }
+        auto fraction = [&](double t) {
+            return lastStepTime < 0 || MatchOver ? 0.0 : std::clamp((t - lastStepTime) / StepIntervalMs, 0.0, 1.0);
+        };
+        for (size_t k = 0; ok && !ended && k < r.commands.size(); ++k) {
+            if (k > 0) eventTime += r.commands[k].gapMs;
             while (ok && e.FrameTime(e.frames) < eventTime) {
                 const bool held = e.FrameTime(e.frames) < heldUntil;
-                const bool redraw = (changed || between) && !held;
+                const bool redraw = (changed || o.frameRate > int32_t(1000 / StepIntervalMs)) && !held;
                 if (redraw) {
-                    DrawMatchAt(o, clockAtZero + uint32_t(std::llround(e.FrameTime(e.frames))));
+                    DrawMatchAt(o, fraction(e.FrameTime(e.frames)));
                     changed = false;
                 }
                 ok = e.Emit(redraw || e.frames == 0, error);
             }
-            AdvanceMatch();
+            RunTic(ReplayCommand(r, k));
+            CarryOutEvents(calls);
+            if (!r.commands[k].abort) lastStepTime = eventTime;
             changed = true;
+            if (ended && k + 1 < r.commands.size()) lastExportFitted = false;
             if (decided) {
                 decided = false;
                 heldUntil = eventTime + DecidedHoldMs;
@@ -203,7 +217,6 @@ bool ExportReplay(const treplay& r, const std::string& mp4, const texportoptions
                 changed = false;
             }
         }
-        StopReplay();
         if (ok) {
             // The last step is shown too.
             const double end = std::max(eventTime + (MatchAborted ? AbortHoldMs : 1), heldUntil);
@@ -211,7 +224,7 @@ bool ExportReplay(const treplay& r, const std::string& mp4, const texportoptions
             while (ok && e.FrameTime(e.frames) < end) {
                 const bool redraw = changed && e.FrameTime(e.frames) >= heldUntil;
                 if (redraw) {
-                    DrawMatchAt(o, clockAtZero + uint32_t(std::llround(e.FrameTime(e.frames))));
+                    DrawMatchAt(o, fraction(e.FrameTime(e.frames)));
                     changed = false;
                 }
                 ok = e.Emit(redraw || e.frames == 0, error);
@@ -223,14 +236,11 @@ bool ExportReplay(const treplay& r, const std::string& mp4, const texportoptions
     video.reset();
     ok = ok && KeepClipFile(clip, error);
     DropClipFile(clip);
-    SoundSystem = std::move(gameSounds);
-    MatchDecidedHook = decidedBefore;
-    MatchEndedHook = endedBefore;
-    FileMatchResultHook = fileBefore;
+    exportSounds = nullptr;
+    sounds.reset();
     BackBitmap = oldBitmap;
     BackCanvas = oldCanvas;
     TextCanvas = oldCanvas;
-    UseRealClock();
     return ok;
 }
 
@@ -255,7 +265,7 @@ int RunExport(const std::string& replayPath, const std::string& mp4, const texpo
         std::fprintf(stderr, "hlidka: cannot export %s: %s\n", replayPath.c_str(), error.c_str());
         return 1;
     }
-    if (!ReplayFitted())
+    if (!lastExportFitted)
         std::fprintf(stderr, "hlidka: %s does not fit this game's rules; the clip shows the match going differently\n",
                      replayPath.c_str());
     return 0;

@@ -35,7 +35,7 @@ tfigures SlotFigures(int slot) {
         const tchar& c = chars[i];
         if (c.player != slot) continue;
         if (c.active) return tfigures::Standing;
-        if (c.downTimer > 0 && (rule.comesBack || (rule.threeLives && PlayerDefs[slot].lives > 1))) rises = true;
+        if (c.downTimer > 0 && (rule.comesBack || (rule.threeLives && MatchSlots[slot].lives > 1))) rises = true;
     }
     return rises ? tfigures::Lying : tfigures::Out;
 }

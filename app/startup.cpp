@@ -27,6 +27,7 @@
 #include "sound/sound.h"
 #include "ui/UHiScore.h"
 #include "ui/msgbox.h"
+#include "world/session.h"
 
 namespace {
 // The game cannot go on: the precise English line on standard error for a

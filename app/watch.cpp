@@ -11,8 +11,7 @@
 #include "platform/cp1250.h"
 #include "sound/sound.h"
 #include "ui/text.h"
-#include "world/hooks.h"
-#include "world/match.h"
+#include "world/session.h"
 
 namespace {
 bool watching = false;
@@ -23,46 +22,62 @@ bool paused = false;
 uint32_t lastTick = 0;
 double watchedMs = 0;  // how far into the recording the picture is
 
-// The players' own line-up, put back when the watched results are left.
+// The players' own line-up and match, put back when the watched results are left.
 struct tlineup {
     OneBased<tplayerdef, SlotCount> players;
     std::string soloName;
-    int32_t mode = 1, room = 1;
-    bool tour = false;
 } own;
+tmatch ownMatch;
 
-void (*fileBefore)() = nullptr;
 treplay watched;
+size_t nextCommand = 0;
+double nextDueMs = 0;  // when the next command is due, from the recording's start
 
-// Runs the events due by `until`; false once the match has ended.
-bool RunDue(double until) {
-    for (;;) {
-        if (Screen != ScrMatch) return false;
-        const int64_t due = ReplayNextTimerAt();
-        if (due < 0 || double(due) > until) {
-            if (due < 0) {
-                // The recording is over (a match cut short): the results follow.
-                ReplayNext();
-                if (Screen == ScrMatch) {
-                    MatchAborted = true;
-                    EndMatch();
-                    return false;
-                }
-            }
-            return Screen == ScrMatch;
+// Watching is not playing: the result was filed when the match was played.
+teventcalls WatchEventCalls() {
+    teventcalls c = GameEventCalls();
+    c.filed = nullptr;
+    return c;
+}
+
+// Run through unseen and unheard: only what the last frame and the end need.
+teventcalls UnseenEventCalls() {
+    const teventcalls game = GameEventCalls();
+    teventcalls c;
+    c.palettes = game.palettes;
+    c.roomPictures = game.roomPictures;
+    c.ended = game.ended;
+    return c;
+}
+
+void RunCommand(const teventcalls& calls) {
+    RunTic(ReplayCommand(watched, nextCommand));
+    CarryOutEvents(calls);
+    if (++nextCommand < watched.commands.size()) nextDueMs += watched.commands[nextCommand].gapMs;
+}
+
+// Runs the commands due by `until`; false once the match has ended.
+bool RunDue(double until, const teventcalls& calls) {
+    while (Screen == ScrMatch) {
+        if (nextCommand >= watched.commands.size()) {
+            // The recording is over (a match cut short): the results follow.
+            tticcmd giveUp;
+            giveUp.abort = true;
+            RunTic(giveUp);
+            CarryOutEvents(calls);
+            break;
         }
-        const treplaystep step = ReplayNext();
-        if (step == treplaystep::timer) FlowCalls.advanceMatch();
+        if (nextDueMs > until) return true;
+        RunCommand(calls);
     }
+    return false;
 }
 
 void EndWatching() {
-    StopReplay();
     // The versus results are written over the last frame: without the hint.
     FlowCalls.drawScene();
     FlowCalls.drawStatus();
     watching = false;
-    FileMatchResultHook = fileBefore;
     watchedResults = true;
 }
 }  // namespace
@@ -72,21 +87,19 @@ void BeginWatching(const treplay& r) {
         lineupReplaced = true;
         own.players = PlayerDefs;
         own.soloName = SoloName;
-        own.mode = GameMode;
-        own.room = RoomNo;
-        own.tour = TourBothRooms;
+        MatchSaveTo(ownMatch);
     }
     watchedResults = false;
     if (&r != &watched) watched = r;
-    // Watching is not playing: the result is filed once, when it was played.
-    fileBefore = FileMatchResultHook;
-    FileMatchResultHook = nullptr;
     watching = true;
     fast = paused = false;
     watchedMs = 0;
     lastTick = TickCount();
+    nextCommand = 0;
+    nextDueMs = watched.commands.empty() ? 0 : watched.commands[0].gapMs;
     Screen = ScrMatch;
-    StartReplay(watched);
+    BeginReplayedMatch(watched);
+    CarryOutEvents(WatchEventCalls());
 }
 
 const treplay& ReplayToWatch() { return watchedResults ? watched : LastReplay(); }
@@ -98,7 +111,7 @@ void WatchTimer() {
     const int32_t elapsed = TickDiff(now, lastTick);
     lastTick = now;
     if (!paused && elapsed > 0) watchedMs += double(elapsed) * (fast ? WatchFastFactor : 1);
-    if (!RunDue(watchedMs)) {
+    if (!RunDue(watchedMs, WatchEventCalls())) {
         EndWatching();
         return;
     }
@@ -114,15 +127,8 @@ void WatchInput(const tinput& in) {
     if (in.command == tcommand::Back) {
         // The rest of the match is run through unseen and unheard, so the
         // results are those the match ended with.
-        auto decided = MatchDecidedHook;
-        MatchDecidedHook = nullptr;
-        SetPlaySoundHook([](const std::string&, int) {});
-        const uint32_t resume = TickCount();
-        UseFakeClock(resume);
-        RunDue(1e18);
-        UseRealClock();
-        SetPlaySoundHook(nullptr);
-        MatchDecidedHook = decided;
+        DropEvents();
+        RunDue(1e18, UnseenEventCalls());
         EndWatching();
     } else if (in.command == tcommand::Faster) {
         fast = !fast;
@@ -137,9 +143,7 @@ void LeaveWatchedResults() {
     lineupReplaced = false;
     PlayerDefs = own.players;
     SoloName = own.soloName;
-    GameMode = own.mode;
-    RoomNo = own.room;
-    TourBothRooms = own.tour;
+    MatchLoadFrom(ownMatch);
 }
 
-bool CanWatchAgain() { return !ReplayToWatch().events.empty(); }
+bool CanWatchAgain() { return !ReplayToWatch().commands.empty(); }

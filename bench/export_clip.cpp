@@ -17,13 +17,11 @@
 #include "platform/paths.h"
 #include "platform/random.h"
 #include "sound/sound.h"
-#include "world/match.h"
-#include "world/rules.h"
+#include "world/session.h"
 
 namespace {
 // Twenty seconds of ten players hammering their keys.
 treplay TenPlayerMatch() {
-    SetPlaySoundHook([](const std::string&, int) {});
     UseFakeClock(1000);
     InitRoster();
     for (int s = 1; s <= SlotCount; ++s) PlayerDefs[s].active = true;
@@ -32,17 +30,19 @@ treplay TenPlayerMatch() {
     RoomNo = 2;
     TourBothRooms = false;
     RandSeed = 2024;
-    StartMatch(false);
+    BeginMatch(TickCount());
     uint32_t presses = 99;
     for (int t = 1; t <= 400; ++t) {
         for (int k = 0; k < 3; ++k) {
             presses = presses * 1103515245u + 12345u;
-            if ((presses >> 16) % 4 == 0) PlayerFires(int(presses >> 8) % SlotCount + 1);
+            if ((presses >> 16) % 4 == 0) PressNow(int(presses >> 8) % SlotCount + 1);
         }
         AdvanceFakeClock(50);
-        AdvanceMatch();
+        TimerNow(TickCount());
+        SettleClock(TickCount());
     }
-    SetPlaySoundHook(nullptr);
+    DropEvents();
+    UseRealClock();
     return RecordingSoFar();
 }
 
@@ -50,7 +50,8 @@ void BM_ExportTenPlayers60fps(benchmark::State& state) {
     SetDataDir(std::string(GAME_DIR) + "/");
     LoadSprites();
     const treplay r = TenPlayerMatch();
-    const double matchSeconds = double(r.readings.back() - r.startClock) / 1000.0;
+    double matchSeconds = 0;
+    for (size_t k = 1; k < r.commands.size(); ++k) matchSeconds += r.commands[k].gapMs / 1000.0;
     const std::string clip =
         (std::filesystem::temp_directory_path() / ("hlidka-bench-" + std::to_string(::getpid()) + ".mp4")).string();
     texportoptions o;

@@ -29,9 +29,11 @@
 #include "platform/paths.h"
 #include "sound/sound.h"
 #include "sound/system.h"
+#include "platform/clock.h"
 #include "world/chars.h"
 #include "world/match.h"
 #include "world/rules.h"
+#include "world/session.h"
 
 namespace {
 
@@ -95,7 +97,8 @@ int main(int argc, char** argv) {
     InitRoster();
     GameMode = 1;
     RoomNo = 1;
-    StartMatch(false);
+    BeginMatch(TickCount());
+    CarryOutEvents(GameEventCalls());
     const double block = double(device.DeviceFrames()) / device.OutputRate() * 1000.0;
 
     std::mt19937 phase(12345);
@@ -111,7 +114,8 @@ int main(int argc, char** argv) {
         heardAt.store(0);
         armed.store(true);
         const int64_t key = Now();
-        PlayerFires(FiringSlot(KeyInput(VK_SPACE)));
+        PressNow(FiringSlot(KeyInput(VK_SPACE)));
+        CarryOutEvents(GameEventCalls());
         const int64_t give = key + 2'000'000'000;
         while (heardAt.load() == 0 && Now() < give) std::this_thread::sleep_for(std::chrono::microseconds(200));
         armed.store(false);

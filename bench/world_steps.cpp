@@ -7,6 +7,8 @@
 #include "platform/errorbox.h"
 #include "sound/sound.h"
 #include "world/heavyload.h"
+#include "world/session.h"
+#include "world/step.h"
 
 namespace {
 void Quiet() {
@@ -27,11 +29,13 @@ void BM_Mode4GymAfterStart(benchmark::State& state) {
             GameMode = 4;
             RoomNo = 1;
             TourBothRooms = false;
-            StartMatch(false);
+            BeginMatch(0);
+            DropEvents();
             steps = 0;
             state.ResumeTiming();
         }
         StepWorld();
+        Match.eventCount = 0;
         ++steps;
     }
     state.SetItemsProcessed(state.iterations());

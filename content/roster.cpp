@@ -83,8 +83,6 @@ void InitRoster() {
         p.name = DefaultSlotName(i);
         p.colour = PlayerColours[i];
         p.side = 1;
-        p.score = 0;
-        p.lives = 0;
     }
     SoloName = DefaultSoloName();
 }

@@ -23,8 +23,6 @@ struct tplayerdef {
     std::string name;     // Windows-1250
     uint8_t side = 1;     // 1 police, 2 crooks
     uint32_t colour = 0;  // canvas colour 0x00BBGGRR, always PlayerColours[slot]
-    int32_t score = 0;
-    int32_t lives = 0;
 };
 
 inline OneBased<tplayerdef, SlotCount> PlayerDefs;

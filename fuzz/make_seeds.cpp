@@ -23,6 +23,7 @@
 #include "world/match.h"
 #include "world/rules.h"
 #include "world/replay.h"
+#include "world/session.h"
 
 namespace fs = std::filesystem;
 
@@ -252,7 +253,6 @@ void Waves() {
 // right and play its first steps, and one that has it take the file as it is.
 void Replays() {
     UseFakeClock(1000);
-    SetPlaySoundHook([](const std::string&, int) { AdvanceFakeClock(3); });
     const struct {
         int mode, room;
         bool tour;
@@ -266,23 +266,20 @@ void Replays() {
         RoomNo = m.room;
         TourBothRooms = m.tour;
         RandSeed = uint32_t(77 + n);
-        static bool ended = false;
-        ended = false;
-        MatchEndedHook = [] { ended = true; };
-        StartMatch(false);
-        for (int t = 1; t <= 60 && !ended; ++t) {
-            if (t % 9 == 0) PlayerFires(1 + t % 3);
-            AdvanceFakeClock(t % 10 == 0 ? 200 : 50);
-            AdvanceMatch();
+        BeginMatch(TickCount());
+        for (int t = 1; t <= 60 && !Match.ended; ++t) {
+            if (t % 9 == 0) PressNow(1 + t % 3);
+            AdvanceFakeClock(t % 10 == 0 ? 200 : t % 7 == 0 ? 30 : 50);
+            TimerNow(TickCount());
+            SettleClock(TickCount());
         }
-        if (!ended) AbortMatch();
+        if (!Match.ended) AbortNow(TickCount());
+        DropEvents();
         const std::string bytes = ReplayBytes(LastReplay());
         Put("replay", "match" + std::to_string(n) + "-sealed.vhr", "\x03" + bytes);
         Put("replay", "match" + std::to_string(n) + ".vhr", std::string(1, '\0') + bytes);
         ++n;
     }
-    SetPlaySoundHook(nullptr);
-    MatchEndedHook = nullptr;
 }
 }  // namespace
 

@@ -2,10 +2,9 @@
 // Replay files: read the bytes as a file sent by another player. The first
 // byte steers: bit 0 set, the rest has its checksum made right, so the
 // fields behind the checksum are reached (else it is taken as it is); bit 1
-// set, a replay that reads is also played for its first few steps, where a
-// hostile clock must neither hang nor break the world. Every replay that
+// set, a replay that reads is also played for its first few steps, where
+// hostile commands must neither hang nor break the world. Every replay that
 // reads is written and read again to the same bytes.
-#include <algorithm>
 
 #include "content/roster.h"
 #include "fuzz/fuzz_files.h"
@@ -13,9 +12,8 @@
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "sound/sound.h"
-#include "world/hooks.h"
-#include "world/match.h"
 #include "world/replay.h"
+#include "world/session.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     UseFakeClock(1000);
@@ -33,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const treplayread result = ParseReplay(bytes, r, why);
     FUZZ_CHECK((result == treplayread::ok) == why.empty());
     if (result != treplayread::ok) {
-        FUZZ_CHECK(r.events.empty() && r.readings.empty());
+        FUZZ_CHECK(r.commands.empty() && r.presses.empty());
         return 0;
     }
     const std::string written = ReplayBytes(r);
@@ -42,25 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(ReplayBytes(again) == written);
 
     if (!(data[0] & 2)) return 0;
-    // A few steps' worth: the events up to the first whose clock goes past it.
-    constexpr uint32_t PlayedMs = 300;
-    size_t events = 0;
-    for (const treplayevent& e : r.events) {
-        if (e.kind == treplayeventkind::timer) {
-            bool late = false;
-            for (uint32_t i = 0; i < std::max<uint32_t>(e.count, 1); ++i)
-                late = late || r.readings[e.first + i] - r.startClock > PlayedMs;
-            if (late) break;
-        }
-        ++events;
-    }
+    // A few steps' worth: the commands up to the first that would pass them.
+    constexpr uint32_t PlayedSteps = 20;
+    uint32_t steps = 0;
     InitRoster();
-    static bool ended = false;
-    ended = false;
-    MatchEndedHook = [] { ended = true; };
-    StartReplay(r);
-    for (size_t i = 0; i < events && !ended; ++i)
-        if (ReplayNext() == treplaystep::timer) AdvanceMatch();
-    StopReplay();
+    BeginReplayedMatch(r);
+    for (size_t k = 0; k < r.commands.size() && !Match.ended; ++k) {
+        steps += r.commands[k].steps;
+        if (steps > PlayedSteps) break;
+        RunTic(ReplayCommand(r, k));
+        DropEvents();
+    }
     return 0;
 }

@@ -7,7 +7,9 @@
 #include "platform/clock.h"
 #include "world/collide.h"
 #include "world/geom.h"
-#include "world/match.h"
+#include "world/bullets.h"
+#include "world/chars.h"
+#include "world/session.h"
 
 namespace {
 // The copies a frame between steps is drawn from.
@@ -23,8 +25,9 @@ int32_t SwingTo(int32_t from, int32_t to, bool clockwise) {
 }  // namespace
 
 double StepFraction(uint32_t now) {
-    if (LastStepTime == 0 || MatchOver) return 0;
-    const double f = double(TickDiff(now, LastStepTime)) / StepIntervalMs;
+    const tstepclock& edge = MatchClockEdge();
+    if (!edge.started || MatchOver) return 0;
+    const double f = double(TickDiff(now, edge.last)) / StepIntervalMs;
     return std::clamp(f, 0.0, 1.0);
 }
 

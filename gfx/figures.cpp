@@ -6,15 +6,22 @@
 #include "gfx/projection.h"
 #include "gfx/surface.h"
 
-void TintCharacterPalettes(tchar& ch) {
-    const bool cop = ch.kind == 1;
-    ch.standPal = CopyPal16(cop ? CopPal.get() : CrookPal.get());
-    ch.fallPal = CopyPal16(cop ? CopFallPal.get() : CrookFallPal.get());
-    TintPalette(ch.standPal.get(), OwnerRampFirst, OwnerRampCount, 1.0, ch.colour);
-    TintPalette(ch.fallPal.get(), OwnerRampFirst, OwnerRampCount, 1.0, ch.colour);
+void TintCharacterPalettes(int32_t index, int32_t kind, TColor colour) {
+    if (index < 1 || index > MaxChars) return;
+    const bool cop = kind == 1;
+    tcharpalettes& p = CharPalettes[index];
+    p.stand = CopyPal16(cop ? CopPal.get() : CrookPal.get());
+    p.fall = CopyPal16(cop ? CopFallPal.get() : CrookFallPal.get());
+    TintPalette(p.stand.get(), OwnerRampFirst, OwnerRampCount, 1.0, colour);
+    TintPalette(p.fall.get(), OwnerRampFirst, OwnerRampCount, 1.0, colour);
 }
 
 namespace {
+const tcharpalettes& Palettes(const tchar& ch) {
+    static const tcharpalettes none;
+    return ch.index >= 1 && ch.index <= MaxChars ? CharPalettes[ch.index] : none;
+}
+
 struct tfiguresets {
     const tgmx *stand, *fall, *between;
     const tpal16 *standPal, *fallPal;
@@ -38,7 +45,7 @@ void DrawFigure(const tchar& ch, int32_t shownAngle) {
     const bool cop = ch.kind == 1;
     DrawPose(ch,
              {cop ? CopSet.get() : CrookSet.get(), cop ? CopFallSet.get() : CrookFallSet.get(),
-              cop ? CopBetweenSet.get() : CrookBetweenSet.get(), ch.standPal.get(), ch.fallPal.get()},
+              cop ? CopBetweenSet.get() : CrookBetweenSet.get(), Palettes(ch).stand.get(), Palettes(ch).fall.get()},
              shownAngle);
 }
 

@@ -3,6 +3,7 @@
 // Figures on the floor: which frame shows a pose, the owner-coloured
 // palettes every character carries, and drawing a figure and its shadow.
 #include <cstdint>
+#include <memory>
 
 #include "Draw/UPic.h"
 #include "gfx/surface.h"
@@ -36,8 +37,14 @@ constexpr int32_t FallFrame(int32_t legAngle, int32_t pivotLeg) {
     return (pivotLeg == 1 ? legAngle / 200 : (legAngle / 200 + 9) % 18) + 1;
 }
 
-// Gives the character his own standing and fallen palettes in his colour.
-void TintCharacterPalettes(tchar& ch);
+// Every figure's own standing and fallen palettes in his colour, by his
+// index: drawing data beside the match, filled when a figure is made.
+struct tcharpalettes {
+    std::shared_ptr<tpal16> stand, fall;
+};
+inline OneBased<tcharpalettes, MaxChars> CharPalettes;
+// Gives figure `index` (of kind 1 police or 2 crook) his palettes in `colour`.
+void TintCharacterPalettes(int32_t index, int32_t kind, TColor colour);
 
 // Both draw into BackBitmap: standing at the standing foot, fallen at the
 // pelvis. A shown angle (0 to 3599) picks the standing pose one degree

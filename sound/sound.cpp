@@ -14,13 +14,20 @@ std::function<void(const std::string&, int)> playHook;
 
 void SetPlaySoundHook(std::function<void(const std::string&, int)> hook) { playHook = std::move(hook); }
 
-std::string ResolveSoundName(const std::string& Name) {
+std::string ResolveSoundName(const std::string& Name, trandom& gen) {
     std::string name = Name;
     size_t mark = name.find('?');
     if (mark != std::string::npos && mark + 1 < name.size() && name[mark + 1] >= '0' && name[mark + 1] <= '9') {
-        int32_t k = Random(name[mark + 1] - '0') + 1;
+        int32_t k = gen.Random(name[mark + 1] - '0') + 1;
         name.replace(mark, 2, std::to_string(k));
     }
+    return name;
+}
+
+std::string ResolveSoundName(const std::string& Name) {
+    trandom gen{RandSeed};
+    std::string name = ResolveSoundName(Name, gen);
+    RandSeed = gen.seed;
     return name;
 }
 

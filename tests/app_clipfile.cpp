@@ -23,7 +23,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/random.h"
-#include "world/match.h"
+#include "world/session.h"
 #include "world/replay.h"
 #include "world/rules.h"
 
@@ -53,13 +53,15 @@ const treplay& ShortMatch() {
         RoomNo = 1;
         TourBothRooms = false;
         RandSeed = 4242;
-        StartMatch(false);
+        BeginMatch(TickCount());
         for (int t = 1; t <= 20; ++t) {
-            if (t % 4 == 0) PlayerFires(t % 2 + 1);
+            if (t % 4 == 0) PressNow(t % 2 + 1);
             AdvanceFakeClock(50);
-            AdvanceMatch();
+            TimerNow(TickCount());
+            SettleClock(TickCount());
         }
-        AbortMatch();
+        AbortNow(TickCount());
+        DropEvents();
         return LastReplay();
     }();
     return r;

@@ -19,8 +19,7 @@
 #include "platform/keys.h"
 #include "platform/paths.h"
 #include "platform/random.h"
-#include "world/match.h"
-#include "world/rules.h"
+#include "world/session.h"
 
 namespace fs = std::filesystem;
 
@@ -60,15 +59,17 @@ TEST(Export, AClipHoldsTheMatchAndItsPause) {
     RoomNo = 2;
     TourBothRooms = false;
     RandSeed = 31337;
-    StartMatch(false);
+    BeginMatch(TickCount());
     for (int t = 1; t <= 60; ++t) {
-        if (t % 5 == 0) PlayerFires(t % 10 + 1);
+        if (t % 5 == 0) PressNow(t % 10 + 1);
         AdvanceFakeClock(50);
-        AdvanceMatch();
+        TimerNow(TickCount());
+        SettleClock(TickCount());
     }
-    AbortMatch();
+    AbortNow(TickCount());
+    DropEvents();
     const treplay recorded = LastReplay();
-    ASSERT_EQ(recorded.events.back().kind, treplayeventkind::abort);
+    ASSERT_TRUE(recorded.commands.back().abort);
 
     const fs::path dir = fs::temp_directory_path() / ("hlidka-export-" + std::to_string(::getpid()));
     fs::create_directories(dir);

@@ -18,6 +18,7 @@
 #include "world/chars.h"
 #include "world/hooks.h"
 #include "world/match.h"
+#include "world/session.h"
 #include "world/rules.h"
 
 #include <SDL_gamecontroller.h>
@@ -125,13 +126,18 @@ protected:
             calls.push_back(std::string(victory ? "banner Victory" : "banner Loss") + " at " +
                             std::to_string(TickCount()));
         };
-        FlowCalls.startMatch = [](bool tour) { calls.push_back(tour ? "StartMatch(true)" : "StartMatch(false)"); };
+        FlowCalls.startMatch = [](bool tour) {
+            calls.push_back(tour ? "StartMatch(true)" : "StartMatch(false)");
+            BeginMatch(TickCount());
+            DropEvents();
+        };
         FlowCalls.advanceMatch = [] { calls.push_back("advance"); };
         FlowCalls.playerFires = [](int32_t slot) { calls.push_back("fires " + std::to_string(slot)); };
         // The real one: the world ends the match and tells the flow.
         FlowCalls.abortMatch = [] {
             calls.push_back("abort at " + std::to_string(TickCount()));
-            AbortMatch();
+            AbortNow(TickCount());
+            CarryOutEvents(GameEventCalls());
         };
         FlowCalls.drawScene = [] { calls.push_back("scene"); };
         FlowCalls.drawStatus = [] { calls.push_back("status"); };
@@ -512,15 +518,18 @@ TEST_F(Flow, TheFlowNotTheWorldTurnsAFinishedMatchIntoTheResults) {
     MatchAborted = false;
     MatchEndedHook = nullptr;  // the world alone
     EndMatch();
+    CarryOutEvents(GameEventCalls());
     EXPECT_EQ(FlagName(), "Match");
 
     InstallFlow();
     TourBothRooms = true;
     RoomNo = 1;
     EndMatch();
+    CarryOutEvents(GameEventCalls());
     EXPECT_EQ(FlagName(), "Match") << "the tour goes on into the pub";
     EXPECT_EQ(RoomNo, 2);
     EndMatch();
+    CarryOutEvents(GameEventCalls());
     EXPECT_EQ(FlagName(), "Results");
 }
 
@@ -615,6 +624,7 @@ TEST_F(Flow, DecisionIsAnnouncedBeforeTheFreeze) {
         WaypointNo = 1;
         AreaCounts[2] = 1;
         RuleTheMatch();
+        CarryOutEvents(GameEventCalls());
         const std::string outcome = victory ? "Victory" : "Loss";
         EXPECT_EQ(calls, (std::vector<std::string>{"sound " + outcome, "banner " + outcome + " at 1000", "present"}));
         EXPECT_EQ(TickCount(), 3000u) << "the freeze follows the banner";

@@ -26,6 +26,7 @@
 #include "world/match.h"
 #include "world/replay.h"
 #include "world/rules.h"
+#include "world/session.h"
 
 namespace fs = std::filesystem;
 

@@ -35,8 +35,7 @@ struct ReplaysTest : ::testing::Test {
         r.room = room;
         r.tour = tour;
         for (int i = 1; i <= SlotCount; ++i) r.slots[i] = {i <= 2, "Hrac", 1, PlayerColours[i]};
-        r.readings = {50};
-        r.events = {{treplayeventkind::timer, 0, 0, 0}};
+        r.commands = {{.gapMs = 50, .steps = 1}};
         return r;
     }
     std::vector<std::string> Files() const {

@@ -19,6 +19,8 @@
 #include "sound/sound.h"
 #include "tests/frame_fixture.h"
 #include "world/match.h"
+#include "world/session.h"
+#include "world/step.h"
 
 namespace {
 struct Between : FrameTest {
@@ -38,7 +40,8 @@ struct Between : FrameTest {
         RoomNo = 1;
         TourBothRooms = false;
         RandSeed = 77;
-        StartMatch(false);
+        BeginMatch(TickCount());
+        CarryOutEvents(GameEventCalls());
         for (int i = 0; i < 5; ++i) StepWorld();
     }
     void TearDown() override {
@@ -130,12 +133,12 @@ TEST_F(Between, ThePoseTurnsEvenlyFromOneStepsPictureToTheNext) {
 
 TEST_F(Between, AFrameBetweenStepsLeavesTheWorldAsItWas) {
     Fire(chars[2]);
-    const uint32_t seed = RandSeed;
+    const uint32_t seed = Match.rng.seed;
     const std::vector<tchar> before(chars.item.begin(), chars.item.begin() + charCount);
     const tbullet shot = bullets[1];
     DrawSceneBetween(0.4);
     const std::vector<uint8_t> between = Frame();
-    EXPECT_EQ(RandSeed, seed);
+    EXPECT_EQ(Match.rng.seed, seed);
     for (int i = 1; i <= charCount; ++i) {
         EXPECT_EQ(chars[i].legAngle, before[size_t(i - 1)].legAngle);
         EXPECT_EQ(chars[i].pivotX, before[size_t(i - 1)].pivotX);
@@ -151,9 +154,9 @@ TEST_F(Between, AFrameBetweenStepsLeavesTheWorldAsItWas) {
 }
 
 TEST_F(Between, TheFractionRunsFromTheLastStepToTheNext) {
-    LastStepTime = 0;
     EXPECT_EQ(StepFraction(TickCount()), 0) << "before the first step";
-    LastStepTime = TickCount();
+    TimerNow(TickCount());
+    SettleClock(TickCount());
     EXPECT_EQ(StepFraction(TickCount()), 0);
     AdvanceFakeClock(20);
     EXPECT_DOUBLE_EQ(StepFraction(TickCount()), 0.4);

@@ -18,7 +18,7 @@
 #include "platform/random.h"
 #include "sound/sound.h"
 #include "world/hooks.h"
-#include "world/match.h"
+#include "world/session.h"
 
 namespace {
 struct GameData : FrameTest {
@@ -58,16 +58,18 @@ TEST_F(GameData, AMatchIsDrawnInItsRoomWithFiguresInTheirOwnersColours) {
         RoomNo = room;
         TourBothRooms = false;
         RandSeed = 5;
-        StartMatch(false);
+        BeginMatch(0);
+        CarryOutEvents(GameEventCalls());
         ASSERT_GE(charCount, 4);
         ASSERT_GE(LayerCount, 1);
         for (uint16_t v : *ShadowPal) ASSERT_EQ(v, room == 2 ? 0x4041 : 0x49A3);
         for (int i = 1; i <= charCount; i++) {
             const tchar& ch = chars[i];
-            ASSERT_TRUE(ch.standPal && ch.fallPal) << i;
+            const tcharpalettes& pals = CharPalettes[i];
+            ASSERT_TRUE(pals.stand && pals.fall) << i;
             tpal16 want = *(ch.kind == 1 ? CopPal : CrookPal);
             TintPalette(&want, 1, 24, 1.0, ch.colour);
-            EXPECT_EQ(*ch.standPal, want) << i;
+            EXPECT_EQ(*pals.stand, want) << i;
         }
         DrawScene();
         // Each figure shows some pixel of his owner's ramp near his standing
@@ -77,7 +79,7 @@ TEST_F(GameData, AMatchIsDrawnInItsRoomWithFiguresInTheirOwnersColours) {
         int hidden = 0;
         for (int i = 1; i <= charCount; i++) {
             const tchar& ch = chars[i];
-            const std::set<uint16_t> ramp(ch.standPal->begin() + 1, ch.standPal->begin() + 25);
+            const std::set<uint16_t> ramp(CharPalettes[i].stand->begin() + 1, CharPalettes[i].stand->begin() + 25);
             const tscreenpos at = WorldToScreen(ch.pivotX, ch.pivotY, 0);
             bool seen = false;
             for (int y = std::max(0, at.y - 60); y < std::min(600, at.y + 20) && !seen; y++)

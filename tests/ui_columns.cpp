@@ -93,8 +93,8 @@ TEST_F(Columns, PanelNamesAndKeysEndBeforeTheEdgeAndTheNumbers) {
         SCOPED_TRACE(mode);
         GameMode = mode;
         for (int i = 1; i <= SlotCount; ++i) {
-            PlayerDefs[i].score = 12345;
-            PlayerDefs[i].lives = 3;
+            MatchSlots[i].score = 12345;
+            MatchSlots[i].lives = 3;
         }
         BackCanvas->Brush.Color = clBlack;
         BackCanvas->FillRect({0, 0, 800, 600});
@@ -191,7 +191,7 @@ TEST_F(Columns, VersusLinesNameEveryoneClearOfThePanelsAndTheHint) {
     };
     GameMode = 7;  // all ten share the first place
     check();
-    for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].score = i % 3 == 0 ? 5 : i;  // eight places, one of three
+    for (int i = 1; i <= SlotCount; ++i) MatchSlots[i].score = i % 3 == 0 ? 5 : i;  // eight places, one of three
     check();
     GameMode = 6;
     for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].side = uint8_t(1 + i % 2);

@@ -22,6 +22,7 @@
 #include "ui/UHiScore.h"
 #include "world/hooks.h"
 #include "world/match.h"
+#include "world/session.h"
 
 namespace {
 struct HiScores : ::testing::Test {
@@ -181,17 +182,20 @@ TEST_F(HiScores, TheEndOfAMatchFilesOnlyCountedResults) {
     changes = 0;
     HighScoresChangedHook = [] { ++changes; };
     EndMatch();
+    CarryOutEvents(GameEventCalls());
     EXPECT_FALSE(NewBest);
     EXPECT_TRUE(HiScoreNames.empty()) << "not even the key is added";
     EXPECT_EQ(changes, 0);
     WaypointNo = 3;
     MatchTicks = 400;
     EndMatch();
+    CarryOutEvents(GameEventCalls());
     EXPECT_TRUE(NewBest);
     EXPECT_EQ(HiScoreNames.size(), 1u);
     EXPECT_EQ(HiScoreTable[1][1][1][1], 1);
     EXPECT_EQ(changes, 1);
     EndMatch();  // the same result again is no new best
+    CarryOutEvents(GameEventCalls());
     EXPECT_EQ(changes, 1);
     HighScoresChangedHook = nullptr;
 }

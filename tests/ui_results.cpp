@@ -50,8 +50,8 @@ struct Versus : ::testing::Test {
     static void Player(int slot, int side, int score = 0, int lives = 1) {
         PlayerDefs[slot].active = true;
         PlayerDefs[slot].side = uint8_t(side);
-        PlayerDefs[slot].score = score;
-        PlayerDefs[slot].lives = lives;
+        MatchSlots[slot].score = score;
+        MatchSlots[slot].lives = lives;
     }
     static void Figure(int player, int kind, bool standing) {
         tchar& ch = chars[++charCount];
@@ -69,13 +69,13 @@ TEST_F(Versus, PlacesByScoreShareTies) {
     Player(2, 1, 3);
     Player(4, 1, 5);
     Player(6, 1, 0);
-    PlayerDefs[8].score = 9;  // not playing
+    MatchSlots[8].score = 9;  // not playing
     EXPECT_EQ(Text(),
               "1. místo:    Hráč 1, Hráč 4   (5)\r"
               "2. místo:    Hráč 2   (3)\r"
               "3. místo:    Hráč 6   (0)\r");
     GameMode = 9;
-    PlayerDefs[2].score = 5;
+    MatchSlots[2].score = 5;
     EXPECT_EQ(Text(),
               "1. místo:    Hráč 1, Hráč 2, Hráč 4   (5)\r"
               "2. místo:    Hráč 6   (0)\r");
@@ -102,7 +102,7 @@ TEST_F(Versus, PoliceAgainstCrooks) {
     charCount = 0;
     Figure(1, 1, false);
     Figure(3, 2, false);
-    PlayerDefs[3].lives = 2;  // down, but gets up again
+    MatchSlots[3].lives = 2;  // down, but gets up again
     EXPECT_EQ(Text(), crooksWin);
 
     charCount = 0;
@@ -112,7 +112,7 @@ TEST_F(Versus, PoliceAgainstCrooks) {
     charCount = 0;
     Figure(1, 1, false);
     Figure(3, 2, false);
-    PlayerDefs[3].lives = 1;
+    MatchSlots[3].lives = 1;
     EXPECT_EQ(Text(), nobody);
 }
 

@@ -98,7 +98,7 @@ TEST(PlayerOut, DownForGoodOnlyWhereNothingBringsHimBack) {
         GameMode = c.mode;
         charCount = 0;
         PlayerDefs[4].active = true;
-        PlayerDefs[4].lives = c.lives;
+        MatchSlots[4].lives = c.lives;
         AddChar(5000, 5000, 4);
         chars[charCount].active = c.standing;
         AddChar(6000, 6000, 5);  // another player's figure standing changes nothing

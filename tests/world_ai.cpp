@@ -21,9 +21,9 @@ struct Ai : WorldTest {
     // exactly along the aim.
     static uint32_t StraightSeed(int urgeDraws) {
         for (uint32_t s = 1;; ++s) {
-            RandSeed = s;
-            for (int i = 0; i < urgeDraws; ++i) Random(1000);
-            if (Random(200) == 100) return s;
+            Match.rng.seed = s;
+            for (int i = 0; i < urgeDraws; ++i) MatchRandom(1000);
+            if (MatchRandom(200) == 100) return s;
         }
     }
 };
@@ -31,17 +31,17 @@ struct Ai : WorldTest {
 TEST_F(Ai, AnEmptyPistolDrawsNothingAndNoUrgeDrawsOncePerShot) {
     AiFireChance = 1000;
     shooter->ammo = 0;
-    uint32_t seed = RandSeed;
+    uint32_t seed = Match.rng.seed;
     AiDecide(*shooter);
-    EXPECT_EQ(RandSeed, seed);
+    EXPECT_EQ(Match.rng.seed, seed);
 
     AiFireChance = 0;
     shooter->ammo = 4;
     AiDecide(*shooter);
-    uint32_t after = RandSeed;
-    RandSeed = seed;
-    for (int i = 0; i < 4; ++i) Random(1000);
-    EXPECT_EQ(after, RandSeed);
+    uint32_t after = Match.rng.seed;
+    Match.rng.seed = seed;
+    for (int i = 0; i < 4; ++i) MatchRandom(1000);
+    EXPECT_EQ(after, Match.rng.seed);
     EXPECT_EQ(bulletCount, 0);
 }
 
@@ -65,7 +65,7 @@ TEST_F(Ai, AimedShotsDependOnHowCloseThePathRunsAndWhoIsNearer) {
         int32_t hx = shooter->hand.x, hy = shooter->hand.y;
         if (c.targetOffset >= 0) CentreAt(1, hx + c.targetOffset, hy + 1600);
         if (c.friendOffset >= 0) CentreAt(-2, hx + c.friendOffset, hy + 1600);
-        RandSeed = StraightSeed(0);
+        Match.rng.seed = StraightSeed(0);
         double friendMin = 0, targetMin = 0;
         EvaluateAim(*shooter, friendMin, targetMin);
         if (c.targetOffset >= 0) {
@@ -77,7 +77,7 @@ TEST_F(Ai, AimedShotsDependOnHowCloseThePathRunsAndWhoIsNearer) {
             EXPECT_EQ(friendMin, 100);
         }
 
-        RandSeed = StraightSeed(shooter->ammo);
+        Match.rng.seed = StraightSeed(shooter->ammo);
         AiDecide(*shooter);
         EXPECT_EQ(bulletCount, c.fires ? 1 : 0);
     }
@@ -100,7 +100,7 @@ TEST_F(Ai, WithNobodyNearThePathAboutTwoUrgesInAHundredFireBlindly) {
 TEST_F(Ai, ATrialShotStopsAtASolidWallAndIgnoresFigures) {
     AddHorizontalWall(0, 10000, 4500, true);
     CentreAt(1, shooter->hand.x, shooter->hand.y + 4000);  // well behind the wall
-    RandSeed = StraightSeed(0);
+    Match.rng.seed = StraightSeed(0);
     double friendMin = 0, targetMin = 0;
     EvaluateAim(*shooter, friendMin, targetMin);
     EXPECT_EQ(targetMin, 100);
@@ -135,16 +135,17 @@ TEST(AiDecision, FriendsMeasuredOnlyUpToATenthDecideAsTheFullMeasure) {
         GameMode = mode;
         RoomNo = 2;
         RandSeed = uint32_t(mode);
-        StartMatch(false);
+        BeginMatch(TickCount());
+        DropEvents();
         while (charCount < MaxChars) SpawnAtFreeSpot(mode == 12 ? -1 : -2);
         int decided = 0;
         for (int t = 0; t < 30; ++t) {
             for (int i = 1; i <= charCount; ++i) {
                 tchar& ch = chars[i];
-                const uint32_t seed = RandSeed;
+                const uint32_t seed = Match.rng.seed;
                 double f = 0, g = 0, capF = 0, capG = 0;
                 EvaluateAim(ch, f, g);
-                RandSeed = seed;
+                Match.rng.seed = seed;
                 ScanAim(ch, 0.1, capF, capG);
                 ASSERT_EQ(g, capG) << "figure " << i;
                 ASSERT_EQ(g < 0.1 && g < f, capG < 0.1 && capG < capF) << "figure " << i << " tick " << t;

@@ -43,7 +43,7 @@ TEST_F(Figures, ComputerFiguresAreArmedOnlyWhereTheModeSaysSo) {
         EXPECT_EQ(chars[charCount].armed, c.armed) << "mode " << c.mode;
         EXPECT_EQ(chars[charCount].colour, PlayerColours[11]);
     }
-    PlayerDefs[3].side = 2;
+    MatchSlots[3].side = 2;
     AddChar(1000, 1000, 3);
     EXPECT_TRUE(chars[charCount].armed);
     EXPECT_EQ(chars[charCount].kind, 2);
@@ -53,6 +53,7 @@ TEST_F(Figures, ComputerFiguresAreArmedOnlyWhereTheModeSaysSo) {
 TEST_F(Figures, The101stFigureIsRefused) {
     for (int i = 0; i < 101; ++i) AddChar(1000, 1000, -2);
     EXPECT_EQ(charCount, 100);
+    Take();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "too many chars");
 }
@@ -197,16 +198,16 @@ TEST_F(Figures, DamageKnockDownAndScoringByMode) {
         PlayerDefs[1].active = PlayerDefs[2].active = true;
         AddChar(1000, 1000, 1);
         AddChar(3000, 3000, c.victimOwner);
-        PlayerDefs[2].score = 2;  // never drops below 0
+        MatchSlots[2].score = 2;  // never drops below 0
         for (int i = 0; i < c.hits; ++i) HitChar(chars[2], 400, 1);
         EXPECT_EQ(chars[2].life, c.life);
         EXPECT_EQ(chars[2].active, c.standing);
         EXPECT_EQ(chars[2].downTimer, c.standing ? 0 : 36);
         EXPECT_EQ(PenaltyTicks, c.penalty);
         EXPECT_EQ(DownedCount, c.downed);
-        EXPECT_EQ(PlayerDefs[1].score, c.shooterScore);
+        EXPECT_EQ(MatchSlots[1].score, c.shooterScore);
         if (c.victimOwner == 2) {
-            EXPECT_EQ(PlayerDefs[2].score, (c.mode == 7 || c.mode == 8) && !c.standing ? 0 : 2);
+            EXPECT_EQ(MatchSlots[2].score, (c.mode == 7 || c.mode == 8) && !c.standing ? 0 : 2);
         }
     }
 }
@@ -225,7 +226,7 @@ TEST_F(Figures, DownedFiguresGetUpRespawnOrStayOut) {
         GameMode = c.mode;
         BuildGym();
         AddChar(3000, 9000, 1);
-        PlayerDefs[1].lives = c.lives;
+        MatchSlots[1].lives = c.lives;
         for (int i = 0; i < 3; ++i) HitChar(chars[1], 400, 0);
         ASSERT_FALSE(chars[1].active);
         for (int i = 0; i < 35; ++i) UpdateChars();
@@ -236,7 +237,7 @@ TEST_F(Figures, DownedFiguresGetUpRespawnOrStayOut) {
             EXPECT_EQ(chars[1].life, 1000);
         }
         EXPECT_EQ(chars[1].pivotX == 3000 && chars[1].pivotY == 9000, c.samePlace) << "mode " << c.mode;
-        EXPECT_EQ(PlayerDefs[1].lives, c.livesAfter);
+        EXPECT_EQ(MatchSlots[1].lives, c.livesAfter);
     }
 }
 
@@ -337,7 +338,7 @@ TEST_F(Figures, NobodysLegsWhirlInACrowd) {
         for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].active = true;
         GameMode = 11;
         RoomNo = room;
-        StartMatch(false);
+        Begin();
         int32_t fastest = 0;
         for (int t = 0; t < 3000; ++t) {
             UpdateChars();
@@ -385,6 +386,7 @@ TEST_F(Shooting, OneShotPerThreeTicksAndAnEmptyPistolClicks) {
     ReloadTick(ch);
     Fire(ch);  // the arm is still up: nothing, not even a sound
     EXPECT_EQ(bulletCount, 1);
+    Take();
     EXPECT_EQ(sounds.size(), 1u);
     ReloadTick(ch);
     ReloadTick(ch);
@@ -491,8 +493,8 @@ TEST_F(Shooting, ABulletHitsTheFirstFigureAndIsFreedOneTickLater) {
 
 TEST_F(Shooting, ABulletLeavingTheWorldIsFreedAtOnce) {
     bulletCount = 2;
-    bullets[1] = tbullet{true, false, 0, 5000, 5000, 0, 0, 5000, 5000, 160, 0};
-    bullets[2] = tbullet{true, false, 0, 12001, 5000, 0, 900, 11900, 5000, 160, 0};
+    bullets[1] = tbullet{.x = 5000, .y = 5000, .prevX = 5000, .prevY = 5000, .speed = 160, .active = true};
+    bullets[2] = tbullet{.x = 12001, .y = 5000, .dir = 900, .prevX = 11900, .prevY = 5000, .speed = 160, .active = true};
     UpdateBullets();
     EXPECT_FALSE(bullets[2].active);
     EXPECT_EQ(bulletCount, 1);
@@ -506,6 +508,7 @@ TEST_F(Shooting, The1001stBulletIsRefusedButTheShotIsSpent) {
     Fire(ch);
     EXPECT_EQ(ch.ammo, 5);
     EXPECT_EQ(ch.armTimer, 3);
+    Take();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "too many bullets");
     EXPECT_EQ(Count("ShotFire"), 0);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A clean world for the world's tests: fake clock, seeded generator, errors
-// and sounds recorded instead of shown and played.
+// A clean world for the world's tests: fake clock, seeded generator, and
+// the match's events taken by the test: errors and sounds recorded instead
+// of shown and played, ends counted.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,8 +15,9 @@
 #include "sound/sound.h"
 #include "world/bullets.h"
 #include "world/chars.h"
-#include "world/hooks.h"
 #include "world/match.h"
+#include "world/session.h"
+#include "world/step.h"
 #include "world/things.h"
 #include "world/walls.h"
 
@@ -25,30 +27,64 @@ inline int MatchEndedCount = 0;
 struct WorldTest : ::testing::Test {
     std::vector<std::string> errors;
     std::vector<std::string> sounds;
+    inline static WorldTest* taking = nullptr;
 
     void SetUp() override {
         errors.clear();
         sounds.clear();
+        taking = this;
         UseFakeClock(100000);
-        SetErrorHandler([this](const std::string& t) { errors.push_back(t); });
-        SetPlaySoundHook([this](const std::string& n, int) { sounds.push_back(n); });
         RandSeed = 12345;
         InitRoster();
         GameMode = 1;
         RoomNo = 1;
         TourBothRooms = false;
+        // The line-up and generator a match would take at its start.
+        for (int i = 1; i <= SlotCount; ++i) MatchSlots[i] = {.active = PlayerDefs[i].active, .side = PlayerDefs[i].side};
+        Match.rng.seed = 12345;
         ResetWorld(false);
+        Match.eventCount = 0;
+        DropEvents();
         MatchEndedCount = 0;
-        MatchEndedHook = [] { ++MatchEndedCount; };
     }
     void TearDown() override {
-        MatchEndedHook = nullptr;
-        SetErrorHandler(nullptr);
-        SetPlaySoundHook(nullptr);
+        taking = nullptr;
         UseRealClock();
     }
 
-    int Count(const std::string& prefix) const {
+    // What the events go to in these tests.
+    static teventcalls TestCalls() {
+        teventcalls c;
+        c.sound = [](const std::string& n, int) { taking->sounds.push_back(n); };
+        c.error = [](const std::string& t) { taking->errors.push_back(t); };
+        c.ended = [] { ++MatchEndedCount; };
+        c.leftOut = GameEventCalls().leftOut;
+        return c;
+    }
+    // Carries out what the world asked for since the last time, as a driver does.
+    void Take() {
+        CarryOutEvents(TestCalls());
+        Match.eventCount = 0;
+    }
+    // A match set up from the roster (PlayerDefs) and RandSeed, as the game does.
+    void Begin() {
+        BeginMatch(TickCount());
+        Take();
+    }
+    // One timer event `ms` after the last, as the game's timer has it.
+    void Timer(uint32_t ms = 50) {
+        AdvanceFakeClock(ms);
+        TimerNow(TickCount());
+        Take();
+        SettleClock(TickCount());
+    }
+    void Press(int32_t slot) {
+        PressNow(slot);
+        Take();
+    }
+
+    int Count(const std::string& prefix) {
+        Take();
         int n = 0;
         for (const auto& s : sounds)
             if (s.rfind(prefix, 0) == 0) ++n;

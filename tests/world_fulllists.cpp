@@ -24,7 +24,7 @@ void StartWithTenPlayers(int32_t mode, uint8_t side) {
         PlayerDefs[i].active = true;
         PlayerDefs[i].side = side;
     }
-    StartMatch(false);
+    WorldTest::taking->Begin();
 }
 
 TEST_F(FullLists, BottlesAndReinforcementsAreLeftOutQuietlyOncePerMatch) {
@@ -66,6 +66,7 @@ TEST_F(FullLists, BottlesAndReinforcementsAreLeftOutQuietlyOncePerMatch) {
                 EXPECT_EQ(AiFireChance, chance + 5 * 3);
             }
             EXPECT_FALSE(MatchOver);
+            WorldTest::taking->Take();
         }
         std::string said = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(errors.empty()) << errors.front();
@@ -91,6 +92,7 @@ TEST_F(FullLists, AFreedSlotTakesTheNextBottleAndATourSaysItOnce) {
     while (thingCount < MaxThings) AddThing(5000, 7000, ThingBottle, 0);
     BottleRate = 18000;
     ApplyModeRules();
+    Take();
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(Lines(said, "no more bottles"), 1) << "the pub goes on the same match: " << said;
     EXPECT_TRUE(errors.empty());
@@ -98,12 +100,14 @@ TEST_F(FullLists, AFreedSlotTakesTheNextBottleAndATourSaysItOnce) {
 
 TEST_F(FullLists, OtherFullListsKeepTheirError) {
     GameMode = 1;
-    StartMatch(false);
+    Begin();
     while (thingCount < MaxThings) AddThing(5000, 7000, ThingBottle, 0);
+    Take();
     ASSERT_TRUE(errors.empty());
     PlaceThing(AreaLists[2][2], ThingWaypoint, 1);
     while (charCount < MaxChars) AddChar(5000, 7000, -1);
     SpawnAtFreeSpot(-2);
+    Take();
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0], "too many things");
     EXPECT_EQ(errors[1], "too many chars");

@@ -14,8 +14,8 @@ struct SegmentCase {
     int32_t hx, hy;
 };
 
-const twall H{true, 0, 1000, 500, 500, true};   // y = 500, x 0..1000
-const twall V{false, 500, 500, 0, 1000, true};  // x = 500, y 0..1000
+const twall H{.x1 = 0, .x2 = 1000, .y1 = 500, .y2 = 500, .horizontal = true, .solid = true};   // y = 500, x 0..1000
+const twall V{.x1 = 500, .x2 = 500, .y1 = 0, .y2 = 1000, .horizontal = false, .solid = true};  // x = 500, y 0..1000
 
 TEST(SegmentHitsWall, TableOfCases) {
     const SegmentCase cases[] = {
@@ -180,17 +180,17 @@ struct tworldcopy {
     OneBased<tbullet, MaxBullets> b;
     int32_t cc, bc, downed;
     uint32_t seed;
-    OneBased<tplayerdef, SlotCount> defs;
+    OneBased<tmatchslot, SlotCount> defs;
 };
-tworldcopy Copy() { return {chars, bullets, charCount, bulletCount, DownedCount, RandSeed, PlayerDefs}; }
+tworldcopy Copy() { return {chars, bullets, charCount, bulletCount, DownedCount, Match.rng.seed, MatchSlots}; }
 void Restore(const tworldcopy& w) {
     chars = w.c;
     bullets = w.b;
     charCount = w.cc;
     bulletCount = w.bc;
     DownedCount = w.downed;
-    RandSeed = w.seed;
-    PlayerDefs = w.defs;
+    Match.rng.seed = w.seed;
+    MatchSlots = w.defs;
 }
 
 TEST_F(WorldTest, TheTicksShortcutsMatchThePlainScans) {
@@ -208,7 +208,7 @@ TEST_F(WorldTest, TheTicksShortcutsMatchThePlainScans) {
         GameMode = k.mode;
         RoomNo = k.room;
         RandSeed = k.seed;
-        StartMatch(false);
+        Begin();
         while (charCount < k.crowd) SpawnAtFreeSpot(-2);
         for (int i = 1; i <= charCount; ++i) chars[i].armed = true;
         AiFireChance = 300;
@@ -217,7 +217,7 @@ TEST_F(WorldTest, TheTicksShortcutsMatchThePlainScans) {
             if (k.full) TopUpHeavyLoad();
             if (t % 3 == 0)
                 for (int i = 1; i <= charCount; ++i)
-                    if (chars[i].player > 0 && chars[i].active && Random(3) == 0) Fire(chars[i]);
+                    if (chars[i].player > 0 && chars[i].active && MatchRandom(3) == 0) Fire(chars[i]);
             const tworldcopy before = Copy();
             UpdateChars();
             UpdateBullets();
@@ -225,7 +225,7 @@ TEST_F(WorldTest, TheTicksShortcutsMatchThePlainScans) {
             const tworldcopy fast = Copy();
             Restore(before);
             PlainStep();
-            ASSERT_EQ(RandSeed, fast.seed) << "tick " << t;
+            ASSERT_EQ(Match.rng.seed, fast.seed) << "tick " << t;
             ASSERT_EQ(charCount, fast.cc);
             ASSERT_EQ(bulletCount, fast.bc) << "tick " << t;
             ASSERT_EQ(DownedCount, fast.downed);
@@ -241,7 +241,7 @@ TEST_F(WorldTest, TheTicksShortcutsMatchThePlainScans) {
                 ASSERT_TRUE(p.active == q.active && p.spent == q.spent && p.x == q.x && p.y == q.y && p.dir == q.dir)
                     << "bullet " << i << " tick " << t;
             }
-            for (int i = 1; i <= SlotCount; ++i) ASSERT_EQ(PlayerDefs[i].score, fast.defs[i].score);
+            for (int i = 1; i <= SlotCount; ++i) ASSERT_EQ(MatchSlots[i].score, fast.defs[i].score);
         }
     }
 }

@@ -11,50 +11,47 @@
 #include "world/rules.h"
 
 namespace {
-using Match = WorldTest;
+using MatchControl = WorldTest;
 
 // A key-down in a match, as the screen flow hands it on.
-void Press(uint16_t key) {
-    if (int32_t slot = FiringSlot(KeyInput(key))) PlayerFires(slot);
+void PressKey(uint16_t key) {
+    if (int32_t slot = FiringSlot(KeyInput(key))) WorldTest::taking->Press(slot);
 }
 
 // Counts the world steps one timer event takes after a gap of g ms.
 int StepsAfter(uint32_t gap) {
     int32_t before = MatchTicks;
-    AdvanceFakeClock(gap);
-    AdvanceMatch();
+    WorldTest::taking->Timer(gap);
     return MatchTicks - before;
 }
 
-TEST_F(Match, StepsFollowTheGapBetweenTimerEvents) {
+TEST_F(MatchControl, StepsFollowTheGapBetweenTimerEvents) {
     struct {
         uint32_t gap;
         int steps;
     } cases[] = {{40, 0}, {41, 1}, {50, 1}, {95, 1}, {96, 2}, {150, 2}, {151, 3}, {1000, 18}};
     for (auto c : cases) {
         GameMode = 8;
-        StartMatch(false);
-        AdvanceFakeClock(50);
-        AdvanceMatch();
+        Begin();
+        Timer(50);
         ASSERT_EQ(MatchTicks, 1) << "the first event of a match takes one step";
         EXPECT_EQ(StepsAfter(c.gap), c.steps) << "gap " << c.gap;
     }
 }
 
-TEST_F(Match, TheCounterPassingHalfwayOrWrappingChangesNothing) {
+TEST_F(MatchControl, TheCounterPassingHalfwayOrWrappingChangesNothing) {
     for (uint32_t start : {0x7FFFFF00u, 0xFFFFFF00u}) {
         UseFakeClock(start);
         GameMode = 8;
-        StartMatch(false);
+        Begin();
         for (int i = 0; i < 20; ++i) {
-            AdvanceFakeClock(50);
-            AdvanceMatch();
+            Timer(50);
         }
         EXPECT_EQ(MatchTicks, 20) << std::hex << start;
     }
 }
 
-TEST_F(Match, RoomsHaveTheirWallsFloorAndRoute) {
+TEST_F(MatchControl, RoomsHaveTheirWallsFloorAndRoute) {
     struct {
         int room, mode, walls, solid, floor, route;
         int32_t factor;
@@ -63,7 +60,7 @@ TEST_F(Match, RoomsHaveTheirWallsFloorAndRoute) {
         SetUp();
         RoomNo = c.room;
         GameMode = c.mode;
-        StartMatch(false);
+        Begin();
         EXPECT_EQ(wallCount, c.walls);
         int solid = 0;
         for (int i = 1; i <= wallCount; ++i) solid += walls[i].solid;
@@ -73,7 +70,7 @@ TEST_F(Match, RoomsHaveTheirWallsFloorAndRoute) {
         EXPECT_EQ(RoomFactor, c.factor);
     }
     RoomNo = 1;
-    StartMatch(false);
+    Begin();
     EXPECT_TRUE(walls[1].horizontal);
     EXPECT_EQ(walls[1].x1, 0);
     EXPECT_EQ(walls[1].x2, 10000);
@@ -83,23 +80,24 @@ TEST_F(Match, RoomsHaveTheirWallsFloorAndRoute) {
     EXPECT_EQ(AreaLists[1][2].w, 750);
 }
 
-TEST_F(Match, FullTablesRefuseWithTheirMessages) {
+TEST_F(MatchControl, FullTablesRefuseWithTheirMessages) {
     for (int i = 0; i < 101; ++i) AddHorizontalWall(0, 1, 2, true);
     for (int i = 0; i < 101; ++i) AddCircleArea(3, 0, 0, 1);
     for (int i = 0; i < 101; ++i) AddThing(0, 0, ThingBottle, 0);
     EXPECT_EQ(wallCount, 100);
     EXPECT_EQ(AreaCounts[3], 100);
     EXPECT_EQ(thingCount, 100);
+    Take();
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_EQ(errors[0], "too many walls");
     EXPECT_EQ(errors[1], "too many walls");
     EXPECT_EQ(errors[2], "too many things");
 }
 
-TEST_F(Match, FreeSpotsKeepOffTheWallsAndTheFurniture) {
+TEST_F(MatchControl, FreeSpotsKeepOffTheWallsAndTheFurniture) {
     RoomNo = 2;
     GameMode = 9;
-    StartMatch(false);
+    Begin();
     for (int n = 0; n < 3000; ++n) {
         int32_t x = 0, y = 0;
         FindFreeSpot(x, y);
@@ -112,24 +110,24 @@ TEST_F(Match, FreeSpotsKeepOffTheWallsAndTheFurniture) {
     }
 }
 
-TEST_F(Match, RandomPointsInAreasDrawOnlyWhatTheyNeed) {
+TEST_F(MatchControl, RandomPointsInAreasDrawOnlyWhatTheyNeed) {
     struct {
         tarea area;
         int draws;
     } cases[] = {
-        {{AreaPoint, 10, 20, 0, 0, 0}, 0},
-        {{AreaRect, 100, 200, 50, 60, 0}, 2},
-        {{AreaCircle, 1000, 2000, 0, 0, 500}, 2},
-        {{AreaCircle, 1000, 2000, 0, 0, 0}, 1},
+        {{.x = 10, .y = 20, .kind = AreaPoint}, 0},
+        {{.x = 100, .y = 200, .w = 50, .h = 60, .kind = AreaRect}, 2},
+        {{.x = 1000, .y = 2000, .r = 500, .kind = AreaCircle}, 2},
+        {{.x = 1000, .y = 2000, .kind = AreaCircle}, 1},
     };
     for (const auto& c : cases) {
-        uint32_t seed = RandSeed;
+        uint32_t seed = Match.rng.seed;
         int32_t x = -1, y = -1;
         RandomPointIn(c.area, x, y);
-        uint32_t after = RandSeed;
-        RandSeed = seed;
-        for (int i = 0; i < c.draws; ++i) Random(2);
-        EXPECT_EQ(after, RandSeed) << int(c.area.kind) << " r " << c.area.r;
+        uint32_t after = Match.rng.seed;
+        Match.rng.seed = seed;
+        for (int i = 0; i < c.draws; ++i) MatchRandom(2);
+        EXPECT_EQ(after, Match.rng.seed) << int(c.area.kind) << " r " << c.area.r;
         switch (c.area.kind) {
             case AreaPoint:
             case AreaCircle:
@@ -146,7 +144,7 @@ TEST_F(Match, RandomPointsInAreasDrawOnlyWhatTheyNeed) {
     }
 }
 
-TEST_F(Match, EachModeBringsItsCrowd) {
+TEST_F(MatchControl, EachModeBringsItsCrowd) {
     struct {
         int mode, room;
         int computers;
@@ -160,7 +158,7 @@ TEST_F(Match, EachModeBringsItsCrowd) {
         GameMode = c.mode;
         RoomNo = c.room;
         PlayerDefs[2].active = PlayerDefs[5].active = true;
-        StartMatch(false);
+        Begin();
         int computers = 0;
         for (int i = 1; i <= charCount; ++i) computers += chars[i].player == 0;
         SCOPED_TRACE(c.mode);
@@ -176,12 +174,12 @@ TEST_F(Match, EachModeBringsItsCrowd) {
     }
 }
 
-TEST_F(Match, Mode5MakesTheSinglePlayerACrookForLaterTrainingToo) {
+TEST_F(MatchControl, Mode5MakesTheSinglePlayerACrookForLaterTrainingToo) {
     GameMode = 5;
-    StartMatch(false);
+    Begin();
     EXPECT_EQ(chars[1].kind, 2);
     GameMode = 3;
-    StartMatch(false);
+    Begin();
     EXPECT_EQ(chars[1].kind, 2);
 }
 
@@ -191,20 +189,18 @@ void KnockDownComputers() {
             while (chars[i].active) HitChar(chars[i], 400, 0);
 }
 
-TEST_F(Match, ATourGoesOnIntoThePubWithClockScoresAndEnemiesRunningOn) {
+TEST_F(MatchControl, ATourGoesOnIntoThePubWithClockScoresAndEnemiesRunningOn) {
     GameMode = 3;
     RoomNo = 1;
     TourBothRooms = true;
-    StartMatch(false);
+    Begin();
     for (int i = 0; i < 10; ++i) {
-        AdvanceFakeClock(50);
-        AdvanceMatch();
+        Timer(50);
     }
-    PlayerDefs[1].score = 7;
+    MatchSlots[1].score = 7;
     KnockDownComputers();
     int32_t ticks = MatchTicks;
-    AdvanceFakeClock(50);
-    AdvanceMatch();
+    Timer(50);
     EXPECT_EQ(Count("Victory"), 1);
     EXPECT_EQ(RoomNo, 2);
     EXPECT_EQ(MatchEndedCount, 0) << "the tour goes on; the flow hears nothing yet";
@@ -213,34 +209,34 @@ TEST_F(Match, ATourGoesOnIntoThePubWithClockScoresAndEnemiesRunningOn) {
     EXPECT_EQ(DownedCount, 0);
     EXPECT_EQ(wallCount, 50);
     EXPECT_GE(MatchTicks, ticks) << "the clock runs on";
-    EXPECT_EQ(PlayerDefs[1].score, 7);
+    EXPECT_EQ(MatchSlots[1].score, 7);
 
     KnockDownComputers();
-    AdvanceFakeClock(50);
-    AdvanceMatch();
+    Timer(50);
     EXPECT_EQ(Count("Victory"), 2);
     EXPECT_EQ(MatchEndedCount, 1);
     EXPECT_EQ(DownedCount, 8);
 }
 
-TEST_F(Match, GivingUpEndsTheWholeTour) {
+TEST_F(MatchControl, GivingUpEndsTheWholeTour) {
     GameMode = 3;
     RoomNo = 1;
     TourBothRooms = true;
-    StartMatch(false);
-    AbortMatch();
+    Begin();
+    AbortNow(TickCount());
+    Take();
     EXPECT_TRUE(MatchAborted);
     EXPECT_EQ(RoomNo, 1);
     EXPECT_EQ(MatchEndedCount, 1);
     EXPECT_TRUE(sounds.empty());
 }
 
-TEST_F(Match, ReinforcementsComeEverShorterAndAngrier) {
+TEST_F(MatchControl, ReinforcementsComeEverShorterAndAngrier) {
     const int32_t expected[] = {720, 648, 583, 525, 472, 425, 382, 344, 310, 279, 251, 226, 203, 183, 165, 148, 133,
                                 120, 108, 97,  87,  78,  70,  63,  57,  51,  46,  41,  37,  33,  30,  27,  24,  22,
                                 20,  18,  16,  14,  13,  12,  11,  10,  9,   8,   7,   6,   5,   4,   4,   4};
     GameMode = 5;
-    StartMatch(false);
+    Begin();
     int32_t chance = AiFireChance;
     for (size_t wave = 1; wave < std::size(expected); ++wave) {
         int32_t waited = 0;
@@ -257,26 +253,26 @@ TEST_F(Match, ReinforcementsComeEverShorterAndAngrier) {
     for (const auto& e : errors) EXPECT_TRUE(e == "too many chars" || e == "too many things") << e;
 }
 
-TEST_F(Match, KeysFireTheFiguresOfTheirOwners) {
+TEST_F(MatchControl, KeysFireTheFiguresOfTheirOwners) {
     GameMode = 7;
     PlayerDefs[2].active = PlayerDefs[9].active = true;
-    StartMatch(false);
-    Press('Q');      // Q: slot 2
-    Press(VK_F1);    // F1: slot 1, not playing
-    Press(0xFFFE);   // left mouse button: slot 9
-    Press('Z');      // nobody's key
+    Begin();
+    PressKey('Q');      // Q: slot 2
+    PressKey(VK_F1);    // F1: slot 1, not playing
+    PressKey(0xFFFE);   // left mouse button: slot 9
+    PressKey('Z');      // nobody's key
     EXPECT_EQ(Count("ShotFire"), 2);
     EXPECT_EQ(chars[1].ammo, 5);
     EXPECT_EQ(chars[2].ammo, 5);
 
     SetUp();
     GameMode = 1;
-    StartMatch(false);
-    Press('Z');
+    Begin();
+    PressKey('Z');
     EXPECT_EQ(chars[1].ammo, 5) << "in training every key fires";
     chars[1].active = false;
     chars[1].armTimer = 0;
-    Press('Z');
+    PressKey('Z');
     EXPECT_EQ(chars[1].ammo, 5);
 }
 
@@ -287,7 +283,7 @@ struct DecisionCase {
     const char* sound;  // nullptr: the match goes on
 };
 
-TEST_F(Match, EachModeIsDecidedByItsOwnTest) {
+TEST_F(MatchControl, EachModeIsDecidedByItsOwnTest) {
     auto player = [](int slot) -> tchar& {
         for (int i = 1; i <= charCount; ++i)
             if (chars[i].player == slot) return chars[i];
@@ -303,11 +299,11 @@ TEST_F(Match, EachModeIsDecidedByItsOwnTest) {
         {"co-op: all enemies down", 11, [] { KnockDownComputers(); }, "Victory"},
         {"mode 6: a side without lives", 6, [&] {
              player(2).active = false;
-             PlayerDefs[2].lives = 1;
+             MatchSlots[2].lives = 1;
          }, "Victory"},
         {"mode 6: down with a life left", 6, [&] {
              player(2).active = false;
-             PlayerDefs[2].lives = 2;
+             MatchSlots[2].lives = 2;
          }, nullptr},
         {"mode 7 at 10800 steps", 7, [] { MatchTicks = 10800; }, nullptr},
         {"mode 7 at 10801 steps", 7, [] { MatchTicks = 10801; }, "Victory"},
@@ -333,7 +329,7 @@ TEST_F(Match, EachModeIsDecidedByItsOwnTest) {
         RoomNo = c.mode == 9 ? 2 : 1;
         PlayerDefs[1].active = PlayerDefs[2].active = true;
         PlayerDefs[2].side = 2;
-        StartMatch(false);
+        Begin();
         c.arrange();
         RuleTheMatch();
         if (c.sound) {
@@ -348,11 +344,11 @@ TEST_F(Match, EachModeIsDecidedByItsOwnTest) {
     }
 }
 
-TEST_F(Match, TheTapScoresOnlyTheOneWhoHoldsItAlone) {
+TEST_F(MatchControl, TheTapScoresOnlyTheOneWhoHoldsItAlone) {
     GameMode = 9;
     RoomNo = 2;
     PlayerDefs[1].active = PlayerDefs[2].active = true;
-    StartMatch(false);
+    Begin();
     auto behindTap = [](tchar& c) {
         c.pivotX = 9000;
         c.pivotY = 1000;
@@ -361,20 +357,20 @@ TEST_F(Match, TheTapScoresOnlyTheOneWhoHoldsItAlone) {
     MatchTicks = 18;
     ApplyModeRules();
     ApplyModeRules();  // an event without a step tests the same value again
-    EXPECT_EQ(PlayerDefs[1].score, 2);
+    EXPECT_EQ(MatchSlots[1].score, 2);
     MatchTicks = 19;
     ApplyModeRules();
-    EXPECT_EQ(PlayerDefs[1].score, 2);
+    EXPECT_EQ(MatchSlots[1].score, 2);
     behindTap(chars[2]);
     MatchTicks = 36;
     ApplyModeRules();
-    EXPECT_EQ(PlayerDefs[1].score, 2);
-    EXPECT_EQ(PlayerDefs[2].score, 0);
+    EXPECT_EQ(MatchSlots[1].score, 2);
+    EXPECT_EQ(MatchSlots[2].score, 0);
 }
 
-TEST_F(Match, WaypointsLeadAlongTheRouteToVictory) {
+TEST_F(MatchControl, WaypointsLeadAlongTheRouteToVictory) {
     GameMode = 1;
-    StartMatch(false);
+    Begin();
     AreaCounts[2] = 5;  // a route of five entries: markers 1 to 4
     for (int marker = 1; marker <= 4; ++marker) {
         int slot = 0;
@@ -396,9 +392,9 @@ TEST_F(Match, WaypointsLeadAlongTheRouteToVictory) {
     EXPECT_EQ(MatchEndedCount, 1);
 }
 
-TEST_F(Match, AMarkerWithAnotherNumberStaysAndABottleHealsAnyway) {
+TEST_F(MatchControl, AMarkerWithAnotherNumberStaysAndABottleHealsAnyway) {
     GameMode = 1;
-    StartMatch(false);
+    Begin();
     tchar& p = chars[1];
     AddThing(0, 0, ThingWaypoint, 3);
     PickUp(p, things[thingCount]);

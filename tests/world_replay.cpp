@@ -11,6 +11,7 @@
 #include "tests/world_fixture.h"
 #include "world/replay.h"
 #include "world/rules.h"
+#include "world/session.h"
 
 namespace {
 
@@ -24,46 +25,42 @@ std::string WorldDigest() {
              std::to_string(c.heading) + "," + std::to_string(c.ammo) + "," + std::to_string(c.life) + ";";
     }
     for (int i = 1; i <= SlotCount; ++i)
-        s += std::to_string(PlayerDefs[i].score) + "," + std::to_string(PlayerDefs[i].lives) + ";";
+        s += std::to_string(MatchSlots[i].score) + "," + std::to_string(MatchSlots[i].lives) + ";";
     return s + std::to_string(bulletCount) + "/" + std::to_string(thingCount);
 }
 
 struct ReplayTest : WorldTest {
     void TearDown() override {
-        StopReplay();
         ReplayRecordedHook = nullptr;
         WorldTest::TearDown();
     }
 
-    // A versus match in the pub, where every sound takes the game a few
-    // milliseconds: the clock moves while the world steps, as on a busy PC.
+    // A versus match in the pub on a clock that runs unevenly, as on a busy
+    // PC: now and then a timer event comes late and takes several steps.
     void PlayUnevenMatch(int32_t mode, int64_t events) {
-        SetPlaySoundHook([](const std::string&, int) { AdvanceFakeClock(7); });
         GameMode = mode;
         RoomNo = 2;
         for (int s : {1, 3, 6, 9}) PlayerDefs[s].active = true;
         PlayerDefs[3].side = PlayerDefs[9].side = 2;
-        StartMatch(false);
+        Begin();
         for (int64_t t = 1; t <= events && MatchEndedCount == 0; ++t) {
-            if (t % 7 == 0) PlayerFires(1 + int32_t(t % 10));
-            if (t % 11 == 0) PlayerFires(3);
-            AdvanceFakeClock(t % 13 == 0 ? 180 : 50);
-            AdvanceMatch();
+            if (t % 7 == 0) Press(1 + int32_t(t % 10));
+            if (t % 11 == 0) Press(3);
+            Timer(t % 13 == 0 ? 180 : t % 17 == 0 ? 30 : 50);
         }
     }
 
-    std::string PlayBack(const treplay& r) {
+    // The match of `r` from its commands alone; the checksum of its end.
+    uint64_t PlayBack(const treplay& r) {
         InitRoster();
         MatchEndedCount = 0;
-        StartReplay(r);
-        for (;;) {
-            if (MatchEndedCount != 0) break;
-            const treplaystep step = ReplayNext();
-            if (step == treplaystep::end) break;
-            if (step == treplaystep::timer) AdvanceMatch();
+        BeginReplayedMatch(r);
+        Take();
+        for (size_t k = 0; k < r.commands.size() && MatchEndedCount == 0; ++k) {
+            RunTic(ReplayCommand(r, k));
+            Take();
         }
-        StopReplay();
-        return WorldDigest();
+        return MatchChecksum();
     }
 };
 
@@ -73,42 +70,51 @@ TEST_F(ReplayTest, AnUnevenMatchPlaysBackToTheSameWorldThroughItsFile) {
         RandSeed = 4242u + uint32_t(mode);
         PlayUnevenMatch(mode, 900);
         const std::string recordedWorld = WorldDigest();
+        const uint64_t recorded = MatchChecksum();
         const std::string bytes = ReplayBytes(RecordingSoFar());
         treplay read;
         std::string why;
         ASSERT_EQ(ParseReplay(bytes, read, why), treplayread::ok) << why;
         EXPECT_EQ(ReplayBytes(read), bytes);
-        bool general = false;
-        for (const treplayevent& e : read.events) general = general || (e.kind == treplayeventkind::timer && e.count > 1);
-        EXPECT_TRUE(general) << "the clock never moved inside a timer event";
-        EXPECT_GT(read.events.size(), 300u) << "the match ended too soon to show anything";
+        bool several = false, none = false, presses = false;
+        for (const treplaycommand& c : read.commands) {
+            several = several || c.steps > 1;
+            none = none || c.steps == 0;
+            presses = presses || c.pressCount > 0;
+        }
+        EXPECT_TRUE(several && none && presses) << "the log should hold late, early and pressed timer events";
+        EXPECT_GT(read.commands.size(), 300u) << "the match ended too soon to show anything";
 
-        SetPlaySoundHook(nullptr);
         AdvanceFakeClock(123457);  // the clock of a later evening
-        EXPECT_EQ(PlayBack(read), recordedWorld);
-        EXPECT_TRUE(ReplayFitted());
+        EXPECT_EQ(PlayBack(read), recorded);
+        EXPECT_EQ(WorldDigest(), recordedWorld);
     }
 }
 
 TEST_F(ReplayTest, TheEndOfAMatchHandsOverTheRecordingOnce) {
     static int handed = 0;
-    static size_t events = 0;
+    static size_t commands = 0;
     handed = 0;
     ReplayRecordedHook = [](const treplay& r) {
         ++handed;
-        events = r.events.size();
+        commands = r.commands.size();
     };
     PlayUnevenMatch(7, 60);
-    AbortMatch();
+    Press(1);
+    AbortNow(TickCount());
+    Take();
     EXPECT_EQ(handed, 1);
-    ASSERT_GT(events, 60u);
-    EXPECT_EQ(LastReplay().events.back().kind, treplayeventkind::abort);
+    ASSERT_EQ(commands, 61u);
+    const treplaycommand& last = LastReplay().commands.back();
+    EXPECT_TRUE(last.abort);
+    EXPECT_EQ(last.pressCount, 1u) << "the press before Esc is part of its command";
     // Watching it again records nothing.
     PlayBack(LastReplay());
     EXPECT_EQ(handed, 1);
 }
 
-// A small sound replay to spoil: two slots, a shot, two timer events.
+// A small sound replay to spoil: two slots, two timer events and a shot
+// before a late third one.
 std::string GoodBytes() {
     treplay r;
     r.gameVersion = GameVersion();
@@ -117,11 +123,8 @@ std::string GoodBytes() {
     r.room = 1;
     for (int i = 1; i <= SlotCount; ++i) r.slots[i] = {i <= 2, "Karel", 1, PlayerColours[i]};
     r.randSeed = 99;
-    r.startClock = 5000;
-    r.readings = {5050, 5100, 5103};
-    r.events = {{treplayeventkind::timer, 0, 0, 0},
-                {treplayeventkind::fire, 2, 0, 0},
-                {treplayeventkind::timer, 0, 1, 2}};
+    r.presses = {2};
+    r.commands = {{.gapMs = 50, .steps = 1}, {.gapMs = 50, .steps = 1}, {.gapMs = 103, .pressCount = 1, .steps = 2}};
     return ReplayBytes(r);
 }
 
@@ -131,7 +134,7 @@ std::string Sealed(std::string d) {
     return d;
 }
 
-// The event bytes of GoodBytes() replaced by `events`.
+// The command bytes of GoodBytes() replaced by `events`.
 std::string WithEvents(const std::string& events) {
     std::string d = GoodBytes();
     size_t lengthAt = d.size() - 8;
@@ -166,8 +169,8 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithAReason) {
         {"checksum gone", good.substr(0, good.size() - 4), treplayread::damaged, ""},
         {"a byte added", Sealed(good.substr(0, good.size() - 4) + "x" + good.substr(good.size() - 4)),
          treplayread::damaged, "do not fill"},
-        {"older format", std::string(good).replace(4, 2, std::string("\0\0", 2)), treplayread::otherVersion,
-         "replay format 0"},
+        {"the format of clock readings", std::string(good).replace(4, 2, std::string("\1\0", 2)),
+         treplayread::otherVersion, "replay format 1"},
         {"other game version", std::string(good).replace(versionAt, 1, "9"), treplayread::otherVersion, "version 9"},
         {"version unreadable", std::string(good).replace(versionAt, 1, "\x01"), treplayread::damaged, "version"},
         {"mode 0", Sealed(std::string(good).replace(modeAt, 1, std::string(1, '\0'))), treplayread::damaged, "mode"},
@@ -185,21 +188,29 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithAReason) {
          treplayread::damaged, "slot 1"},
         {"name with +", ReplayBytes(Changed([](treplay& r) { r.soloName = "a+b"; })), treplayread::damaged, "name"},
         {"date before 1970", ReplayBytes(Changed([](treplay& r) { r.recordedAt = -5; })), treplayread::damaged, "date"},
-        {"unknown event", WithEvents("\x05\x90"), treplayread::damaged, "unknown kind 144"},
-        {"shot by slot 0", WithEvents(std::string("\x81\x00", 2)), treplayread::damaged, "slot 0"},
-        {"shot by slot 11", WithEvents("\x81\x0b"), treplayread::damaged, "slot 11"},
-        {"shot cut off", WithEvents("\x05\x81"), treplayread::damaged, "cut off"},
-        {"timer of no readings", WithEvents(std::string("\x80\x00", 2)), treplayread::damaged, "0 clock readings"},
-        {"timer of a million readings", WithEvents("\x80\xc0\x84\x3d\x01\x01"), treplayread::damaged, "1000000"},
-        {"readings the file cannot hold", WithEvents("\x80\x90\x4e\x01\x01"), treplayread::damaged, "cut off"},
-        {"number of six bytes", WithEvents("\x80\x02\x80\x80\x80\x80\x80\x01\x00"), treplayread::damaged, "too"},
-        {"number past 32 bits", WithEvents("\x80\x01\xff\xff\xff\xff\x1f"), treplayread::damaged, "too large"},
-        {"number cut off", WithEvents("\x80\x02\x04\x84"), treplayread::damaged, "cut off"},
-        {"clock running backwards", WithEvents("\x80\x02\x04\x03"), treplayread::damaged, "backwards"},
-        {"a week in one step", WithEvents("\x80\x01\x80\x90\xe4\xc0\x04"), treplayread::damaged, "longer"},
-        {"a week in small steps", WithEvents(std::string(200000, '\x7f') + std::string(200000, '\x7f')),
+        {"unknown command", WithEvents("\x05\x90"), treplayread::damaged, "unknown kind 144"},
+        {"press by slot 0", WithEvents(std::string("\x80\x00\x01\x01\x00", 5)), treplayread::damaged, "slot 0"},
+        {"press by slot 11", WithEvents(std::string("\x80\x00\x01\x01\x0b", 5)), treplayread::damaged, "slot 11"},
+        {"presses cut off", WithEvents(std::string("\x80\x05\x01\x03\x01", 5)), treplayread::damaged, "cut off"},
+        {"presses the file cannot hold", WithEvents(std::string("\x80\x00\x01\x90\x4e\x01", 6)), treplayread::damaged,
+         "cut off"},
+        {"a stall of 100001 steps", WithEvents(std::string("\x80\x00\xa1\x8d\x06\x00", 6)), treplayread::damaged,
+         "100001 steps"},
+        {"six stalls of 100000 steps", WithEvents([] {
+             std::string d;
+             for (int i = 0; i < 6; ++i) d += std::string("\x80\x00\xa0\x8d\x06\x00", 6);
+             return d;
+         }()),
+         treplayread::damaged, "more steps"},
+        {"number of six bytes", WithEvents("\x80\x80\x80\x80\x80\x80\x01\x01\x00"), treplayread::damaged, "too"},
+        {"number past 32 bits", WithEvents("\x80\xff\xff\xff\xff\x1f\x01\x00"), treplayread::damaged, "too large"},
+        {"number cut off", WithEvents("\x80\x84"), treplayread::damaged, "cut off"},
+        {"a week in one gap", WithEvents(std::string("\x80\x80\x88\xb2\xa0\x02\x01\x00", 8)), treplayread::damaged,
+         "longer"},
+        {"a week in small gaps", WithEvents(std::string(200000, '\x7f') + std::string(200000, '\x7f')),
          treplayread::damaged, "longer"},
-        {"events only", WithEvents("\x02\x81\x01\x82"), treplayread::ok, ""},
+        {"a command after Esc", WithEvents(std::string("\x81\x00\x00\x05", 4)), treplayread::damaged, "given up"},
+        {"Esc at the end", WithEvents(std::string("\x02\x81\x01\x01\x01", 5)), treplayread::ok, ""},
     };
     for (const tcase& c : cases) {
         treplay r;
@@ -208,7 +219,7 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithAReason) {
         EXPECT_EQ(ParseReplay(c.bytes, r, why), c.result) << c.what << ": " << why;
         if (c.result == treplayread::ok) continue;
         EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
-        EXPECT_TRUE(r.events.empty() && r.mode == 1) << c.what << ": a refused file leaves nothing behind";
+        EXPECT_TRUE(r.commands.empty() && r.mode == 1) << c.what << ": a refused file leaves nothing behind";
     }
 }
 

@@ -135,13 +135,13 @@ std::string PlacesByScore(int size) {
     for (int place = 1;; ++place) {
         int32_t best = -1;
         for (int i = 1; i <= SlotCount; ++i) {
-            int32_t s = PlayerDefs[i].score;
+            int32_t s = MatchSlots[i].score;
             if (PlayerDefs[i].active && s > -1 && s < threshold && s > best) best = s;
         }
         if (best < 0) break;
         std::vector<std::string> names;
         for (int i = 1; i <= SlotCount; ++i)
-            if (PlayerDefs[i].active && PlayerDefs[i].score == best) names.push_back(PlayerDefs[i].name);
+            if (PlayerDefs[i].active && MatchSlots[i].score == best) names.push_back(PlayerDefs[i].name);
         text += WrapAround(size,
                            Fill(Tr("Place {place}:    {names}   ({score})"),
                                 {{"place", std::to_string(place)}, {"score", std::to_string(best)}}),

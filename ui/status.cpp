@@ -115,7 +115,7 @@ void DrawPlayerPanel() {
     const std::vector<std::string> shown = DistinctShortNames(names, 10, PanelRight - 1 - PanelLeft);
     for (int32_t k = 0; k < n; k++) {
         const tpanelslot& p = panels[size_t(k)];
-        const tplayerdef& def = PlayerDefs[p.slot];
+        const tmatchslot& def = MatchSlots[p.slot];
         // A player down for good reads in grey, as a slot nobody plays does
         // on the set-up screen.
         const TColor colour = PlayerOut(p.slot) ? RGBHex(0x808080) : PlayerColours[p.slot];

@@ -12,9 +12,8 @@
 #endif
 
 #include "content/modes.h"
-#include "platform/random.h"
+#include "world/bullets.h"
 #include "world/collide.h"
-#include "world/state.h"
 #include "world/tuning.h"
 
 void AiDecide(tchar& ch) {
@@ -22,7 +21,7 @@ void AiDecide(tchar& ch) {
     // One draw per shot in the magazine: a full pistol itches more.
     bool urge = false;
     for (int i = 0; i < ch.ammo; ++i)
-        if (Random(1000) < AiFireChance) urge = true;
+        if (MatchRandom(1000) < AiFireChance) urge = true;
     if (!urge) return;
     // A friend only holds the shot back when he is nearer the path than a
     // target that is nearer than AimNear, so friends farther than that need
@@ -31,7 +30,7 @@ void AiDecide(tchar& ch) {
     ScanAim(ch, AimNear, friendMin, targetMin);
     if (targetMin < AimNear && targetMin < friendMin) {
         Fire(ch);
-    } else if (targetMin > AimClear && Random(100) < AimBlueChance) {
+    } else if (targetMin > AimClear && MatchRandom(100) < AimBlueChance) {
         Fire(ch);  // nobody near the path: now and then a shot into the blue
     }
 }
@@ -42,7 +41,7 @@ void MakeTrialBullet(const tchar& ch, tbullet& bullet) {
     bullet.owner = ch.index;
     bullet.prevX = ch.centreX;
     bullet.prevY = ch.centreY;
-    bullet.dir = ch.aim + Random(2 * AimSpread) - AimSpread;
+    bullet.dir = ch.aim + MatchRandom(2 * AimSpread) - AimSpread;
     bullet.x = ch.hand.x;
     bullet.y = ch.hand.y;
     bullet.z = ch.hand.z;

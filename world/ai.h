@@ -2,8 +2,7 @@
 #pragma once
 // Computer figures walk like everybody else; the one thing they decide is
 // whether to pull the trigger this tick.
-#include "world/bullets.h"
-#include "world/chars.h"
+#include "world/state.h"
 
 void AiDecide(tchar& ch);
 void EvaluateAim(tchar& ch, double& friendMin, double& targetMin);

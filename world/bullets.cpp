@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "platform/errorbox.h"
-#include "sound/sound.h"
+#include "world/chars.h"
 #include "world/collide.h"
+#include "world/events.h"
 #include "world/geom.h"
 #include "world/slots.h"
 #include "world/tuning.h"
@@ -15,7 +15,7 @@ void ReloadTick(tchar& ch) {
     if (ch.ammo == MagazineSize) return;
     if (ch.reloadTimer <= 0) {
         ++ch.ammo;
-        PlaySound("ShotReload", 0);
+        EmitSound("ShotReload", 0);
         ch.reloadTimer = ReloadTicks;
     } else {
         --ch.reloadTimer;
@@ -26,7 +26,7 @@ void Fire(tchar& ch) {
     if (ch.ammo <= 0) {
         // Every press on an empty pistol starts the reload wait again.
         ch.reloadTimer = ReloadTicks;
-        PlaySound("ShotEmpty", 0);
+        EmitSound("ShotEmpty", 0);
         return;
     }
     if (ch.armTimer > 0) return;
@@ -48,7 +48,7 @@ void Fire(tchar& ch) {
 void SpawnBullet(tchar& ch) {
     const int slot = TakeFreeSlot(bullets, bulletCount);
     if (slot == 0) {
-        ShowError("too many bullets");
+        EmitError("too many bullets");
         return;
     }
     tbullet& b = bullets[slot];
@@ -65,7 +65,7 @@ void SpawnBullet(tchar& ch) {
     b.prevY = ch.centreY;
     b.colour = ch.colour;
     b.speed = BulletSpeed;
-    PlaySound("ShotFire", 0);
+    EmitSound("ShotFire", 0);
 }
 
 void StepBullet(tbullet& bullet, bool trial) {
@@ -83,13 +83,13 @@ void StepBullet(tbullet& bullet, bool trial) {
             int32_t r = wallHorizontal ? bullet.dir % 1800 : (bullet.dir + 900) % 1800;
             if (r >= 900 - BounceTolerance && r <= 900 + BounceTolerance) {
                 bullet.dir = wallHorizontal ? (5400 - bullet.dir) % 3600 : (3600 - bullet.dir) % 3600;
-                if (!trial) PlaySound("ShotBounce", 0);
+                if (!trial) EmitSound("ShotBounce", 0);
             } else {
                 bullet.spent = true;
             }
         } else {
             HitChar(chars[victim], BulletDamage, bullet.owner);
-            PlaySound("au?5", 0);
+            EmitSound("au?5", 0);
             bullet.spent = true;
         }
     }

@@ -1,23 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "world/chars.h"
 
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
 
 #include "content/modes.h"
 #include "content/roster.h"
-#include "platform/errorbox.h"
-#include "platform/random.h"
-#include "sound/sound.h"
-#include "world/ai.h"
-#include "world/bullets.h"
-#include "world/collide.h"
+#include "world/events.h"
 #include "world/geom.h"
-#include "world/hooks.h"
-#include "world/state.h"
-#include "world/things.h"
 
 namespace {
 const double C15 = std::cos(std::numbers::pi / 12);
@@ -25,9 +16,9 @@ const double S15 = std::sin(std::numbers::pi / 12);
 
 // The three draws that give a fresh figure his first step.
 void FreshMotion(tchar& ch) {
-    ch.heading = Random(3600);
-    ch.clockwise = Random(100) < 50;
-    ch.pivotLeg = Random(100) < 50 ? 1 : 0;
+    ch.heading = MatchRandom(3600);
+    ch.clockwise = MatchRandom(100) < 50;
+    ch.pivotLeg = MatchRandom(100) < 50 ? 1 : 0;
     ch.legAngle = (ch.heading + 1800) % 3600;  // the swinging foot starts straight behind
     ch.turnSpeed = RestTurnSpeed;
     ch.life = FullLife;
@@ -37,22 +28,11 @@ void FreshMotion(tchar& ch) {
 }
 
 int32_t SignedSwing(int32_t legAngle, int32_t heading) { return ((legAngle - heading + 5400) % 3600) - 1800; }
-
-// The figure each one pushed in his own last update (0: nobody). Figures are
-// updated in slot order, so a lower slot's entry is from the current step.
-std::array<int32_t, MaxChars + 1> pushedInUpdate{};
-
-// Two figures pressed together usually find each other from both sides in
-// one step. Exchanging the push twice would flip both swings back again, so
-// both would keep walking into each other; one exchange per pair per step.
-bool AlreadyExchanged(const tchar& ch, int32_t other) {
-    return other < ch.index && pushedInUpdate[size_t(other)] == ch.index;
-}
 }  // namespace
 
 void AddChar(int32_t x, int32_t y, int32_t owner) {
     if (charCount >= MaxChars) {
-        ShowError("too many chars");
+        EmitError("too many chars");
         return;
     }
     ++charCount;
@@ -62,7 +42,7 @@ void AddChar(int32_t x, int32_t y, int32_t owner) {
     ch.active = true;
     if (owner >= 1 && owner <= SlotCount) {
         ch.player = owner;
-        ch.kind = PlayerDefs[owner].side;
+        ch.kind = MatchSlots[owner].side;
         ch.colour = PlayerColours[owner];
         ch.armed = true;
     } else {
@@ -73,9 +53,8 @@ void AddChar(int32_t x, int32_t y, int32_t owner) {
     }
     ch.pivotX = x;
     ch.pivotY = y;
-    pushedInUpdate[size_t(ch.index)] = 0;
     FreshMotion(ch);
-    if (TintCharacterPalettesHook) TintCharacterPalettesHook(ch);
+    EmitPalettes(ch);
     ComputePose(ch);
 }
 
@@ -165,7 +144,7 @@ void RelaxTurnSpeed(tchar& ch) {
 }
 
 void BumpWall(tchar& ch, bool hitHorizontal, bool hitVertical) {
-    PlaySound("bum?6", -1000);
+    EmitSound("bum?6", -1000);
     ch.ouchTimer = 2;
     ch.clockwise = !ch.clockwise;
     ch.flipPending = true;
@@ -175,7 +154,7 @@ void BumpWall(tchar& ch, bool hitHorizontal, bool hitVertical) {
         ch.heading = (3600 - ch.heading) % 3600;
     else if (hitHorizontal)
         ch.heading = (5400 - ch.heading) % 3600;
-    ch.heading = (ch.heading + 3600 - BumpScatter + Random(2 * BumpScatter)) % 3600;
+    ch.heading = (ch.heading + 3600 - BumpScatter + MatchRandom(2 * BumpScatter)) % 3600;
 }
 
 void CharContact(tchar& a, tchar& b) {
@@ -223,7 +202,7 @@ void ExchangeImpulse(tchar& a, tchar& b) {
 
 void AddPlayerScore(tchar& ch, int32_t points) {
     if (ch.player < 1) return;
-    int32_t& score = PlayerDefs[ch.player].score;
+    int32_t& score = MatchSlots[ch.player].score;
     score += points;
     if (score < 0) score = 0;
 }
@@ -241,74 +220,31 @@ void HitChar(tchar& ch, int32_t damage, int32_t attacker) {
     ch.life = 0;
     ch.active = false;
     ch.downTimer = DownTicks;
-    pushedInUpdate[size_t(ch.index)] = 0;
+    ch.pushed = 0;
     PenaltyTicks += rule.downPenalty;
     if (ch.player == 0) ++DownedCount;
     if (attacker > 0 && scoringMode) AddPlayerScore(chars[attacker], 2);
     if (scoringMode) AddPlayerScore(ch, -3);
 }
 
-void UpdateChar(tchar& ch) {
-    if (ch.ouchTimer > 0) {
-        --ch.ouchTimer;
-        if (ch.ouchTimer == 0) PlaySound("au?5", -2200);
-    }
-    const tchar before = ch;
-    TurnStep(ch);
-    RelaxTurnSpeed(ch);
-    ReloadTick(ch);
-    if (ch.armed && ch.player == 0) AiDecide(ch);
-    bool hitH = false, hitV = false;
-    int32_t other = 0;
-    pushedInUpdate[size_t(ch.index)] = 0;
-    if (LegsCollide(ch, hitH, hitV, other)) {
-        // Back to where he was before this tick; a bullet he fired flies on.
-        ch = before;
-        // He still calms down: one held against a wall or a crowd tick after
-        // tick would otherwise only ever gain speed.
-        RelaxTurnSpeed(ch);
-        if (other == 0) {
-            BumpWall(ch, hitH, hitV);
-        } else if (!AlreadyExchanged(ch, other)) {
-            CharContact(ch, chars[other]);
-            pushedInUpdate[size_t(ch.index)] = other;
-        }
-    }
-    int32_t thing = 0;
-    if (ThingInReach(ch, thing)) PickUp(ch, things[thing]);
+void SpawnAtFreeSpot(int32_t Owner) {
+    int32_t x = 0, y = 0;
+    FindFreeSpot(x, y);
+    AddChar(x, y, Owner);
 }
 
-namespace {
-// One tick of one slot: a standing figure moves; a fallen one lies, then
-// gets up, comes back elsewhere or stays out, as the mode has it.
-void UpdateSlot(tchar& ch) {
-    if (ch.active) {
-        UpdateChar(ch);
+void SpawnReinforcement() {
+    int32_t x = 0, y = 0;
+    FindFreeSpot(x, y);
+    if (charCount >= MaxChars) {
+        NoteLeftOut(LeftOutReinforcements);
         return;
     }
-    if (ch.downTimer <= 0) return;
-    if (--ch.downTimer > 0) return;
-    const tmoderule& rule = ModeRule(GameMode);
-    if (rule.threeLives) {
-        if (ch.player > 0 && PlayerDefs[ch.player].lives > 1) {
-            --PlayerDefs[ch.player].lives;
-            ch.active = true;
-            ch.life = FullLife;
-        }
-    } else if (rule.comesBack) {
-        int32_t x = 0, y = 0;
-        FindFreeSpot(x, y);
-        ResetChar(ch.index, x, y);
-    }
+    AddChar(x, y, -1);
 }
-}  // namespace
 
-void UpdateChars() {
-    BeginWorldScan();
-    int32_t count = charCount;
-    for (int i = 1; i <= count; ++i) {
-        UpdateSlot(chars[i]);
-        RefreshWorldScan(i);
-    }
-    EndWorldScan();
+void SpawnInArea(const tarea& Area, int32_t Owner) {
+    int32_t x = 0, y = 0;
+    RandomPointIn(Area, x, y);
+    AddChar(x, y, Owner);
 }

@@ -5,9 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "world/bullets.h"
-#include "world/chars.h"
-#include "world/walls.h"
+#include "world/state.h"
 
 // Contact point of the last SegmentHitsWall that returned true.
 inline int32_t hitX = 0, hitY = 0;

@@ -1,27 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "world/match.h"
 
-#include <cmath>
-#include <cstdio>
-#include <numbers>
-
 #include "content/modes.h"
 #include "content/roster.h"
-#include "platform/clock.h"
-#include "platform/random.h"
-#include "world/bullets.h"
 #include "world/chars.h"
-#include "world/geom.h"
-#include "world/hooks.h"
+#include "world/events.h"
 #include "world/rules.h"
-#include "world/replay.h"
+#include "world/step.h"
 #include "world/things.h"
-#include "world/tuning.h"
 #include "world/walls.h"
 
 void ResetWorld(bool KeepTotals) {
     MatchOver = false;
-    LastStepTime = 0;
+    Match.ended = false;
     charCount = 0;
     bulletCount = 0;
     thingCount = 0;
@@ -44,15 +35,15 @@ void ResetWorld(bool KeepTotals) {
 }
 
 void StartMatch(bool ContinueTour) {
-    if (!ContinueTour) ReplayMatchStarted();
     ResetWorld(ContinueTour);
     if (!ContinueTour) {
         for (int i = 1; i <= SlotCount; ++i) {
-            PlayerDefs[i].score = 0;
-            PlayerDefs[i].lives = 3;
+            MatchSlots[i].score = 0;
+            MatchSlots[i].lives = 3;
         }
     }
     RoomStartTicks = MatchTicks;
+    Match.roomBegan = true;
     if (RoomNo == 2)
         BuildPub();
     else
@@ -70,14 +61,14 @@ void StartMatch(bool ContinueTour) {
 
 void SpawnForMode() {
     const tmoderule& rule = ModeRule(GameMode);
-    if (rule.solo && rule.playerSide != 0) PlayerDefs[1].side = rule.playerSide;
+    if (rule.solo && rule.playerSide != 0) MatchSlots[1].side = uint8_t(rule.playerSide);
     if (rule.course) {
         SpawnInArea(AreaLists[2][1], 1);
     } else if (rule.solo) {
         SpawnAtFreeSpot(1);
     } else {
         for (int i = 1; i <= SlotCount; ++i)
-            if (PlayerDefs[i].active) SpawnAtFreeSpot(i);
+            if (MatchSlots[i].active) SpawnAtFreeSpot(i);
     }
     int32_t oldTotal = EnemyTotal;
     if (rule.aiFireChance > 0) AiFireChance = rule.aiFireChance;
@@ -91,40 +82,21 @@ void SpawnForMode() {
     EnemyTotal = n + oldTotal;
 }
 
-namespace {
-// While a modal error box is open the window system may still deliver a
-// timer event; the match must not be entered again from it.
-bool advancing = false;
-}
-
-void StepWorld() {
-    ++MatchTicks;
-    UpdateChars();
-    UpdateBullets();
-    UpdateThings();
-}
-
-void RuleTheMatch() {
+void RuleTheMatch(void (*decided)()) {
     ApplyModeRules();
-    if (MatchOver) EndMatch();
+    if (!MatchOver) return;
+    if (decided) decided();
+    EndMatch();
 }
 
-void AdvanceMatch() {
-    if (MatchOver || advancing) return;
-    advancing = true;
-    ReplayTimerBegins();
-    RuleTheMatch();
-    // The first event of a match takes one step, as if the last had come on time.
-    if (LastStepTime == 0) LastStepTime = MatchClock() - TimerEventMs;
-    // No backlog is carried over: a late event catches up, then the
-    // reference is set to the present.
-    while (TickDiff(MatchClock(), LastStepTime) > StepLagMs && !MatchOver) {
-        StepWorld();
-        LastStepTime += StepMs;
+void RunTimerEvent(int32_t steps, void (*decided)()) {
+    if (MatchOver || Match.ended) return;
+    RuleTheMatch(decided);
+    if (Match.roomBegan) {
+        steps = 1;
+        Match.roomBegan = false;
     }
-    LastStepTime = MatchClock();
-    ReplayTimerEnds();
-    advancing = false;
+    for (int32_t i = 0; i < steps && !MatchOver; ++i) StepWorld();
 }
 
 void EndMatch() {
@@ -133,13 +105,13 @@ void EndMatch() {
         StartMatch(true);
         return;
     }
-    if (FileMatchResultHook) FileMatchResultHook();
-    ReplayMatchEnded();
-    if (MatchEndedHook) MatchEndedHook();
+    Match.ended = true;
+    EmitFiled();
+    EmitEnded();
 }
 
 void AbortMatch() {
-    ReplayAborted();
+    if (Match.ended) return;
     MatchAborted = true;
     EndMatch();
 }

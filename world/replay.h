@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A match kept for watching again: how it was set up (mode, room, line-up,
-// the random state) and everything that reached it in order: the clock as
-// the world read it at each timer event, every slot's shot and Esc. The
+// the random state) and the log of its commands, one per timer event: the
+// presses that came before it, Esc, and how many world steps it took. The
 // world is deterministic, so these are enough to play it again exactly.
+// Each command also keeps how long after the one before it came, so the
+// match is watched at the pace it was played.
 //
 // Replays are sent from one player to another, so a replay file is outside
 // input: the reader checks every field and the checksum before anything is
@@ -18,24 +20,23 @@
 
 // "VHRP", the format version, the game version, then the match.
 inline constexpr char ReplayMagic[4] = {'V', 'H', 'R', 'P'};
-inline constexpr uint16_t ReplayFormat = 1;
+inline constexpr uint16_t ReplayFormat = 2;
 // A ten-player evening match is a few kilobytes; this is hours of play.
 inline constexpr size_t MaxReplayBytes = size_t(1) << 20;
-// Clock readings of one timer event: a handful, unless the game stalled
-// and the world caught up many steps at once.
-inline constexpr uint32_t MaxReadingsPerTimer = 100000;
 inline constexpr size_t MaxGameVersionBytes = 32;
-// The clock never runs backwards, and a match spans at most this long: what
-// a hostile file could ask the world to catch up on stays bounded.
+// A match spans at most this long, and one timer event catches up at most
+// this many steps (a stall of an hour and a half): what a hostile file
+// could ask the world to run stays bounded.
 inline constexpr uint32_t MaxReplaySpanMs = 6u * 60 * 60 * 1000;
+inline constexpr uint32_t MaxStepsPerCommand = 100000;
+inline constexpr uint32_t MaxReplaySteps = MaxReplaySpanMs / 40;
 
-enum class treplayeventkind : uint8_t { timer, fire, abort };
-
-struct treplayevent {
-    treplayeventkind kind = treplayeventkind::timer;
-    uint8_t slot = 0;       // fire: 1 to 10
-    uint32_t first = 0;     // timer: index of its first reading
-    uint32_t count = 0;     // timer: readings it holds; 0 means "every reading is readings[first]"
+struct treplaycommand {
+    uint32_t gapMs = 0;       // since the timer event before (the first: since the set-up)
+    uint32_t firstPress = 0;  // its presses in treplay::presses
+    uint32_t pressCount = 0;
+    uint32_t steps = 0;       // world steps the clock asked for (none with Esc)
+    bool abort = false;       // Esc after the presses: the match ends here
 };
 
 struct treplayslot {
@@ -54,9 +55,8 @@ struct treplay {
     OneBased<treplayslot, 10> slots;
     std::string soloName;
     uint32_t randSeed = 0;
-    uint32_t startClock = 0;  // the clock when the match was set up
-    std::vector<treplayevent> events;
-    std::vector<uint32_t> readings;  // absolute clock values
+    std::vector<treplaycommand> commands;
+    std::vector<uint8_t> presses;  // slots 1 to 10, in the order they came
 };
 
 // The version this game writes into its replays and requires of the ones it plays.
@@ -74,44 +74,3 @@ treplayread ParseReplay(const std::string& bytes, treplay& out, std::string& why
 // names the file.
 treplayread LoadReplay(const std::string& path, treplay& out, std::string& why);
 
-// --- Recording -------------------------------------------------------------
-// Every match started afresh is recorded in memory; when it ends,
-// ReplayRecordedHook (if set) is handed the finished recording.
-inline void (*ReplayRecordedHook)(const treplay& r) = nullptr;
-// The recording of the last match that ended (empty events when none).
-const treplay& LastReplay();
-// The match being recorded as far as it has come, or the last one ended.
-const treplay& RecordingSoFar();
-
-// The clock as the world reads it in a match: the real one, written into the
-// recording; while a replay plays, the recorded readings instead.
-uint32_t MatchClock();
-
-// Called by the world itself.
-void ReplayMatchStarted();             // a match is set up afresh
-void ReplayTimerBegins();
-void ReplayTimerEnds();
-void ReplayFired(int32_t slot);
-void ReplayAborted();
-void ReplayMatchEnded();               // the last room of the match has ended
-
-// --- Playing back ------------------------------------------------------------
-// Sets the world up as the recording was and starts the match; from here the
-// world reads its clock from the recording and nothing is recorded.
-void StartReplay(const treplay& r);
-enum class treplaystep { timer, press, end };
-// Hands the next recorded event to the match. A press (shot or Esc) reaches
-// the match at once; for a timer event the clock readings are made ready and
-// the caller runs its timer (AdvanceMatch, or the game's own timer handler).
-// `gapMs`, when given, is the recorded time since the previous timer event.
-treplaystep ReplayNext(int32_t* gapMs = nullptr);
-bool ReplayPlaying();
-// When the next timer event is due, in milliseconds from the recording's
-// start; -1 when no timer event is left.
-int64_t ReplayNextTimerAt();
-// False when the world asked for other clock readings than the recording
-// holds, or the recording went on after the match had ended: a file made by
-// different rules than this game's.
-bool ReplayFitted();
-// Back to the real clock and recording.
-void StopReplay();

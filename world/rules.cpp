@@ -5,17 +5,13 @@
 
 #include "content/modes.h"
 #include "content/roster.h"
-#include "platform/random.h"
-#include "sound/sound.h"
 #include "world/bullets.h"
 #include "world/chars.h"
-#include "world/state.h"
+#include "world/events.h"
 #include "world/geom.h"
-#include "world/hooks.h"
-#include "world/replay.h"
 #include "world/things.h"
-#include "world/walls.h"
 #include "world/tuning.h"
+#include "world/walls.h"
 
 namespace {
 constexpr int32_t TestPeriod = TicksPerSecond;
@@ -24,8 +20,8 @@ constexpr int32_t TestPeriod = TicksPerSecond;
 // last frame with the outcome over it; the loop then ends the match.
 void Decide(const char* sound) {
     MatchOver = true;
-    PlaySound(sound, 0);
-    if (MatchDecidedHook) MatchDecidedHook(std::string_view(sound) == "Victory");
+    EmitSound(sound, 0);
+    EmitDecided(std::string_view(sound) == "Victory");
 }
 
 int StandingPlayers() {
@@ -47,7 +43,7 @@ bool SideInFight(int32_t side) {
         const tchar& c = chars[i];
         if (c.player <= 0 || c.kind != side) continue;
         if (c.active) return true;
-        if (c.player <= SlotCount && PlayerDefs[c.player].lives > 1) return true;
+        if (c.player <= SlotCount && MatchSlots[c.player].lives > 1) return true;
     }
     return false;
 }
@@ -62,7 +58,7 @@ bool PlayerOut(int32_t slot) {
     }
     const tmoderule& rule = ModeRule(GameMode);
     if (!hasFigure || rule.comesBack) return false;
-    return !(rule.threeLives && slot >= 1 && slot <= SlotCount && PlayerDefs[slot].lives > 1);
+    return !(rule.threeLives && slot >= 1 && slot <= SlotCount && MatchSlots[slot].lives > 1);
 }
 
 void ApplyModeRules() {
@@ -75,7 +71,7 @@ void ApplyModeRules() {
             return;
         }
         PlaceThing(AreaLists[2][WaypointNo + 1], ThingWaypoint, WaypointNo);
-        PlaySound("WPReached", 0);
+        EmitSound("WPReached", 0);
     }
     if (rule.outcome == OutcomeSides && (!SideInFight(1) || !SideInFight(2))) {
         Decide("Victory");
@@ -90,7 +86,7 @@ void ApplyModeRules() {
                 holder = c.player;
             }
         }
-        if (holders == 1) ++PlayerDefs[holder].score;
+        if (holders == 1) ++MatchSlots[holder].score;
     }
     if (rule.outcome == OutcomeLastStanding && MatchTicks % TestPeriod == 0) {
         int standing = StandingPlayers();
@@ -115,7 +111,7 @@ void ApplyModeRules() {
         Decide("Loss");
         return;
     }
-    if (Random(BottleChanceIn) < BottleRate) DropBottle();
+    if (MatchRandom(BottleChanceIn) < BottleRate) DropBottle();
     if (rule.reinforceTicks > 0) {
         if (--ReinforceCountdown == 0) {
             ReinforceInterval = Nearest(ReinforceInterval * ReinforceSooner);
@@ -139,12 +135,10 @@ int32_t FiringSlot(const tinput& in) {
 void PlayerFires(int32_t slot) {
     if (IsTrainingMode(GameMode)) {
         if (slot != 1) return;
-        ReplayFired(1);
         if (charCount >= 1 && chars[1].active) Fire(chars[1]);
         return;
     }
-    if (slot < 1 || slot > SlotCount || !PlayerDefs[slot].active) return;
-    ReplayFired(slot);
+    if (slot < 1 || slot > SlotCount || !MatchSlots[slot].active) return;
     for (int i = 1; i <= charCount; ++i)
         if (chars[i].active && chars[i].player == slot) Fire(chars[i]);
 }

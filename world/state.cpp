@@ -2,24 +2,16 @@
 #include "world/state.h"
 
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
-#include "platform/random.h"
-#include "world/chars.h"
+#include "world/events.h"
 #include "world/geom.h"
-#include "world/things.h"
-
-namespace {
-// Whether each kind of left-out spawn has been said in this match.
-bool leftOutSaid[2] = {false, false};
-}  // namespace
 
 void ClearAreas() {
     for (int i = 1; i <= AreaListCount; ++i) AreaCounts[i] = 0;
 }
 
-void ForgetLeftOut() { leftOutSaid[LeftOutBottles] = leftOutSaid[LeftOutReinforcements] = false; }
+void ForgetLeftOut() { Match.leftOutSaid[LeftOutBottles] = Match.leftOutSaid[LeftOutReinforcements] = false; }
 
 void FindFreeSpot(int32_t& x, int32_t& y) {
     const tarea& f = AreaLists[1][1];
@@ -27,8 +19,8 @@ void FindFreeSpot(int32_t& x, int32_t& y) {
     // even a crowded floor gives a spot: after 100 tries only furniture counts.
     double d = 1000;
     for (;;) {
-        x = f.x + 600 + Random(f.w - 1200);
-        y = f.y + 600 + Random(f.h - 1200);
+        x = f.x + 600 + MatchRandom(f.w - 1200);
+        y = f.y + 600 + MatchRandom(f.h - 1200);
         bool rejected = false;
         for (int e = 2; e <= AreaCounts[1] && !rejected; ++e) {
             const tarea& a = AreaLists[1][e];
@@ -51,34 +43,10 @@ void FindFreeSpot(int32_t& x, int32_t& y) {
     }
 }
 
-void SpawnAtFreeSpot(int32_t Owner) {
-    int32_t x = 0, y = 0;
-    FindFreeSpot(x, y);
-    AddChar(x, y, Owner);
-}
-
-void SpawnReinforcement() {
-    int32_t x = 0, y = 0;
-    FindFreeSpot(x, y);
-    if (charCount >= MaxChars) {
-        NoteLeftOut(LeftOutReinforcements);
-        return;
-    }
-    AddChar(x, y, -1);
-}
-
 void NoteLeftOut(tleftout what) {
-    if (leftOutSaid[what]) return;
-    leftOutSaid[what] = true;
-    std::fprintf(stderr, "hlidka: %s\n",
-                 what == LeftOutBottles ? "all 100 thing slots are taken; no more bottles in this match"
-                                        : "all 100 figure slots are taken; no more reinforcements in this match");
-}
-
-void SpawnInArea(const tarea& Area, int32_t Owner) {
-    int32_t x = 0, y = 0;
-    RandomPointIn(Area, x, y);
-    AddChar(x, y, Owner);
+    if (Match.leftOutSaid[what]) return;
+    Match.leftOutSaid[what] = true;
+    EmitLeftOut(what);
 }
 
 void RandomPointIn(const tarea& Area, int32_t& x, int32_t& y) {
@@ -88,12 +56,12 @@ void RandomPointIn(const tarea& Area, int32_t& x, int32_t& y) {
             y = Area.y;
             break;
         case AreaRect:
-            x = Area.x + Random(Area.w);
-            y = Area.y + Random(Area.h);
+            x = Area.x + MatchRandom(Area.w);
+            y = Area.y + MatchRandom(Area.h);
             break;
         case AreaCircle: {
-            double a = Random(3600) / 1800.0 * std::numbers::pi;
-            int32_t dist = Area.r != 0 ? Random(Area.r) : 0;
+            double a = MatchRandom(3600) / 1800.0 * std::numbers::pi;
+            int32_t dist = Area.r != 0 ? MatchRandom(Area.r) : 0;
             x = Area.x + Nearest(std::sin(a) * dist);
             y = Area.y - Nearest(std::cos(a) * dist);
             break;

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "world/things.h"
 
-#include "platform/errorbox.h"
-#include "sound/sound.h"
-#include "world/state.h"
+#include "world/events.h"
 #include "world/slots.h"
+#include "world/tuning.h"
 
 void AddThing(int32_t x, int32_t y, int32_t kind, int32_t number) {
-    if (!TryAddThing(x, y, kind, number)) ShowError("too many things");
+    if (!TryAddThing(x, y, kind, number)) EmitError("too many things");
 }
 
 bool TryAddThing(int32_t x, int32_t y, int32_t kind, int32_t number) {
@@ -54,7 +53,7 @@ void PickUp(tchar& ch, tthing& thing) {
     } else if (thing.kind == ThingBottle) {
         thing.active = false;
         ch.life = FullLife;
-        PlaySound("ItemHeal", 0);
+        EmitSound("ItemHeal", 0);
     }
 }
 

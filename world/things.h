@@ -4,26 +4,7 @@
 // markers of the training routes.
 #include <cstdint>
 
-#include "platform/onebased.h"
-#include "world/chars.h"
-
-struct tarea;
-
-struct tthing {
-    bool active = false;
-    int32_t kind = 0;     // 1 waypoint marker, 2 bottle
-    int32_t number = 0;   // the marker's waypoint number
-    int32_t radius = 0;   // reach is radius + 200 from a figure's centre
-    int32_t x = 0, y = 0;
-    int32_t hover = 0;    // height it floats at
-    int32_t age = 0;      // ticks since placed; drives the bobbing
-    bool forComputer = false;
-    bool forPlayers = false;
-};
-
-constexpr int MaxThings = 100;
-inline OneBased<tthing, MaxThings> things;
-inline int32_t thingCount = 0;
+#include "world/state.h"
 
 constexpr int32_t ThingWaypoint = 1, ThingBottle = 2;
 

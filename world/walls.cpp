@@ -2,22 +2,14 @@
 #include "world/walls.h"
 
 #include "content/modes.h"
-#include "platform/errorbox.h"
-#include "world/hooks.h"
-#include "world/state.h"
+#include "world/events.h"
 
 namespace {
 const char* const TooManyWalls = "too many walls";
 
-struct {
-    int32_t x = 0, y = 0;
-    bool solid = false;
-    bool horizontalNext = true;
-} outline;
-
 void AppendWall(const twall& w) {
     if (wallCount >= MaxWalls) {
-        ShowError(TooManyWalls);
+        EmitError(TooManyWalls);
         return;
     }
     walls[++wallCount] = w;
@@ -25,7 +17,7 @@ void AppendWall(const twall& w) {
 
 void AppendArea(int32_t list, const tarea& a) {
     if (AreaCounts[list] >= MaxAreas) {
-        ShowError(TooManyWalls);
+        EmitError(TooManyWalls);
         return;
     }
     AreaLists[list][++AreaCounts[list]] = a;
@@ -33,29 +25,29 @@ void AppendArea(int32_t list, const tarea& a) {
 }  // namespace
 
 void AddHorizontalWall(int32_t x1, int32_t x2, int32_t y, bool solid) {
-    AppendWall(twall{true, x1, x2, y, y, solid});
+    AppendWall(twall{.x1 = x1, .x2 = x2, .y1 = y, .y2 = y, .horizontal = true, .solid = solid});
 }
 
 void AddVerticalWall(int32_t x, int32_t y1, int32_t y2, bool solid) {
-    AppendWall(twall{false, x, x, y1, y2, solid});
+    AppendWall(twall{.x1 = x, .x2 = x, .y1 = y1, .y2 = y2, .horizontal = false, .solid = solid});
 }
 
 void BeginOutline(int32_t x, int32_t y, bool horizontalFirst, bool solid) {
-    outline.x = x;
-    outline.y = y;
-    outline.solid = solid;
-    outline.horizontalNext = horizontalFirst;
+    Match.outline.x = x;
+    Match.outline.y = y;
+    Match.outline.solid = solid;
+    Match.outline.horizontalNext = horizontalFirst;
 }
 
 void OutlineTo(int32_t c) {
-    if (outline.horizontalNext) {
-        AddHorizontalWall(outline.x, c, outline.y, outline.solid);
-        outline.x = c;
+    if (Match.outline.horizontalNext) {
+        AddHorizontalWall(Match.outline.x, c, Match.outline.y, Match.outline.solid);
+        Match.outline.x = c;
     } else {
-        AddVerticalWall(outline.x, outline.y, c, outline.solid);
-        outline.y = c;
+        AddVerticalWall(Match.outline.x, Match.outline.y, c, Match.outline.solid);
+        Match.outline.y = c;
     }
-    outline.horizontalNext = !outline.horizontalNext;
+    Match.outline.horizontalNext = !Match.outline.horizontalNext;
 }
 
 void AddBox(int32_t x, int32_t y, int32_t w, int32_t h, bool solid) {
@@ -133,7 +125,7 @@ void Furnish(int32_t room) {
 }  // namespace
 
 void BuildGym() {
-    if (LoadRoomGraphicsHook) LoadRoomGraphicsHook("tel", false);
+    EmitRoomPictures("tel", false);
     RoomFactor = 140;
     AddRectArea(1, 0, 0, 10000, 15000);
     BeginOutline(0, 0, true, true);
@@ -143,7 +135,7 @@ void BuildGym() {
 }
 
 void BuildPub() {
-    if (LoadRoomGraphicsHook) LoadRoomGraphicsHook("hos", true);
+    EmitRoomPictures("hos", true);
     RoomFactor = 100;
     AddRectArea(1, 0, 0, 10000, 15000);
     AddRectArea(1, 0, 11000, 4000, 4000);  // the corner that is not part of the pub

@@ -5,23 +5,12 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/onebased.h"
-
-struct twall {
-    bool horizontal = false;  // along x at y1, else along y at x1
-    int32_t x1 = 0, x2 = 0;   // either order
-    int32_t y1 = 0, y2 = 0;
-    bool solid = false;       // bullets meet it; figures meet every wall
-};
-
-constexpr int MaxWalls = 100;
+#include "world/state.h"
 
 // The pub's bar counter runs from x = 7300 to here and from the top wall down
 // to TapZoneBottom; whoever stands behind it holds the beer tap.
 constexpr int32_t BarCounterLeft = 7300, TapZoneLeft = 8250, TapZoneBottom = 2200;
 inline bool AtBeerTap(int32_t x, int32_t y) { return x > TapZoneLeft && y < TapZoneBottom; }
-inline OneBased<twall, MaxWalls> walls;
-inline int32_t wallCount = 0;
 
 void AddHorizontalWall(int32_t x1, int32_t x2, int32_t y, bool solid);
 void AddVerticalWall(int32_t x, int32_t y1, int32_t y2, bool solid);

@@ -28,6 +28,8 @@
 #include "world/match.h"
 #include "world/replay.h"
 #include "world/rules.h"
+#include "world/session.h"
+#include "world/step.h"
 #include "world/things.h"
 #include "world/walls.h"
 
@@ -37,6 +39,17 @@ constexpr int64_t MaxEvents = 200000;
 std::map<std::string, int> soundCounts;
 std::vector<std::string> errorTexts;
 
+// --synctest N: every timer event the match goes back N timer events and
+// runs them again from their commands; a checksum that comes out different
+// is a mismatch.
+int synctestFrames = 0;
+int64_t synctestChecked = 0;
+struct tmismatch {
+    int64_t tic;
+    int32_t matchTicks;
+};
+std::vector<tmismatch> synctestMismatches;
+
 [[noreturn]] void Usage(const std::string& complaint) {
     if (!complaint.empty()) std::fprintf(stderr, "simulate: %s\n", complaint.c_str());
     std::fprintf(stderr,
@@ -44,6 +57,7 @@ std::vector<std::string> errorTexts;
                  "                [--ticks N | --until-end] [--press T:KEY ...] [--hiscore FILE] [--bench]\n"
                  "                [--contacts]  (then a line: fastest legs, how long figures stay close)\n"
                  "                [--record FILE]  (the match's replay)\n"
+                 "                [--synctest N]  (goes back N timer events at every one and runs them again)\n"
                  "       simulate --replay FILE [--hiscore FILE]  (plays a replay, as recorded)\n"
                  "  R: 1 gym, 2 pub, 3 both rooms in one match\n"
                  "  KEY: a key code (decimal or 0x..) or ESC, F1, Q, CTRL, SPACE, N, DOWN, NUM0, PLUS, LMB, RMB\n");
@@ -153,6 +167,9 @@ void ParseOptions(const std::vector<std::string>& args, tsimoptions& o) {
         } else if (a == "--contacts") {
             contactStats = true;
             i += 1;
+        } else if (a == "--synctest") {
+            synctestFrames = int(IntArg(args, i, 1, 64));
+            i += 2;
         } else if (a == "--bench") {
             o.bench = true;
             i += 1;
@@ -200,6 +217,7 @@ void PrintWorld(bool ended) {
     std::string s = "{";
     auto num = [&](const char* k, long long v) { s += std::string("\"") + k + "\":" + std::to_string(v) + ","; };
     auto flag = [&](const char* k, bool v) { s += std::string("\"") + k + "\":" + B(v) + ","; };
+    auto slotOf = [](const tplayerdef& p) { return int(&p - &PlayerDefs[1]) + 1; };
     // The first count records of a list as an array of objects; fields(r)
     // writes a record's fields, each with its comma.
     auto objects = [&](const char* k, const auto& list, int count, auto fields) {
@@ -262,8 +280,8 @@ void PrintWorld(bool ended) {
         flag("active", p.active);
         s += "\"name\":" + Json(ToUtf8(p.name)) + ",";
         num("side", p.side);
-        num("score", p.score);
-        num("lives", p.lives);
+        num("score", MatchSlots[slotOf(p)].score);
+        num("lives", MatchSlots[slotOf(p)].lives);
     });
     flag("ended", ended);
     s += "\"MatchResult\":{\"time\":" + std::to_string(MatchResult.time) +
@@ -278,7 +296,16 @@ void PrintWorld(bool ended) {
     }
     s += "},\"errors\":[";
     for (size_t i = 0; i < errorTexts.size(); ++i) s += (i ? "," : "") + Json(ToUtf8(errorTexts[i]));
-    s += "]}";
+    s += "]";
+    if (synctestFrames > 0) {
+        s += ",\"synctest\":{\"frames\":" + std::to_string(synctestFrames) + ",\"ticsChecked\":" +
+             std::to_string(synctestChecked) + ",\"mismatches\":[";
+        for (size_t i = 0; i < synctestMismatches.size(); ++i)
+            s += (i ? "," : "") + std::string("{\"tic\":") + std::to_string(synctestMismatches[i].tic) +
+                 ",\"matchTicks\":" + std::to_string(synctestMismatches[i].matchTicks) + "}";
+        s += "]}";
+    }
+    s += "}";
     std::printf("%s\n", s.c_str());
 }
 
@@ -304,56 +331,126 @@ int RunBench(uint32_t seed) {
 namespace {
 bool matchEnded = false;
 
+// What the runner does with the match's events: counts the sounds, keeps
+// the error texts, and passes the pause of a decided match on its clock.
+teventcalls RunnerEventCalls() {
+    teventcalls c = GameEventCalls();
+    c.sound = [](const std::string& name, int) { ++soundCounts[name]; };
+    c.error = [](const std::string& text) { errorTexts.push_back(text); };
+    // The game's flow holds a decided match's last frame for two seconds;
+    // the runner's clock passes them too.
+    c.decided = [](bool) { SleepMs(2000); };
+    c.ended = [] { matchEnded = true; };
+    return c;
+}
+
+// The synctest's memory: the match before each of the last timer events,
+// and the checksum after it.
+struct tsyncframe {
+    tmatch before;
+    uint64_t after = 0;
+    size_t command = 0;  // its command in the recording
+};
+std::vector<tsyncframe> syncRing;
+tmatch syncNow;
+int64_t syncTic = 0;
+
+void SyncBefore() {
+    if (synctestFrames == 0) return;
+    if (syncRing.empty()) syncRing.resize(size_t(synctestFrames) + 1);
+    tsyncframe& f = syncRing[size_t(syncTic % int64_t(syncRing.size()))];
+    MatchSaveTo(f.before);
+    f.command = RecordingSoFar().commands.size();
+}
+
+// After timer event number syncTic: back to the start of the oldest one
+// kept, all of them again from their commands, each checksum compared.
+void SyncAfter() {
+    if (synctestFrames == 0) return;
+    const int64_t n = int64_t(syncRing.size());
+    syncRing[size_t(syncTic % n)].after = MatchChecksum();
+    const int64_t first = std::max<int64_t>(0, syncTic - synctestFrames + 1);
+    const treplay& log = RecordingSoFar();
+    MatchSaveTo(syncNow);
+    MatchLoadFrom(syncRing[size_t(first % n)].before);
+    for (int64_t t = first; t <= syncTic; ++t) {
+        const tsyncframe& f = syncRing[size_t(t % n)];
+        if (f.command >= log.commands.size()) break;
+        // Run again on the side: not recorded, nothing carried out.
+        const treplaycommand& c = log.commands[f.command];
+        RunTicAgain(tticcmd{std::span<const uint8_t>(log.presses.data() + c.firstPress, c.pressCount), c.abort,
+                            int32_t(c.steps), c.gapMs});
+        ++synctestChecked;
+        if (MatchChecksum() != f.after) {
+            // Later windows run over the same event again; it is told once.
+            if (synctestMismatches.empty() || synctestMismatches.back().tic < t + 1)
+                synctestMismatches.push_back({t + 1, MatchTicks});
+            break;
+        }
+    }
+    MatchLoadFrom(syncNow);
+    ++syncTic;
+}
+
 // A scripted key-down as the game's screen flow takes it in a match: the
 // key's record, then Esc gives up after the flow's half-second pause, and
 // a player's key fires.
-void Press(uint16_t key) {
+void Press(uint16_t key, const teventcalls& calls) {
     const tinput in = KeyInput(key);
     if (in.command == tcommand::Back) {
         SleepMs(500);
-        AbortMatch();
+        AbortNow(TickCount());
     } else if (int32_t slot = FiringSlot(in)) {
-        PlayerFires(slot);
+        PressNow(slot);
     }
+    CarryOutEvents(calls);
 }
 }  // namespace
 
 int64_t RunMatchEvents(const tsimoptions& o) {
+    const teventcalls calls = RunnerEventCalls();
     int64_t limit = o.untilEnd ? MaxEvents : o.ticks;
     int64_t t = 0;
     while (t < limit && !matchEnded) {
         ++t;
+        SyncBefore();
         for (const auto& [at, key] : o.presses)
-            if (at == t && !matchEnded) Press(key);
+            if (at == t && !matchEnded) Press(key, calls);
         if (matchEnded) break;
         AdvanceFakeClock(50);
-        AdvanceMatch();
+        TimerNow(TickCount());
+        CarryOutEvents(calls);
+        SettleClock(TickCount());
+        SyncAfter();
         if (contactStats) SampleContacts();
         if (SimOnFrame) SimOnFrame(t);
     }
     return t;
 }
 
-// The replay's events in order: presses reach the match as they come, each
-// timer event advances it with the clock readings the recording holds.
-int64_t RunReplayEvents() {
-    int64_t t = 0;
-    while (!matchEnded) {
-        const treplaystep step = ReplayNext();
-        if (step == treplaystep::end) break;
-        if (step != treplaystep::timer) continue;
-        ++t;
-        AdvanceFakeClock(50);
-        AdvanceMatch();
+namespace {
+// The replay's commands in order, each a timer event on the runner's clock.
+// False when the recording goes on after its match ended: a file made by
+// different rules than this game's.
+bool RunReplayCommands(const treplay& r, int64_t& t) {
+    const teventcalls calls = RunnerEventCalls();
+    t = 0;
+    for (size_t k = 0; k < r.commands.size(); ++k) {
+        if (matchEnded) return false;
+        const tticcmd cmd = ReplayCommand(r, k);
+        if (!cmd.abort) {
+            ++t;
+            AdvanceFakeClock(50);
+        }
+        RunTic(cmd);
+        CarryOutEvents(calls);
+        if (cmd.abort) break;
         if (contactStats) SampleContacts();
         if (SimOnFrame) SimOnFrame(t);
     }
-    StopReplay();
-    if (!ReplayFitted())
-        std::fprintf(stderr, "simulate: %s does not fit this game's rules; the match went differently\n",
-                     SimOptions.replay.c_str());
-    return t;
+    return true;
 }
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
@@ -385,14 +482,17 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (SimBeforeMatch) SimBeforeMatch();
-        MatchDecidedHook = [](bool) { SleepMs(2000); };
-        MatchEndedHook = [] { matchEnded = true; };
-        StartReplay(r);
-        int64_t events = RunReplayEvents();
+        BeginReplayedMatch(r);
+        CarryOutEvents(RunnerEventCalls());
+        int64_t events = 0;
+        const bool fitted = RunReplayCommands(r, events);
+        if (!fitted)
+            std::fprintf(stderr, "simulate: %s does not fit this game's rules; the match went differently\n",
+                         o.replay.c_str());
         PrintWorld(matchEnded);
         if (contactStats) PrintContacts(events);
         if (!o.hiscore.empty() && !SaveHighScores(o.hiscore)) return 1;
-        return ReplayFitted() ? 0 : 1;
+        return fitted ? 0 : 1;
     }
     for (size_t i = 0; i < o.players.size(); ++i) {
         PlayerDefs[o.players[i]].active = true;
@@ -406,11 +506,8 @@ int main(int argc, char** argv) {
     TourBothRooms = o.room == 3;
     if (SimBeforeMatch) SimBeforeMatch();
     RandSeed = o.seed;
-    // The game's flow holds a decided match's last frame for two seconds;
-    // the runner's clock passes them too.
-    MatchDecidedHook = [](bool) { SleepMs(2000); };
-    MatchEndedHook = [] { matchEnded = true; };
-    StartMatch(false);
+    BeginMatch(TickCount());
+    CarryOutEvents(RunnerEventCalls());
     int64_t events = RunMatchEvents(o);
     bool ended = matchEnded;
     PrintWorld(ended);

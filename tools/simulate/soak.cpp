@@ -122,8 +122,8 @@ void Check(int64_t tick) {
     counted("the result's time", MatchResult.time, big);
     counted("the result's count", MatchResult.count, big);
     for (int s = 1; s <= SlotCount; ++s) {
-        counted("a player's score", PlayerDefs[s].score, big);
-        counted("a player's lives", PlayerDefs[s].lives, big);
+        counted("a player's score", MatchSlots[s].score, big);
+        counted("a player's lives", MatchSlots[s].lives, big);
     }
     if (wallCount == 0) Fault(tick, "the room has no walls");
 

@@ -191,7 +191,7 @@ bool ExportReplay(const treplay& r, const std::string& mp4, const texportoptions
         bool changed = true;
         double heldUntil = -1;  // the decided match's last frame stays up till then
         auto fraction = [&](double t) {
-            return lastStepTime < 0 || MatchOver ? 0.0 : std::clamp((t - lastStepTime) / StepIntervalMs, 0.0, 1.0);
+            return lastStepTime < 0 || MatchOver || Match.ended ? 0.0 : std::clamp((t - lastStepTime) / StepIntervalMs, 0.0, 1.0);
         };
         for (size_t k = 0; ok && !ended && k < r.commands.size(); ++k) {
             if (k > 0) eventTime += r.commands[k].gapMs;
@@ -206,6 +206,8 @@ bool ExportReplay(const treplay& r, const std::string& mp4, const texportoptions
             }
             RunTic(ReplayCommand(r, k));
             CarryOutEvents(calls);
+            // The pictures go towards the step the recording takes next.
+            if (k + 1 < r.commands.size()) ForeseeNextStep(ReplayCommand(r, k + 1).presses, r.commands[k + 1].abort ? 0 : 1);
             if (!r.commands[k].abort) lastStepTime = eventTime;
             changed = true;
             if (ended && k + 1 < r.commands.size()) lastExportFitted = false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/UZobr.h"
+#include "app/watch.h"
 #include "content/screens.h"
 #include "gfx/between.h"
 #include "platform/clock.h"
@@ -17,7 +18,7 @@ void GameRefresh() {
     if (!BackCanvas) return;
     const uint32_t now = TickCount();
     if (Screen == ScrMatch) {
-        DrawSceneBetween(StepFraction(now));
+        DrawSceneBetween(Watching() ? WatchStepFraction(now) : StepFraction(now));
         DrawStatus();
     } else if (Screen == ScrRoomChoice && CarouselPhase != 0) {
         // A carousel standing still is drawn by the timer, as before.

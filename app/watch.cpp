@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/watch.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/lang.h"
 #include "app/UZobr.h"
 #include "content/roster.h"
 #include "content/screens.h"
+#include "gfx/between.h"
 #include "platform/clock.h"
 #include "platform/cp1250.h"
 #include "sound/sound.h"
@@ -32,6 +34,7 @@ tmatch ownMatch;
 treplay watched;
 size_t nextCommand = 0;
 double nextDueMs = 0;  // when the next command is due, from the recording's start
+double lastStepMs = -1;  // when the last timer event's command ran, from the start
 
 // Watching is not playing: the result was filed when the match was played.
 teventcalls WatchEventCalls() {
@@ -51,9 +54,17 @@ teventcalls UnseenEventCalls() {
 }
 
 void RunCommand(const teventcalls& calls) {
-    RunTic(ReplayCommand(watched, nextCommand));
+    const tticcmd cmd = ReplayCommand(watched, nextCommand);
+    RunTic(cmd);
     CarryOutEvents(calls);
-    if (++nextCommand < watched.commands.size()) nextDueMs += watched.commands[nextCommand].gapMs;
+    if (!cmd.abort) lastStepMs = nextDueMs;
+    if (++nextCommand < watched.commands.size()) {
+        nextDueMs += watched.commands[nextCommand].gapMs;
+        // The pictures go towards the step the recording takes next, its
+        // presses included.
+        const tticcmd next = ReplayCommand(watched, nextCommand);
+        ForeseeNextStep(next.presses, next.abort ? 0 : 1);
+    }
 }
 
 // Runs the commands due by `until`; false once the match has ended.
@@ -97,6 +108,7 @@ void BeginWatching(const treplay& r) {
     lastTick = TickCount();
     nextCommand = 0;
     nextDueMs = watched.commands.empty() ? 0 : watched.commands[0].gapMs;
+    lastStepMs = -1;
     Screen = ScrMatch;
     BeginReplayedMatch(watched);
     CarryOutEvents(WatchEventCalls());
@@ -105,6 +117,13 @@ void BeginWatching(const treplay& r) {
 const treplay& ReplayToWatch() { return watchedResults ? watched : LastReplay(); }
 
 bool Watching() { return watching; }
+
+double WatchStepFraction(uint32_t now) {
+    if (!watching || lastStepMs < 0 || MatchOver || Match.ended) return 0;
+    const int32_t since = paused ? 0 : std::max(TickDiff(now, lastTick), 0);
+    const double at = watchedMs + double(since) * (fast ? WatchFastFactor : 1);
+    return std::clamp((at - lastStepMs) / StepIntervalMs, 0.0, 1.0);
+}
 
 void WatchTimer() {
     const uint32_t now = TickCount();

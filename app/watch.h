@@ -19,6 +19,9 @@ void BeginWatching(const treplay& r);
 // What R on the results plays: the match just watched, else the last one played.
 const treplay& ReplayToWatch();
 bool Watching();
+// How far the watched match is at tick `now` from its last step towards the
+// next (as StepFraction is for a match played): it runs at the watching pace.
+double WatchStepFraction(uint32_t now);
 // The timer of the match screen while watching: runs the recorded events
 // that are due, then draws.
 void WatchTimer();

@@ -7,7 +7,7 @@
 #   bench/compare.sh OLD_BUILD NEW_BUILD [TICKS] [EVERY]
 #
 # Each build folder holds tools/simulate and the game folder with its data.
-# The matches are those of bench/matches.sh; frames every EVERY-th timer
+# The matches are those of tests/matches.bash; frames every EVERY-th timer
 # event.
 set -euo pipefail
 
@@ -24,7 +24,7 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-source "$(dirname "${BASH_SOURCE[0]}")/matches.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/matches.bash"
 
 # Frames are compared by checksum so only one match's pictures are on disk.
 run() {

@@ -76,16 +76,34 @@ void BM_ChecksumTenPlayers(benchmark::State& state) {
 }
 BENCHMARK(BM_ChecksumTenPlayers);
 
-void BM_SaveRestoreChecksumHeavy(benchmark::State& state) {
+// The heaviest load: every list as full as it gets.
+void BM_SaveHeavy(benchmark::State& state) {
     SetUpHeavyLoad(7);
     TopUpHeavyLoad();
     for (auto _ : state) {
         MatchSaveTo(saved);
-        MatchLoadFrom(saved);
-        benchmark::DoNotOptimize(MatchChecksum());
+        benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_SaveRestoreChecksumHeavy);
+BENCHMARK(BM_SaveHeavy);
+
+void BM_RestoreHeavy(benchmark::State& state) {
+    SetUpHeavyLoad(7);
+    TopUpHeavyLoad();
+    MatchSaveTo(saved);
+    for (auto _ : state) {
+        MatchLoadFrom(saved);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RestoreHeavy);
+
+void BM_ChecksumHeavy(benchmark::State& state) {
+    SetUpHeavyLoad(7);
+    TopUpHeavyLoad();
+    for (auto _ : state) benchmark::DoNotOptimize(MatchChecksum());
+}
+BENCHMARK(BM_ChecksumHeavy);
 
 // Back eight timer events and all of them again from their commands, as a
 // peer does for a late press: one restore, eight commands, a checksum.

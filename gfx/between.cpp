@@ -5,66 +5,75 @@
 
 #include "gfx/figures.h"
 #include "platform/clock.h"
-#include "world/collide.h"
-#include "world/geom.h"
-#include "world/bullets.h"
 #include "world/chars.h"
+#include "world/geom.h"
 #include "world/session.h"
 
 namespace {
+// The next step, and the match it was foreseen from (by its checksum).
+tmatch foreseen;
+uint64_t foreseenFrom = 0;
+bool haveForeseen = false;
+tmatch scratch;
+
 // The copies a frame between steps is drawn from.
 OneBased<tchar, MaxChars> betweenChars;
 OneBased<tbullet, MaxBullets> betweenBullets;
 OneBased<int32_t, MaxChars> betweenShownAngles;
 
-// From one angle to another along the swing, in tenths of a degree: positive
-// clockwise, as the swing grows the angle.
-int32_t SwingTo(int32_t from, int32_t to, bool clockwise) {
-    return clockwise ? ((to - from) % 3600 + 3600) % 3600 : -(((from - to) % 3600 + 3600) % 3600);
-}
+// From one angle to another the short way round, in tenths of a degree:
+// positive clockwise, as the swing grows the angle. A step swings a foot
+// far less than half a turn.
+int32_t SwingTo(int32_t from, int32_t to) { return ((to - from) % 3600 + 5400) % 3600 - 1800; }
+
+int32_t TurnBy(int32_t angle, int32_t by) { return ((angle + by) % 3600 + 3600) % 3600; }
 }  // namespace
 
 double StepFraction(uint32_t now) {
     const tstepclock& edge = MatchClockEdge();
-    if (!edge.started || MatchOver) return 0;
+    if (!edge.started || MatchOver || Match.ended) return 0;
     const double f = double(TickDiff(now, edge.last)) / StepIntervalMs;
     return std::clamp(f, 0.0, 1.0);
 }
 
-tchar FigureBetween(const tchar& ch, double f, int32_t* shownAngle) {
+void ForeseeNextStep(std::span<const uint8_t> presses, int32_t steps) {
+    foreseenFrom = MatchChecksum();
+    MatchSaveTo(scratch);
+    tticcmd next;
+    next.presses = presses;
+    next.steps = steps;
+    RunTicAgain(next);
+    MatchSaveTo(foreseen);
+    MatchLoadFrom(scratch);
+    haveForeseen = true;
+}
+
+const tmatch& ForeseenStep() { return foreseen; }
+
+tchar FigureBetween(const tchar& ch, const tchar& next, double f, int32_t* shownAngle) {
     if (shownAngle) *shownAngle = ch.active ? ShownStandAngle(ch.legAngle) : -1;
-    if (!ch.active || f <= 0) return ch;
-    tchar next = ch;
-    TurnStep(next);
-    bool hitH = false, hitV = false;
-    int32_t other = 0;
-    // The step puts a figure whose legs meet something back where he stood.
-    if (LegsCollide(next, hitH, hitV, other)) return ch;
-    // A swing that reaches the heading ends there; the step then changes
-    // feet, which the step's own picture shows.
-    const int32_t to = next.pivotLeg != ch.pivotLeg ? ch.heading : next.legAngle;
+    // One who falls in the next step stands where he is until it comes.
+    if (!ch.active || !next.active || f <= 0) return ch;
+    // A step that changes feet ends its swing where the standing foot's
+    // angle now points back from.
+    const int32_t to = next.pivotLeg != ch.pivotLeg ? TurnBy(next.legAngle, 1800) : next.legAngle;
     const double g = std::min(f, 1.0);
-    const int32_t swing = SwingTo(ch.legAngle, to, ch.clockwise);
     tchar out = ch;
-    out.legAngle = ((ch.legAngle + Nearest(swing * g)) % 3600 + 3600) % 3600;
+    out.legAngle = TurnBy(ch.legAngle, Nearest(SwingTo(ch.legAngle, to) * g));
     ComputePose(out);
     // The pictures of two steps show their poses to five degrees; the ones
     // between go evenly from the one to the other, so that the figure turns
     // by the same amount at every refresh of the step.
     if (shownAngle) {
         const int32_t from = ShownStandAngle(ch.legAngle);
-        const int32_t shownSwing = SwingTo(from, ShownStandAngle(to), ch.clockwise);
-        *shownAngle = ((from + Nearest(shownSwing * g)) % 3600 + 3600) % 3600;
+        *shownAngle = TurnBy(from, Nearest(SwingTo(from, ShownStandAngle(to)) * g));
     }
     return out;
 }
 
-tbullet BulletBetween(const tbullet& b, double f) {
-    if (!b.active || b.spent || f <= 0) return b;
-    tbullet next = b;
-    StepBullet(next, true);
+tbullet BulletBetween(const tbullet& b, const tbullet& next, double f) {
     // One leaving the world is drawn where it is until the step drops it.
-    if (!next.active) return b;
+    if (!b.active || b.spent || !next.active || f <= 0) return b;
     tbullet out = b;
     const double g = std::min(f, 1.0);
     out.x = b.x + Nearest((next.x - b.x) * g);
@@ -77,11 +86,21 @@ void DrawSceneBetween(double f) {
         DrawScene();
         return;
     }
+    if (!haveForeseen || MatchChecksum() != foreseenFrom) ForeseeNextStep();
+    // The next step is in another room (a tour's pub): nothing to go towards.
+    if (foreseen.roomNo != RoomNo || foreseen.roomStartTicks != RoomStartTicks) {
+        DrawScene();
+        return;
+    }
     tsceneview view = WorldSceneView();
     const int32_t nc = std::min<int32_t>(charCount, MaxChars);
-    for (int32_t i = 1; i <= nc; ++i) betweenChars[i] = FigureBetween(chars[i], f, &betweenShownAngles[i]);
+    for (int32_t i = 1; i <= nc; ++i)
+        betweenChars[i] =
+            FigureBetween(chars[i], i <= foreseen.charCount ? foreseen.chars[i] : chars[i], f, &betweenShownAngles[i]);
     const int32_t nb = std::min<int32_t>(bulletCount, MaxBullets);
-    for (int32_t i = 1; i <= nb; ++i) betweenBullets[i] = BulletBetween(bullets[i], f);
+    const tbullet gone;
+    for (int32_t i = 1; i <= nb; ++i)
+        betweenBullets[i] = BulletBetween(bullets[i], i <= foreseen.bulletCount ? foreseen.bullets[i] : gone, f);
     view.chars = &betweenChars;
     view.charCount = nc;
     view.bullets = &betweenBullets;

@@ -27,6 +27,7 @@
 #include "world/replay.h"
 #include "world/rules.h"
 #include "world/session.h"
+#include "tests/world_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -193,6 +194,29 @@ TEST(ReplayThroughTheGame, WatchingLeavesTheOwnLineUpAndScores) {
     EXPECT_TRUE(PlayerDefs[1].active);
     EXPECT_EQ(GameMode, 2);
     FileMatchResultHook = nullptr;
+}
+
+// A hostile replay: a million presses in one timer event. It is watched in
+// one go, and Esc right after it has run leaves for the results at once.
+TEST(ReplayThroughTheGame, AMillionPressesAreWatchedAndLeftAtOnce) {
+    BackPicture = std::make_unique<TBitmap>(800, 600, pf16bit);
+    BackBitmap = BackPicture.get();
+    BackCanvas = &BackPicture->Canvas();
+    SetPlaySoundHook([](const std::string&, int) {});
+    QuietFlow();
+    UseFakeClock(5000);
+    ResetScreen();
+    InitRoster();
+    BeginWatching(HostileReplay());
+    AdvanceFakeClock(60);
+    GameTimerTimer();
+    EXPECT_EQ(MatchTicks, 1) << "the command with the presses has run";
+    ASSERT_EQ(Screen, ScrMatch);
+    WatchInput(KeyInput(VK_ESCAPE));
+    EXPECT_EQ(Screen, ScrResults);
+    EXPECT_FALSE(Watching());
+    LeaveWatchedResults();
+    SetPlaySoundHook(nullptr);
 }
 
 }  // namespace

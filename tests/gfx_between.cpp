@@ -64,54 +64,89 @@ struct Between : FrameTest {
 };
 }  // namespace
 
-TEST_F(Between, FiguresAndBulletsAreOnTheWayToTheNextStep) {
-    tchar& shooter = chars[1];
-    Fire(shooter);
-    ASSERT_GE(bulletCount, 1);
-    const tbullet bullet0 = bullets[1];
-    std::vector<tchar> now(chars.item.begin(), chars.item.begin() + charCount);
-    std::vector<tchar> half;
-    for (const tchar& c : now) half.push_back(FigureBetween(c, 0.5));
-    const tbullet halfBullet = BulletBetween(bullet0, 0.5);
-
-    StepWorld();
-    const tbullet& bullet1 = bullets[1];
-    ASSERT_TRUE(bullet1.active && !bullet1.spent) << "the shot flies on in the open gym";
-    EXPECT_TRUE(Inside(halfBullet.x, bullet0.x, bullet1.x)) << bullet0.x << " " << halfBullet.x << " " << bullet1.x;
-    EXPECT_TRUE(Inside(halfBullet.y, bullet0.y, bullet1.y)) << bullet0.y << " " << halfBullet.y << " " << bullet1.y;
-    EXPECT_NEAR(halfBullet.x, (bullet0.x + bullet1.x) / 2.0, 1);
-    EXPECT_NEAR(halfBullet.y, (bullet0.y + bullet1.y) / 2.0, 1);
-
-    int checked = 0;
-    for (size_t i = 0; i < now.size(); ++i) {
-        const tchar &a = now[i], &m = half[i], &b = chars[int(i) + 1];
-        // A change of feet or a bump shows at the step; the others swing on.
-        if (b.pivotLeg != a.pivotLeg || (b.pivotX == a.pivotX && b.legAngle == a.legAngle)) continue;
-        SCOPED_TRACE(i + 1);
-        EXPECT_EQ(m.pivotX, a.pivotX);
-        const int32_t whole = Swing(a.legAngle, b.legAngle, a.clockwise);
-        const int32_t part = Swing(a.legAngle, m.legAngle, a.clockwise);
-        EXPECT_GT(part, 0);
-        EXPECT_LT(part, whole);
-        EXPECT_NEAR(part, whole / 2.0, 1);
-        // The rest of the pose follows the swing.
-        EXPECT_NE(m.centreX, a.centreX);
-        ++checked;
+// The pictures between steps go to where the next step really puts every
+// figure and bullet, so nothing jumps at the step: not a figure whose legs
+// meet a wall, the furniture or another figure, nor one whose swing a
+// neighbour's push turns round. Ten players in the pub, firing at will.
+TEST_F(Between, ThePicturesArriveWhereTheNextStepPutsEverything) {
+    InitRoster();
+    for (int s = 1; s <= SlotCount; s++) {
+        PlayerDefs[s].active = true;
+        PlayerDefs[s].side = uint8_t(s % 2 + 1);
     }
-    EXPECT_GE(checked, 2);
+    GameMode = 8;
+    RoomNo = 2;
+    RandSeed = 4242;
+    BeginMatch(TickCount());
+    CarryOutEvents(GameEventCalls());
+    int swings = 0, stills = 0, changes = 0, flights = 0;
+    uint32_t draw = 7;
+    for (int t = 1; t <= 400; ++t) {
+        draw = draw * 1103515245u + 12345u;
+        if ((draw >> 16) % 2 == 0) PressNow(int32_t(draw >> 8) % SlotCount + 1);
+        DropEvents();
+        ForeseeNextStep();
+        const tmatch& next = ForeseenStep();
+        std::vector<tchar> now(chars.item.begin(), chars.item.begin() + charCount), half, whole;
+        for (int i = 1; i <= charCount; ++i) {
+            half.push_back(FigureBetween(chars[i], next.chars[i], 0.5));
+            whole.push_back(FigureBetween(chars[i], next.chars[i], 1.0));
+        }
+        std::vector<tbullet> flying(bullets.item.begin(), bullets.item.begin() + bulletCount), arrived;
+        for (int i = 1; i <= bulletCount; ++i) arrived.push_back(BulletBetween(bullets[i], next.bullets[i], 1.0));
+        AdvanceFakeClock(50);
+        TimerNow(TickCount());
+        DropEvents();
+        SettleClock(TickCount());
+        for (size_t i = 0; i < now.size(); ++i) {
+            const tchar &a = now[i], &b = chars[int(i) + 1], &m = half[i], &w = whole[i];
+            if (!a.active || !b.active) continue;
+            SCOPED_TRACE("figure " + std::to_string(i + 1) + ", step " + std::to_string(t));
+            ASSERT_EQ(m.pivotX, a.pivotX);
+            if (b.pivotLeg != a.pivotLeg) {
+                // He changed feet: the swinging foot came down where he now stands.
+                ASSERT_EQ(w.swingX, b.pivotX);
+                ASSERT_EQ(w.swingY, b.pivotY);
+                ++changes;
+            } else if (b.legAngle == a.legAngle) {
+                // Held back by a wall, the furniture or a neighbour: he stays put.
+                ASSERT_EQ(m.legAngle, a.legAngle);
+                ++stills;
+            } else {
+                ASSERT_EQ(w.legAngle, b.legAngle);
+                const int32_t part = ((m.legAngle - a.legAngle) % 3600 + 5400) % 3600 - 1800;
+                const int32_t all = ((b.legAngle - a.legAngle) % 3600 + 5400) % 3600 - 1800;
+                ASSERT_NEAR(part, all / 2.0, 1);
+                ++swings;
+            }
+        }
+        for (size_t i = 0; i < flying.size(); ++i) {
+            const tbullet& b = bullets[int(i) + 1];
+            if (!flying[i].active || flying[i].spent || !b.active) continue;
+            ASSERT_EQ(arrived[i].x, b.x) << "bullet " << i + 1 << ", step " << t;
+            ASSERT_EQ(arrived[i].y, b.y) << "bullet " << i + 1 << ", step " << t;
+            ++flights;
+        }
+    }
+    EXPECT_GT(swings, 500);
+    EXPECT_GT(stills, 20) << "the pub should hold figures back now and then";
+    EXPECT_GT(changes, 100);
+    EXPECT_GT(flights, 200);
 }
 
 // The step's pictures show the pose to five degrees; the ones between turn
 // the figure in even parts from the one pose to the other, one degree apart.
 TEST_F(Between, ThePoseTurnsEvenlyFromOneStepsPictureToTheNext) {
     ASSERT_TRUE(CopBetweenSet && CrookBetweenSet) << "the game folder has the poses between steps";
+    ForeseeNextStep();
+    const tmatch& next = ForeseenStep();
     std::vector<tchar> now(chars.item.begin(), chars.item.begin() + charCount);
     const double parts[] = {0, 1 / 3.0, 2 / 3.0, 1};
     std::vector<std::vector<int32_t>> shown(now.size());
     for (size_t i = 0; i < now.size(); ++i)
         for (double f : parts) {
             int32_t angle = -2;
-            FigureBetween(now[i], f, &angle);
+            FigureBetween(now[i], next.chars[int(i) + 1], f, &angle);
             shown[i].push_back(angle);
         }
     StepWorld();
@@ -133,6 +168,8 @@ TEST_F(Between, ThePoseTurnsEvenlyFromOneStepsPictureToTheNext) {
 
 TEST_F(Between, AFrameBetweenStepsLeavesTheWorldAsItWas) {
     Fire(chars[2]);
+    DropEvents();
+    const uint64_t match = MatchChecksum();
     const uint32_t seed = Match.rng.seed;
     const std::vector<tchar> before(chars.item.begin(), chars.item.begin() + charCount);
     const tbullet shot = bullets[1];
@@ -145,6 +182,7 @@ TEST_F(Between, AFrameBetweenStepsLeavesTheWorldAsItWas) {
         EXPECT_EQ(chars[i].heading, before[size_t(i - 1)].heading);
     }
     EXPECT_EQ(std::memcmp(&bullets[1], &shot, sizeof shot), 0);
+    EXPECT_EQ(MatchChecksum(), match);
 
     DrawScene();
     const std::vector<uint8_t> step = Frame();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The sync test: every seeded match of bench/matches.sh is run with the
+# The sync test: every seeded match of tests/matches.bash is run with the
 # runner's --synctest 8, which at every timer event goes back eight timer
 # events and runs them again from their commands. Any checksum that comes
 # out different is a part of the match that lives outside its record.
@@ -9,7 +9,7 @@
 set -euo pipefail
 build=$(realpath "${1:?usage: synctest.sh BUILD [TICKS]}")
 ticks=${2:-1200}
-source "$(dirname "${BASH_SOURCE[0]}")/../bench/matches.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/matches.bash"
 
 matches=0 failed=0 checked=0
 sync_one() {

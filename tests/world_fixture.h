@@ -16,6 +16,7 @@
 #include "world/bullets.h"
 #include "world/chars.h"
 #include "world/match.h"
+#include "world/replay.h"
 #include "world/session.h"
 #include "world/step.h"
 #include "world/things.h"
@@ -102,3 +103,20 @@ struct WorldTest : ::testing::Test {
         return c;
     }
 };
+
+// The largest replay the reader takes, its checksum right: every byte it can
+// spare is a press of slot 1, all in one timer event, and a few seconds of
+// quiet timer events follow.
+inline treplay HostileReplay() {
+    treplay r;
+    r.gameVersion = GameVersion();
+    r.mode = 7;
+    r.room = 1;
+    for (int i = 1; i <= SlotCount; ++i) r.slots[i] = {i == 1, "Karel", 1, PlayerColours[i]};
+    r.commands.assign(101, {.gapMs = 50, .steps = 1});
+    const size_t bare = ReplayBytes(r).size();
+    // With presses the command takes its long form: six bytes instead of one.
+    r.presses.assign(MaxReplayBytes - bare - 5, 1);
+    r.commands[0].pressCount = uint32_t(r.presses.size());
+    return r;
+}

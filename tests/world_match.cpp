@@ -203,6 +203,13 @@ TEST_F(MatchControl, ATourGoesOnIntoThePubWithClockScoresAndEnemiesRunningOn) {
     Timer(50);
     EXPECT_EQ(Count("Victory"), 1);
     EXPECT_EQ(RoomNo, 2);
+    // The decision is announced over the gym as it was decided, though the
+    // world has gone on into the pub by the time the flow hears of it.
+    const tmatch& decided = MatchAtDecision();
+    EXPECT_EQ(decided.roomNo, 1);
+    EXPECT_TRUE(decided.matchOver);
+    EXPECT_EQ(decided.wallCount, 24);
+    EXPECT_EQ(decided.matchTicks, ticks);
     EXPECT_EQ(MatchEndedCount, 0) << "the tour goes on; the flow hears nothing yet";
     EXPECT_FALSE(MatchOver);
     EXPECT_EQ(EnemyTotal, 19);

@@ -113,6 +113,24 @@ TEST_F(ReplayTest, TheEndOfAMatchHandsOverTheRecordingOnce) {
     EXPECT_EQ(handed, 1);
 }
 
+TEST_F(ReplayTest, AReplayOfAMillionPressesIsReadAndPlayedInOneGo) {
+    const std::string bytes = ReplayBytes(HostileReplay());
+    ASSERT_EQ(bytes.size(), MaxReplayBytes);
+    treplay r;
+    std::string why;
+    ASSERT_EQ(ParseReplay(bytes, r, why), treplayread::ok) << why;
+    ASSERT_GT(r.presses.size(), 1000000u);
+    BeginReplayedMatch(r);
+    Take();
+    RunTic(ReplayCommand(r, 0));
+    Take();
+    EXPECT_EQ(MatchTicks, 1);
+    EXPECT_EQ(r.commands.size(), 101u);
+    // The first press fires; the arm is still up for all the others.
+    EXPECT_EQ(chars[1].ammo, 5);
+    EXPECT_EQ(Count("Shot"), 1);
+}
+
 // A small sound replay to spoil: two slots, two timer events and a shot
 // before a late third one.
 std::string GoodBytes() {

@@ -56,7 +56,9 @@ void EmitFiled() { Append(teventkind::filed); }
 
 void EmitEnded() { Append(teventkind::ended); }
 
-void EmitLeftOut(tleftout what) {
+void NoteLeftOut(tleftout what) {
+    if (Match.leftOutSaid[what]) return;
+    Match.leftOutSaid[what] = true;
     if (tevent* e = Append(teventkind::leftOut)) e->a = what;
 }
 

@@ -17,7 +17,9 @@ void EmitRoomPictures(std::string_view name, bool pub);
 void EmitDecided(bool victory);
 void EmitFiled();
 void EmitEnded();
-void EmitLeftOut(tleftout what);
+// What a full list left out during play; each kind is said once per match
+// (on standard error, never in a box).
+void NoteLeftOut(tleftout what);
 // A full list refused an item; the box shows the text.
 void EmitError(std::string_view text);
 

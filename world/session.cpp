@@ -124,18 +124,27 @@ static_assert(sizeof(tmatch) == offsetof(tmatch, events) + sizeof(tmatch::events
 static_assert(sizeof(tarea) % 4 == 0 && sizeof(tchar) % 4 == 0 && sizeof(tbullet) % 4 == 0 &&
               sizeof(tthing) % 4 == 0 && sizeof(twall) % 4 == 0 && sizeof(tevent) % 4 == 0);
 
-// A fast 64-bit hash of the match's bytes, four lanes wide so the processor
-// runs them side by side. Not for security: it tells two runs apart.
+// A fast 64-bit hash of the match's bytes, eight lanes wide so the
+// processor runs them side by side. Not for security: it tells two runs apart.
 struct thash {
-    uint64_t lane[4] = {0x243F6A8885A308D3u, 0x13198A2E03707344u, 0xA4093822299F31D0u, 0x082EFA98EC4E6C89u};
-    static uint64_t Mix(uint64_t h, uint64_t v) { return std::rotl(h ^ (v * 0x9E3779B97F4A7C15u), 29) * 0xBF58476D1CE4E5B9u; }
+    uint64_t lane[8] = {0x243F6A8885A308D3u, 0x13198A2E03707344u, 0xA4093822299F31D0u, 0x082EFA98EC4E6C89u,
+                        0x452821E638D01377u, 0xBE5466CF34E90C6Cu, 0xC0AC29B7C97C50DDu, 0x3F84D5B5B5470917u};
+    // One multiply a word keeps the lanes running at the processor's pace.
+    static uint64_t Mix(uint64_t h, uint64_t v) { return std::rotl((h ^ v) * 0x9E3779B97F4A7C15u, 31); }
+    static uint64_t Final(uint64_t h) {
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDu;
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53u;
+        return h ^ (h >> 33);
+    }
     void Feed(const void* data, size_t n) {
         const auto* p = static_cast<const unsigned char*>(data);
         lane[0] = Mix(lane[0], n);
-        uint64_t w[4];
-        for (; n >= 32; p += 32, n -= 32) {
-            std::memcpy(w, p, 32);
-            for (int i = 0; i < 4; ++i) lane[i] = Mix(lane[i], w[i]);
+        uint64_t w[8];
+        for (; n >= 64; p += 64, n -= 64) {
+            std::memcpy(w, p, 64);
+            for (int i = 0; i < 8; ++i) lane[i] = Mix(lane[i], w[i]);
         }
         for (int i = 0; n > 0; ++i) {
             uint64_t v = 0;
@@ -148,8 +157,8 @@ struct thash {
     }
     uint64_t Value() const {
         uint64_t h = 0x9E3779B97F4A7C15u;
-        for (uint64_t l : lane) h = Mix(h, l);
-        return h ^ (h >> 32);
+        for (uint64_t l : lane) h = Final(h ^ l);
+        return h;
     }
 };
 }  // namespace

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "world/events.h"
 #include "world/geom.h"
 
 void ClearAreas() {
@@ -41,12 +40,6 @@ void FindFreeSpot(int32_t& x, int32_t& y) {
         d -= 10;
         if (!rejected) return;
     }
-}
-
-void NoteLeftOut(tleftout what) {
-    if (Match.leftOutSaid[what]) return;
-    Match.leftOutSaid[what] = true;
-    EmitLeftOut(what);
 }
 
 void RandomPointIn(const tarea& Area, int32_t& x, int32_t& y) {

@@ -240,7 +240,4 @@ void ClearAreas();
 void ForgetLeftOut();
 
 void FindFreeSpot(int32_t& x, int32_t& y);
-// Each kind of left-out spawn is said once per match on standard error,
-// never in a box.
-void NoteLeftOut(tleftout what);
 void RandomPointIn(const tarea& Area, int32_t& x, int32_t& y);

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A match played on the real game with keys hammered at random is kept in
 # replays/ beside hsc.tab; R on the results watches it again (Esc back to the
-# same results), and the runner plays the kept file through to its end with
-# the very clock readings the game's world took.
+# same results), and the runner plays the kept file through to its end from
+# the very commands the game's match took.
 . "$(dirname "$0")/common.bash"
 
 start_xvfb

@@ -1,11 +1,10 @@
-#!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The seeded matches the before/after comparison plays (bench/compare.sh)
 # and the sync test (tests/synctest.sh) runs: every mode in every room it
 # can be played in (both rooms one after the other as well), ten players
 # where the mode has players, two seeds, key presses drawn from the seed.
 #
-#   source bench/matches.sh; for_each_match TICKS FUNCTION
+#   source tests/matches.bash; for_each_match TICKS FUNCTION
 #
 # calls FUNCTION MODE ROOM SEED ARGS... once per match, ARGS being the
 # runner's options for it.

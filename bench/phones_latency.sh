@@ -66,7 +66,8 @@ wait_exit 10
 rm -f "$WORK/players.cfg"
 start_game --phones ${HLIDKA_ARGS:-}
 to_versus_setup
-url=$(zbarimg -q --raw "$WORK/setup.png" 2>/dev/null | head -n 1)
+read_code setup
+url=$URL
 [[ $url =~ ^HTTP://127\.0\.0\.1: ]] || fail "the set-up screen shows '$url', not the phones' address on the loopback"
 mkfifo "$WORK/go" "$WORK/done"
 WID=$WID SECONDS_MEASURED=$SECONDS_MEASURED GO="$WORK/go" DONE="$WORK/done" \

@@ -129,6 +129,19 @@ wait_change() {
     fail "the screen did not change from $1: $3"
 }
 
+# The phones' address from the QR code on shot $1, into URL. A slow
+# (sanitized) build may draw the code a moment after the screen changed, so
+# the screen is shot again until the code reads (bounded).
+read_code() {
+    local i
+    for i in $(seq 1 40); do
+        URL=$(zbarimg -q --raw "$WORK/$1.png" 2>/dev/null | head -n 1)
+        [ -n "$URL" ] && return 0
+        sleep 0.25
+        shot "$1"
+    done
+}
+
 # Waits until the game has ended by itself; its exit code lands in GAME_RC.
 wait_exit() {
     local limit=$1 i

@@ -17,7 +17,8 @@ to_versus_setup
 zbarimg -q --raw "$WORK/setup.png" >/dev/null 2>&1 && fail "a code shows before the phones were opened"
 key t
 wait_change setup phones "T should open the phones and show their code"
-url=$(zbarimg -q --raw "$WORK/phones.png" 2>/dev/null | head -n 1)
+read_code phones
+url=$URL
 [[ $url =~ ^HTTP://127\.0\.0\.1:[0-9]+/[0-9A-Z]{24}$ ]] ||
     fail "the code on the screen reads '$url', not the phones' address on the loopback"
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/pause.h"
 #include "app/phones.h"
 #include "app/refresh.h"
 #include "app/saving.h"
@@ -21,9 +22,11 @@
 #include "sound/sound.h"
 #include "ui/UGrMenu.h"
 #include "ui/help.h"
+#include "ui/pause.h"
 #include "ui/menupics.h"
 #include "ui/results.h"
 #include "ui/rooms.h"
+#include "ui/settings.h"
 #include "ui/setup.h"
 #include "ui/status.h"
 #include "ui/text.h"
@@ -199,6 +202,7 @@ void TimerResults() {
 }
 
 void BeginMatch() {
+    ForgetPause();
     FlowCalls.startMatch(false);
     Screen = ScrMatch;
 }
@@ -228,8 +232,20 @@ void ResultsInput(const tinput& in) {
     }
 }
 
+// Esc beside F1, slot 1's key: in the main menu it asks before the game ends.
+bool quitAsked = false;
+
 void MainMenuInput(const tinput& in) {
     MenuResult = 0;
+    if (quitAsked) {
+        quitAsked = false;
+        if (in.command == tcommand::Back) MenuAction(5);
+        return;
+    }
+    if (in.command == tcommand::Back && CurrentMenu == 1) {
+        quitAsked = true;
+        return;
+    }
     FlowCalls.menuKey(in);
     if (MenuResult > 0) MenuAction(MenuResult);
 }
@@ -248,7 +264,7 @@ void RoomChoiceInput(const tinput& in) {
 
 void PlayerSetupInput(const tinput& in) {
     MenuResult = 0;
-    if (in.command == tcommand::Phones) {
+    if (in.command == tcommand::Phones && !ChoosingKey) {
         TogglePhones();
         return;
     }
@@ -267,10 +283,21 @@ void PlayerSetupInput(const tinput& in) {
     }
 }
 
+// Esc holds the match first: one slip beside F1 no longer ends the round
+// for everybody. Esc on the held match ends it as Esc always did.
 void MatchInput(const tinput& in) {
-    if (in.command == tcommand::Back) {
-        WaitDroppingInput(AbortPauseMs);
-        FlowCalls.abortMatch();
+    if (MatchPaused()) {
+        if (in.command == tcommand::Back) {
+            ForgetPause();
+            WaitDroppingInput(AbortPauseMs);
+            FlowCalls.abortMatch();
+        } else if (IsPauseInput(in) || (in.command == tcommand::Confirm && in.source == tsource::Keyboard)) {
+            ResumeMatch();
+        }
+        return;
+    }
+    if (in.command == tcommand::Back || IsPauseInput(in)) {
+        PauseMatch(BackBitmap);
     } else if (int32_t slot = FiringSlot(in)) {
         FlowCalls.playerFires(slot);
     }
@@ -285,6 +312,8 @@ void InstallFlow() {
 
 void ResetScreen() {
     resultsOnScreen = false;
+    quitAsked = false;
+    ForgetPause();
     Screen = ScrLoading;
 }
 
@@ -317,6 +346,7 @@ void GameTimerTimer() {
         break;
     case ScrMainMenu:
         FlowCalls.drawMainMenu(*BackCanvas, 1.0);
+        if (quitAsked) DrawQuitQuestion(*BackCanvas);
         Present();
         break;
     case ScrFadeOut: TimerFadeOut(); break;
@@ -349,6 +379,11 @@ void GameTimerTimer() {
             WatchTimer();
             break;
         }
+        if (MatchPaused()) {
+            DrawPausedPicture(*BackBitmap, *BackCanvas);
+            Present();
+            break;
+        }
         FlowCalls.advanceMatch();
         // The last frame of a match is shown even when the match just ended.
         if (!DrawnEveryRefresh() || Screen != ScrMatch) {
@@ -358,6 +393,10 @@ void GameTimerTimer() {
         }
         break;
     case ScrResults: TimerResults(); break;
+    case ScrSettings:
+        DrawSettings(*BackCanvas);
+        Present();
+        break;
     }
     // A failed save is told over the screen just shown, never over a match or a fade.
     if (Screen != ScrMatch && Screen != ScrFadeOut && Screen != ScrFadeIn) ShowSaveTroubles();
@@ -367,6 +406,7 @@ void FormInput(const tinput& in) {
     // Typed characters are for the name box alone; its keys come as presses.
     if (!IsPress(in)) {
         if (Screen == ScrNameEntry) FlowCalls.nameEntryChar(in.typed);
+        if (Screen == ScrSettings) SettingsChar(in.typed);
         return;
     }
     const bool naming = Screen == ScrNameEntry || Screen == ScrPlayerSetup;
@@ -388,6 +428,10 @@ void FormInput(const tinput& in) {
             MatchInput(in);
         break;
     case ScrResults: ResultsInput(in); break;
+    case ScrSettings:
+        SettingsKey(in);
+        if (MenuResult == -1) Screen = ScrMainMenu;
+        break;
     }
     if (naming && Screen != ScrNameEntry && Screen != ScrPlayerSetup) FlowCalls.rosterLeft();
 }
@@ -402,6 +446,7 @@ void MenuAction(int32_t Action) {
         HelpPage = 1;
         return;
     case 5: FadeTo(0); return;
+    case SettingsItem: BeginSettings(); return;
     case MenuBack: FadeTo(1); return;
     default: break;
     }

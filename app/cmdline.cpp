@@ -9,6 +9,7 @@
 #include "app/export.h"
 #include "app/phones.h"
 #include "app/startup.h"
+#include "content/settings.h"
 #include "content/lang.h"
 #include "platform/window.h"
 
@@ -78,6 +79,13 @@ bool ParseCommandLine(int argc, const char* const* argv, tcommandline& out, std:
     if (!out.replay.empty() && !out.exportReplay.empty())
         return fail("give either '--replay' or '--export'");
     return true;
+}
+
+void OverrideSettings(const tcommandline& options) {
+    SettingOverrides = tsettingoverrides{};
+    if (options.window) SettingOverrides.fullScreen = false;
+    if (options.frameRate > 0) SettingOverrides.frameRate = options.frameRate;
+    if (!options.language.empty()) SettingOverrides.language = options.language;
 }
 
 std::string ChooseOwnFilesFolder(const tdatasearch& data, const std::string& userDataFolder) {
@@ -157,6 +165,9 @@ std::string HelpText(const tdatasearch& data) {
     t += "Player names: " + Shown(OwnFilePath("players.cfg")) + where + "\n";
     t += "High scores:  " + Shown(OwnFilePath("hsc.tab")) + where + "\n";
     t += "Replays:      " + Shown(OwnFilePath("replays")) + "/" + where + "\n";
+    const std::string settings = SettingsFilePath();
+    t += "Settings:     " + (settings.empty() ? std::string("none (no home folder)") : Shown(settings)) +
+         "  (--window and --frame-rate override it for one run)\n";
     if (data.dir.empty()) t += "\n" + NoDataMessage(data) + "\n";
     return t;
 }
@@ -199,6 +210,16 @@ int RunFromCommandLine(int argc, const char* const* argv, const char* version, c
         std::fprintf(stderr, "hlidka: %s\nTry 'hlidka --help' for the options.\n", error.c_str());
         return 2;
     }
+    // The language chosen in the settings, unless the command line names one.
+    LoadSettings(SettingsFilePath());
+    if (options.language.empty() && !Settings.language.empty()) {
+        const std::string fromEnvironment = CurrentLanguage();
+        if (!SetLanguage(Settings.language)) {
+            std::fprintf(stderr, "hlidka: %s: there are no texts in the language '%s'\n", SettingsFilePath().c_str(),
+                         Settings.language.c_str());
+            SetLanguage(fromEnvironment);
+        }
+    }
     LanguageRefused = refused;
     if (!options.exportReplay.empty()) {
         texportoptions exportOptions;
@@ -207,8 +228,7 @@ int RunFromCommandLine(int argc, const char* const* argv, const char* version, c
         if (options.frameRate > 0) exportOptions.frameRate = options.frameRate;
         return RunExport(options.exportReplay, options.exportClip, exportOptions);
     }
-    SetStartWindowed(options.window);
+    OverrideSettings(options);
     PhonesAtStart = options.phones;
-    SetFrameRateCap(options.frameRate);
     return RunGame(options.replay);
 }

@@ -30,6 +30,9 @@ bool ParseCommandLine(int argc, const char* const* argv, tcommandline& out, std:
 // not even a home folder is known).
 std::string ChooseOwnFilesFolder(const tdatasearch& data, const std::string& userDataFolder);
 
+// What the command line sets over the settings file for this run only
+// (content/settings.h SettingOverrides): --window, --frame-rate.
+void OverrideSettings(const tcommandline& options);
 // Reads the catalogues of the data folder and chooses the language: the one
 // given (false, with a message for the player in *error, when there are no
 // texts in it), else the environment's. A catalogue the game refuses is

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/UZobr.h"
+#include "app/pause.h"
 #include "content/modes.h"
 #include "content/roster.h"
 #include "content/screens.h"
@@ -111,11 +112,18 @@ void HandlePhoneAsk(const tphoneask& ask) {
     case PhoneAsk::Side:
         if (Screen == ScrPlayerSetup && IsVersusMode(GameMode)) p.side = uint8_t(3 - p.side);
         break;
+    case PhoneAsk::Dropped:
+        PhoneDroppedInMatch(ask.slot);
+        break;
+    case PhoneAsk::Back:
+        PhoneBackInMatch(ask.slot);
+        break;
     }
 }
 
 void FormInputAnsweringPhones(const tinput& in) {
-    if (in.source != tsource::Phone || !IsPress(in)) {
+    // Only a shot is answered: the pause button leaves no touch to answer for.
+    if (in.source != tsource::Phone || !IsPress(in) || in.command != tcommand::None) {
         FormInput(in);
         return;
     }

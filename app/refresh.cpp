@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/UZobr.h"
+#include "app/pause.h"
 #include "app/watch.h"
 #include "content/screens.h"
 #include "gfx/between.h"
@@ -18,6 +19,8 @@ void GameRefresh() {
     if (!BackCanvas) return;
     const uint32_t now = TickCount();
     if (Screen == ScrMatch) {
+        // A held match keeps the picture it was held on; the timer draws it.
+        if (MatchPaused()) return;
         DrawSceneBetween(Watching() ? WatchStepFraction(now) : StepFraction(now));
         DrawStatus();
     } else if (Screen == ScrRoomChoice && CarouselPhase != 0) {

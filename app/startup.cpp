@@ -12,6 +12,7 @@
 #include "app/refresh.h"
 #include "app/replays.h"
 #include "app/saving.h"
+#include "app/settings.h"
 #include "app/watch.h"
 #include "content/lang.h"
 #include "content/controls.h"
@@ -65,6 +66,8 @@ int RunGame(const std::string& replayFile) {
     try {
         LoadSprites();
         InitRoster();
+        // Before the window: it opens full screen or not as they say.
+        StartWithSettings();
         Randomize();
         // The display needs no switching: the window covers the desktop on
         // its own mode and the picture is scaled into it.

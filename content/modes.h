@@ -99,6 +99,8 @@ constexpr OneBased<tmoderule, ModeCount> ModeRules{{{
 // MenuBack leaves for the main menu; a mode item may be shared by two modes
 // of different menus (the co-operation forms show their training names).
 constexpr int32_t FirstModeItem = 10, MenuBack = 20;
+// The main menu's settings, after the help and before the way out.
+constexpr int32_t SettingsItem = 6;
 // The largest item number the menus use, so their pictures can be kept by number.
 constexpr int32_t LastMenuItem = [] {
     int32_t last = MenuBack;

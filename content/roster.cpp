@@ -87,6 +87,11 @@ void InitRoster() {
     SoloName = DefaultSoloName();
 }
 
+void UsePlayerColours(bool colourBlind) {
+    PlayerColours = colourBlind ? ColourBlindPlayerColours : DefaultPlayerColours;
+    for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].colour = PlayerColours[i];
+}
+
 std::string RosterText() {
     std::string out = SoloName + "\r\n\r\n";
     for (int i = 1; i <= SlotCount; ++i)

@@ -22,7 +22,7 @@ struct tplayerdef {
     bool active = false;
     std::string name;     // Windows-1250
     uint8_t side = 1;     // 1 police, 2 crooks
-    uint32_t colour = 0;  // canvas colour 0x00BBGGRR, always PlayerColours[slot]
+    uint32_t colour = 0;  // canvas colour 0x00BBGGRR, always PlayerColours[slot] of the set in use
 };
 
 inline OneBased<tplayerdef, SlotCount> PlayerDefs;
@@ -39,11 +39,25 @@ struct tkeynames {
 extern const tkeynames KeyNames;
 
 // Slots 1 to 10, then the two sides (11 police, 12 crooks) for computer figures.
-constexpr OneBased<uint32_t, SlotCount + 2> PlayerColours{{
+constexpr OneBased<uint32_t, SlotCount + 2> DefaultPlayerColours{{
     RGBHex(0x40E0E0), RGBHex(0xFF4040), RGBHex(0x60FF20), RGBHex(0xFFFF00),
     RGBHex(0x6020E0), RGBHex(0xFF00FF), RGBHex(0xFFC020), RGBHex(0xC0C0C0),
     RGBHex(0xFFC0C0), RGBHex(0x80E0A0), RGBHex(0x404080), RGBHex(0xA07070),
 }};
+// The same for players whose eyes tell some of those apart poorly: every two
+// slots stay apart (CIEDE2000 of 10 or more) for normal sight and for
+// protanopia, deuteranopia and tritanopia alike, lightness carrying what hue
+// cannot. The sides keep their colours.
+constexpr OneBased<uint32_t, SlotCount + 2> ColourBlindPlayerColours{{
+    RGBHex(0x60FFFF), RGBHex(0xC00000), RGBHex(0xC0FF00), RGBHex(0xFFFFE0),
+    RGBHex(0x3000C0), RGBHex(0xC030FF), RGBHex(0xC09000), RGBHex(0xC0C090),
+    RGBHex(0xFF3090), RGBHex(0xE090FF),
+    RGBHex(0x404080), RGBHex(0xA07070),
+}};
+// The colours in use: one of the two sets above (UsePlayerColours).
+inline OneBased<uint32_t, SlotCount + 2> PlayerColours = DefaultPlayerColours;
+// Puts a set in use, in PlayerColours and in every slot's colour.
+void UsePlayerColours(bool colourBlind);
 
 // The single player of the training modes.
 extern std::string SoloName;

@@ -18,8 +18,9 @@ enum tscreen : uint8_t {
     ScrRoomChoice,   // the room carousel
     ScrMatch,
     ScrResults,
+    ScrSettings,     // what the group sets once: volume, screen, colours, keys' help, phones
 };
-constexpr int ScreenCount = ScrResults + 1;
+constexpr int ScreenCount = ScrSettings + 1;
 
 inline tscreen Screen = ScrLoading;
 

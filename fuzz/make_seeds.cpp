@@ -10,6 +10,8 @@
 
 #include "Draw/UPic.h"
 #include "content/roster.h"
+#include "content/settings.h"
+#include "platform/gamepad.h"
 #include "fuzz/hsc_scramble.h"
 #include "gfx/surface.h"
 #include "platform/bytes.h"
@@ -53,6 +55,21 @@ void Rosters() {
     PlayerDefs[4].name = W("Čestmír Dlouhý");
     Put("players_cfg", "team.cfg", RosterText());
     Put("players_cfg", "short.cfg", "Jan\n\nA Eva\nN Petr\n");
+}
+
+void SettingsFiles() {
+    tsettings s;
+    Put("settings_ini", "defaults.ini", SettingsText(s, tsettingsfile{}));
+    s.volume = 3;
+    s.fullScreen = false;
+    s.nameTags = tnametags::always;
+    s.colourBlind = true;
+    s.phonesHost = "192.168.1.20";
+    s.phonesPort = 8080;
+    s.keys[7] = 'M';
+    s.keys[9] = PadKeyCode(2, 0);
+    Put("settings_ini", "chosen.ini", SettingsText(s, tsettingsfile{}));
+    Put("settings_ini", "edited.ini", "# mine\nlanguage = sk\nvolume = 11\nkey1 = Q\nkey2 = F1\r\n");
 }
 
 // A store both ways: as a file (even seed) and as plain words (odd seed).
@@ -292,6 +309,7 @@ int main(int argc, char** argv) {
     out = argv[2];
     fs::remove_all(out);  // written afresh: nothing a fuzzer added stays among the seeds
     Rosters();
+    SettingsFiles();
     HighScores();
     Pictures();
     Waves();

@@ -46,6 +46,9 @@ bool ReadPhoneMessage(const char* data, size_t size, tphonemsg& out) {
     case 'd':
         out.what = PhoneSays::Side;
         return size == 1;
+    case 'h':
+        out.what = PhoneSays::Hold;
+        return size == 1;
     case 'p':
         out.what = PhoneSays::Press;
         out.touchMs = size > 1 ? TouchTime(arg, end) : 0;

@@ -15,6 +15,7 @@ enum class PhoneSays : unsigned char {
     Name,       // "n" and the name typed, UTF-8 (may come out empty: nothing usable typed)
     Pick,       // "s" and the slot wanted, 1 to 10
     Side,       // "d": the other side
+    Hold,       // "h": hold the match, or let it go on
 };
 
 struct tphonemsg {

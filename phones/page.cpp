@@ -18,6 +18,7 @@ constexpr struct {
     {"changeSide", TrMarkC("phone", "Change side")},
     {"pickOther", TrMarkC("phone", "Or pick another free place:")},
     {"fire", TrMarkC("phone", "FIRE!")},
+    {"hold", TrMarkC("phone", "PAUSE")},
     {"reconnecting", TrMarkC("phone", "Connecting again...")},
     {"connected", TrMarkC("phone", "Connected")},
     {"lost", TrMarkC("phone", "Connection lost, connecting again...")},
@@ -99,6 +100,7 @@ button{font:inherit;font-weight:bold;padding:12px 18px;border-radius:10px;border
 #fire.hit{filter:brightness(1.35)}
 #fire.down{filter:grayscale(.8) brightness(.6)}
 #fire small{font-size:18px;font-weight:normal;margin-top:10px}
+#hold{position:absolute;top:12px;right:12px;padding:8px 16px;font-size:20px;background:rgba(0,0,0,.35);color:#fff}
 .hidden{display:none!important}
 p{margin:10px 0}
 </style></head><body>
@@ -113,7 +115,7 @@ p{margin:10px 0}
  </div>
  <div id="picking" class="hidden"><p data-t="pickOther"></p><div id="slots"></div></div>
 </main>
-<div id="fire"><span id="firesay" data-t="fire"></span><small id="firesub"></small></div>
+<div id="fire"><span id="firesay" data-t="fire"></span><small id="firesub"></small><button id="hold" data-t="hold"></button></div>
 <script>
 "use strict";
 )PAGE";
@@ -206,6 +208,10 @@ function press(e){
  if(navigator.vibrate)navigator.vibrate(15);
  fire.classList.add("hit");setTimeout(()=>fire.classList.remove("hit"),80);
 }
+// The pause button sits on the big one; a touch on it is no shot.
+function hold(e){e.preventDefault();e.stopPropagation();send("h");}
+$("hold").addEventListener("touchstart",hold,{passive:false});
+$("hold").addEventListener("mousedown",e=>{if(!e.sourceCapabilities||!e.sourceCapabilities.firesTouchEvents)hold(e);});
 fire.addEventListener("touchstart",press,{passive:false});
 fire.addEventListener("mousedown",e=>{if(!e.sourceCapabilities||!e.sourceCapabilities.firesTouchEvents)press(e);});
 document.addEventListener("visibilitychange",()=>{if(document.visibilityState==="visible"){retry=0;connect();}});

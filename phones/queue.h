@@ -17,6 +17,8 @@ enum class PhoneAsk : uint8_t {
     Leave,  // the phone of `slot` is gone for good
     Name,   // `name` for the slot
     Side,   // the other side for the slot
+    Dropped,  // the phone of `slot` lost its connection; it may come back
+    Back,     // the phone of `slot` came back
 };
 
 struct tphoneask {

@@ -96,6 +96,7 @@ void Serve(tserver& s) {
         }
         PushInput(tinput{tsource::Phone, slot, slot, tcommand::None, 0});
     };
+    svc.onHold = [](int slot) { PushInput(tinput{tsource::Phone, slot, 0, tcommand::Pause, 0}); };
     std::map<int, int> fds;  // link id -> socket
     uint64_t version = 0;
     std::vector<pollfd> polled;
@@ -187,6 +188,7 @@ bool VirtualBridge(const std::string& name) {
 
 std::string LocalNetworkAddress() {
     if (const char* host = std::getenv("HLIDKA_PHONES_HOST"); host && *host) return host;
+    if (!PhonesHostChosen.empty()) return PhonesHostChosen;
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return "127.0.0.1";
     std::string best, other;
@@ -227,6 +229,7 @@ bool OpenPhones(std::string* error) {
     s->host = LocalNetworkAddress();
     sockaddr_in at{};
     at.sin_family = AF_INET;
+    at.sin_port = htons(uint16_t(PhonesPortChosen));
     if (inet_pton(AF_INET, s->host.c_str(), &at.sin_addr) != 1) {
         if (error) *error = "'" + s->host + "' is not an IPv4 address";
         return false;

@@ -13,8 +13,14 @@
 
 #include "phones/service.h"
 
+// Where the players chose the phones to listen (the settings): an IPv4
+// address, empty for the one LocalNetworkAddress finds, and a port, 0 for
+// one the system picks.
+inline std::string PhonesHostChosen;
+inline int PhonesPortChosen = 0;
+
 // Starts the server with a new token on the local network's address and a
-// port the system picks. False with the reason in *error (English) when it
+// port the system picks (or the chosen ones). False with the reason in *error (English) when it
 // cannot; the game plays on without phones.
 bool OpenPhones(std::string* error);
 // Stops the server, closing every phone's connection; the seats go with it.
@@ -43,7 +49,8 @@ void ForgetPhonePresses();
 // (a private IPv4 address, preferring 192.168/16, then 10/8, then 172.16/12,
 // skipping the bridges of containers and virtual machines), another
 // non-loopback IPv4 address when there is none, else 127.0.0.1.
-// HLIDKA_PHONES_HOST in the environment overrides it.
+// The address chosen in the settings comes before all that, and
+// HLIDKA_PHONES_HOST in the environment before that.
 std::string LocalNetworkAddress();
 
 // The system's wall clock in ms since 1970, the clock a page's touch times

@@ -89,7 +89,10 @@ int tphoneservice::Accept(uint32_t now) {
 
 void tphoneservice::Drop(tlink& l, uint32_t now) {
     if (l.stage == LinkStage::Gone) return;
-    if (l.stage == LinkStage::Socket && l.slot != 0) DropSeat(seats, l.slot, now);
+    if (l.stage == LinkStage::Socket && l.slot != 0) {
+        DropSeat(seats, l.slot, now);
+        Ask({PhoneAsk::Dropped, l.slot, {}});
+    }
     l.stage = LinkStage::Gone;
     l.slot = 0;
     l.in.clear();
@@ -219,6 +222,7 @@ void tphoneservice::Ready(tlink& l, const std::string& key, uint32_t now) {
                     CloseSocket(other, 1000, now);
                 }
             l.slot = slot;
+            Ask({PhoneAsk::Back, slot, {}});
         }
     }
     TrySeat(l);
@@ -227,7 +231,10 @@ void tphoneservice::Ready(tlink& l, const std::string& key, uint32_t now) {
 
 void tphoneservice::CloseSocket(tlink& l, uint16_t code, uint32_t now) {
     if (l.stage != LinkStage::Socket || l.closing) return;
-    if (l.slot != 0) DropSeat(seats, l.slot, now);
+    if (l.slot != 0) {
+        DropSeat(seats, l.slot, now);
+        Ask({PhoneAsk::Dropped, l.slot, {}});
+    }
     l.slot = 0;
     l.in.clear();
     l.closing = true;
@@ -284,6 +291,9 @@ void tphoneservice::Said(tlink& l, const std::string& text, uint32_t now) {
         // Only in a match: on the set-up the slot's key would switch it off.
         if (view.screen != PhoneScreen::Match) break;
         if (onPress) onPress(slot, msg.touchMs);
+        break;
+    case PhoneSays::Hold:
+        if (slot != 0 && view.screen == PhoneScreen::Match && onHold) onHold(slot);
         break;
     case PhoneSays::Name:
         // Only where the line-up is being made: a name sent on the results

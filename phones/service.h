@@ -94,6 +94,8 @@ public:
     // (with the page's time of the touch) to become the game's input.
     std::function<void(const tphoneask&)> onAsk;
     std::function<void(int slot, double touchMs)> onPress;
+    // The phone of `slot` holds the match, or lets it go on.
+    std::function<void(int slot)> onHold;
     // The secret a seated phone keeps to come back; fresh random by default.
     std::function<std::string()> makeKey;
 

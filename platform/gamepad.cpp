@@ -22,14 +22,14 @@ int8_t Direction(int8_t was, int value) {
 
 bool Pulled(bool was, int value) { return value >= PressAt || (was && value >= ReleaseBelow); }
 
-bool Command(int n, tcommand command, tinput* out) {
-    *out = tinput{tsource::Pad, n, 0, command, 0};
+bool Command(int n, int button, tcommand command, tinput* out) {
+    *out = tinput{tsource::Pad, n, 0, command, 0, PadKeyCode(n, button)};
     return true;
 }
 
-bool SlotPress(int n, int slotCount, tinput* out) {
+bool SlotPress(int n, int button, int slotCount, tinput* out) {
     if (n < 1 || n > slotCount) return false;
-    *out = tinput{tsource::Pad, n, n, tcommand::None, 0};
+    *out = tinput{tsource::Pad, n, n, tcommand::None, 0, PadKeyCode(n, button)};
     return true;
 }
 
@@ -78,8 +78,8 @@ bool PadConnected(int n) { return n >= 1 && n <= MaxPads && Pads[n].id != -1; }
 bool PadButtonInput(PadUse use, int n, int button, int slotCount, tinput* out) {
     if (n < 1) return false;
     switch (button) {
-    case SDL_CONTROLLER_BUTTON_START: return Command(n, tcommand::Confirm, out);
-    case SDL_CONTROLLER_BUTTON_BACK: return Command(n, tcommand::Back, out);
+    case SDL_CONTROLLER_BUTTON_START: return Command(n, button, tcommand::Confirm, out);
+    case SDL_CONTROLLER_BUTTON_BACK: return Command(n, button, tcommand::Back, out);
     default: break;
     }
     if (use == PadUse::Players) {
@@ -89,17 +89,17 @@ bool PadButtonInput(PadUse use, int n, int button, int slotCount, tinput* out) {
         case SDL_CONTROLLER_BUTTON_X:
         case SDL_CONTROLLER_BUTTON_Y:
         case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return SlotPress(n, slotCount, out);
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return SlotPress(n, button, slotCount, out);
         default: return false;
         }
     }
     switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return Command(n, tcommand::Confirm, out);
-    case SDL_CONTROLLER_BUTTON_B: return Command(n, tcommand::Back, out);
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Command(n, tcommand::Up, out);
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Command(n, tcommand::Down, out);
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Command(n, tcommand::Left, out);
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Command(n, tcommand::Right, out);
+    case SDL_CONTROLLER_BUTTON_A: return Command(n, button, tcommand::Confirm, out);
+    case SDL_CONTROLLER_BUTTON_B: return Command(n, button, tcommand::Back, out);
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Command(n, button, tcommand::Up, out);
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Command(n, button, tcommand::Down, out);
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Command(n, button, tcommand::Left, out);
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Command(n, button, tcommand::Right, out);
     default: return false;
     }
 }
@@ -115,8 +115,11 @@ bool PadAxisInput(PadUse use, int n, tpad& pad, int axis, int value, int slotCou
         const bool moved = now != dir && now != 0;
         dir = now;
         if (!moved || use != PadUse::Menus || n < 1) return false;
-        if (axis == SDL_CONTROLLER_AXIS_LEFTX) return Command(n, now < 0 ? tcommand::Left : tcommand::Right, out);
-        return Command(n, now < 0 ? tcommand::Up : tcommand::Down, out);  // the stick's y grows downwards
+        // A stick is no key a player can take: it only drives the menus.
+        tcommand command = axis == SDL_CONTROLLER_AXIS_LEFTX ? (now < 0 ? tcommand::Left : tcommand::Right)
+                                                             : (now < 0 ? tcommand::Up : tcommand::Down);  // the stick's y grows downwards
+        *out = tinput{tsource::Pad, n, 0, command, 0, 0};
+        return true;  // the stick's y grows downwards
     }
     case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
     case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
@@ -124,9 +127,48 @@ bool PadAxisInput(PadUse use, int n, tpad& pad, int axis, int value, int slotCou
         const bool now = Pulled(was, value);
         const bool pressed = now && !was;
         was = now;
-        return pressed && use == PadUse::Players && SlotPress(n, slotCount, out);
+        const int button = axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? PadTriggerLeft : PadTriggerRight;
+        return pressed && use == PadUse::Players && SlotPress(n, button, slotCount, out);
     }
     default: return false;
+    }
+}
+
+const char* PadButtonLabel(int button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return "A";
+    case SDL_CONTROLLER_BUTTON_B: return "B";
+    case SDL_CONTROLLER_BUTTON_X: return "X";
+    case SDL_CONTROLLER_BUTTON_Y: return "Y";
+    case SDL_CONTROLLER_BUTTON_BACK: return "Back";
+    case SDL_CONTROLLER_BUTTON_GUIDE: return "Guide";
+    case SDL_CONTROLLER_BUTTON_START: return "Start";
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return "LS";
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return "RS";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "LB";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "RB";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "Up";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "Down";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "Left";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "Right";
+    case PadTriggerLeft: return "LT";
+    case PadTriggerRight: return "RT";
+    default: return "";
+    }
+}
+
+bool IsPadMenuButton(int button) {
+    return button == SDL_CONTROLLER_BUTTON_START || button == SDL_CONTROLLER_BUTTON_BACK;
+}
+
+void AddHeldPadKeys(std::vector<uint32_t>& out) {
+    for (int n = 1; n <= MaxPads; ++n) {
+        SDL_GameController* c = controllers[n];
+        if (!c) continue;
+        for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+            if (SDL_GameControllerGetButton(c, SDL_GameControllerButton(b))) out.push_back(PadKeyCode(n, b));
+        if (Pads[n].leftTrigger) out.push_back(PadKeyCode(n, PadTriggerLeft));
+        if (Pads[n].rightTrigger) out.push_back(PadKeyCode(n, PadTriggerRight));
     }
 }
 

@@ -18,6 +18,7 @@
 // controller's instance id, passed as integers), so this header stays free
 // of SDL and the whole mapping can be checked without a pad.
 #include <cstdint>
+#include <vector>
 
 #include "platform/input.h"
 #include "platform/onebased.h"
@@ -56,6 +57,22 @@ bool PadButtonInput(PadUse use, int n, int button, int slotCount, tinput* out);
 // Only a change of direction (or a trigger pulled past its press point) is a
 // press, so a stick held over stays one press; `pad` remembers the direction.
 bool PadAxisInput(PadUse use, int n, tpad& pad, int axis, int value, int slotCount, tinput* out);
+
+// A pad's button as a key (tinput::key): above every keyboard and mouse
+// code, pad n's button b. The triggers count as the buttons PadTriggerLeft and
+// PadTriggerRight.
+constexpr uint32_t PadKeyBase = 0x10000;
+constexpr int PadTriggerLeft = 0x40, PadTriggerRight = 0x41;
+constexpr uint32_t PadKeyCode(int n, int button) { return PadKeyBase + uint32_t(n) * 256 + uint32_t(button); }
+constexpr bool IsPadKey(uint32_t key) { return key >= PadKeyBase + 256 && key < PadKeyBase + 256 * (MaxPads + 1); }
+constexpr int PadOfKey(uint32_t key) { return int((key - PadKeyBase) / 256); }
+constexpr int ButtonOfKey(uint32_t key) { return int((key - PadKeyBase) % 256); }
+// The short name printed on a pad for a button ("A", "LB", "Start"), empty for none.
+const char* PadButtonLabel(int button);
+// Whether the button is one of a pad's Start and Back, its Enter and Esc.
+bool IsPadMenuButton(int button);
+// The buttons and triggers held down on every connected pad now, as keys.
+void AddHeldPadKeys(std::vector<uint32_t>& out);
 
 // Starts SDL's game controller support; pads already connected arrive as
 // connection events in the event loop. False (and the game plays without

@@ -32,6 +32,8 @@ enum class tcommand : uint8_t {
     WatchAgain,  // R on the results: the match again
     Faster,      // F while a match is watched again: four times faster, and back
     Phones,      // T on the set-up: open the phones, or close them
+    Pause,       // the Pause key: holds a match, and lets it go on
+    ChooseKey,   // K on the set-up: the chosen player takes another key
 };
 
 // One press or one typed character. A press may mean a player's key and a
@@ -44,6 +46,9 @@ struct tinput {
     int32_t slot = 0;      // 1 to 10: the press is this player slot's key; 0: nobody's
     tcommand command = tcommand::None;
     uint8_t typed = 0;     // a typed character (Windows-1250); such a record is no press
+    // The key that was pressed, as content/controls.h numbers keys (a
+    // keyboard key, a mouse button, a pad's button); 0 for a phone, a replay.
+    uint32_t key = 0;
     bool operator==(const tinput&) const = default;
 };
 

@@ -9,5 +9,6 @@ template <class T, int N> struct OneBased {
     constexpr T& operator[](int i) { assert(i >= 1 && i <= N); return item[i - 1]; }
     constexpr const T& operator[](int i) const { assert(i >= 1 && i <= N); return item[i - 1]; }
     static constexpr int size() { return N; }
+    bool operator==(const OneBased&) const = default;
     std::array<T, N> item{};
 };

@@ -195,9 +195,11 @@ tdatasearch FindGameData(const std::string& exeFolder, const std::string& shareF
     return found;
 }
 
-std::string UserDataFolder() {
-    // Relative values are to be ignored, as every other desktop program does.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
+namespace {
+// $<variable>/hlidka/, or ~/<fallback>/hlidka/ when it is unset or relative:
+// relative values are to be ignored, as every other desktop program does.
+std::string XdgFolder(const char* variable, const char* fallback) {
+    const char* xdg = std::getenv(variable);
     if (xdg && xdg[0] == '/') return WithSlash(xdg) + "hlidka/";
     const char* home = std::getenv("HOME");
     std::string h = home && home[0] ? home : "";
@@ -206,8 +208,12 @@ std::string UserDataFolder() {
         if (pw && pw->pw_dir && pw->pw_dir[0]) h = pw->pw_dir;
     }
     if (h.empty()) return "";
-    return WithSlash(h) + ".local/share/hlidka/";
+    return WithSlash(h) + fallback + "/hlidka/";
 }
+}  // namespace
+
+std::string UserDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+std::string UserConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
 
 namespace {
 std::string ownFilesFolder;

@@ -65,6 +65,8 @@ tdatasearch FindGameData(const std::string& exeFolder, const std::string& shareF
 // $XDG_DATA_HOME/hlidka/, or ~/.local/share/hlidka/ when unset or not an
 // absolute path; empty when not even a home folder is known.
 std::string UserDataFolder();
+// $XDG_CONFIG_HOME/hlidka/, or ~/.config/hlidka/, likewise: settings a person may edit.
+std::string UserConfigFolder();
 // Folder of players.cfg and hsc.tab, ending with '/'; empty (the default)
 // means the working folder.
 void SetOwnFilesFolder(const std::string& dir);

@@ -321,6 +321,24 @@ LoopStep NextLoopStep(ttimerstate& t, uint32_t now, bool inputWaiting, uint32_t*
     return LoopStep::Wait;
 }
 
+std::vector<uint32_t> HeldKeyCodes() {
+    std::vector<uint32_t> held;
+    if (!window) return held;
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    for (int sc = 0; sc < count; ++sc) {
+        if (!state[sc]) continue;
+        const uint16_t vk = VirtualKeyFromSdl(sc, SDL_GetKeyFromScancode(SDL_Scancode(sc)));
+        // Left and right Ctrl are one key to the game; say it once.
+        if (vk != 0 && std::find(held.begin(), held.end(), vk) == held.end()) held.push_back(vk);
+    }
+    const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+    if (buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) held.push_back(VK_MOUSE_LEFT);
+    if (buttons & SDL_BUTTON(SDL_BUTTON_RIGHT)) held.push_back(VK_MOUSE_RIGHT);
+    AddHeldPadKeys(held);
+    return held;
+}
+
 bool OpenGameWindow(std::string* error) {
     if (window) return true;
     if (!StartVideo(error)) return false;
@@ -463,7 +481,16 @@ int LoopFrameRate(const EventHandlers& h) {
 }
 }  // namespace
 
-void SetFrameRateCap(int framesPerSecond) { frameRateCap = std::max(0, framesPerSecond); }
+namespace {
+// A cap changed while the loop runs (the settings screen) takes effect at the loop's next turn.
+bool capChanged = false;
+}  // namespace
+
+void SetFrameRateCap(int framesPerSecond) {
+    frameRateCap = std::max(0, framesPerSecond);
+    capChanged = true;
+}
+bool IsFullScreen() { return window && fullScreen; }
 int FrameRate() { return frameRate; }
 uint32_t LastTimerEventAt() { return lastTimerEvent; }
 
@@ -483,6 +510,11 @@ void RunEventLoop(const EventHandlers& handlers) {
             signalSeen = true;
             if (handlers.onCloseRequest) handlers.onCloseRequest();
             continue;
+        }
+        if (capChanged) {
+            capChanged = false;
+            frameRate = LoopFrameRate(handlers);
+            StartFrames(frames, frameRate, SDL_GetTicks());
         }
         SDL_Event ev;
         tinput pushed;

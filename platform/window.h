@@ -69,13 +69,21 @@ void SetStartWindowed(bool windowed);
 // Switches between full screen and that window, keeping the picture shown;
 // F11 and Alt+Enter do it during play.
 void ToggleFullScreen();
-// Before RunEventLoop: at most this many frames a second (0: the display's
-// own rate). 20 or less leaves the drawing to the timer alone.
+// Whether the window covers the screen now (false while no window is open).
+bool IsFullScreen();
+// At most this many frames a second (0: the display's own rate); 20 or less
+// leaves the drawing to the timer alone. Set before RunEventLoop, or during
+// it (from then on).
 void SetFrameRateCap(int framesPerSecond);
 // The frames a second RunEventLoop paces onFrame at, 0 when it does not call it.
 int FrameRate();
 // The tick count (TickCount) at which the loop last handed out a timer event.
 uint32_t LastTimerEventAt();
+// Every key the keyboard reports held down now (virtual-key codes), the mouse
+// buttons held and the pads' buttons held (platform/gamepad.h keys), in that
+// order; empty while no window is open. A cheap keyboard drops keys when
+// several are held, and this is what shows it.
+std::vector<uint32_t> HeldKeyCodes();
 // Closes the window and shuts SDL's video down; safe to call twice.
 void CloseGameWindow();
 

@@ -90,6 +90,7 @@ readers() {
     hsc_tab) echo 'ParseHiScoreFile|ParseStoreFile|UnscrambleWords|DropImpossible|PossibleEntry|WordsToRecord' ;;
     p16) echo 'ParsePal16' ;;
     players_cfg) echo 'ParseRoster|FitName|PlainName|SplitLines' ;;
+    settings_ini) echo 'ParseSettings|SettingsText|KeyOfToken|KeepKeysDistinct|SplitLines' ;;
     room_list) echo 'ParsePictureList|TwoInts|PlainFileName|SplitLines' ;;
     wave) echo '12StartChannelESt10unique_ptr|ServiceChannel|RefillHalf' ;;
     replay) echo 'ParseReplay|ParseEvents|NameFits|UnZigZag|ReplayChecksum|treader' ;;

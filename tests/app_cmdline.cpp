@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/cmdline.h"
+#include "content/settings.h"
 #include "platform/paths.h"
 
 namespace fs = std::filesystem;
@@ -136,6 +137,35 @@ TEST(CommandLine, FrameRate) {
         if (c.ok) EXPECT_EQ(cl.frameRate, c.rate);
         else EXPECT_NE(error.find("--frame-rate"), std::string::npos) << error;
     }
+}
+
+// --window and --frame-rate win over the settings file for this run, and
+// only they: without them the file's settings stand.
+TEST(CommandLine, OptionsOverrideTheSettingsForOneRun) {
+    const struct {
+        std::vector<const char*> args;
+        bool fullScreen;
+        int frameRate;
+    } cases[] = {
+        {{}, true, 60},
+        {{"--window"}, false, 60},
+        {{"--frame-rate", "20"}, true, 20},
+        {{"--window", "--frame-rate=144"}, false, 144},
+    };
+    for (const auto& c : cases) {
+        Settings = tsettings{};
+        Settings.frameRate = 60;
+        tcommandline cl;
+        std::string error;
+        ASSERT_TRUE(Parse(c.args, cl, error)) << Label(c.args) << ": " << error;
+        OverrideSettings(cl);
+        EXPECT_EQ(EffectiveSettings().fullScreen, c.fullScreen) << Label(c.args);
+        EXPECT_EQ(EffectiveSettings().frameRate, c.frameRate) << Label(c.args);
+        EXPECT_TRUE(Settings.fullScreen) << "the file's own value stays";
+        EXPECT_EQ(Settings.frameRate, 60);
+    }
+    Settings = tsettings{};
+    SettingOverrides = tsettingoverrides{};
 }
 
 TEST(CommandLine, PhonesAtStart) {
@@ -305,7 +335,8 @@ TEST_F(DataSearch, HelpNamesTheFoldersInUse) {
     for (const std::string& part : {std::string("--window"), std::string("--data DIR"), std::string("--version"), std::string("--frame-rate N"),
                                     std::string("F11"), std::string("Alt+Enter"), Dir("usr/share/hlidka"),
                                     std::string("/home/pepa/.local/share/hlidka/players.cfg"),
-                                    std::string("/home/pepa/.local/share/hlidka/hsc.tab")})
+                                    std::string("/home/pepa/.local/share/hlidka/hsc.tab"),
+                                    std::string("settings.ini")})
         EXPECT_NE(help.find(part), std::string::npos) << part << " missing from:\n" << help;
 }
 

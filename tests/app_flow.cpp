@@ -7,6 +7,7 @@
 
 #include "app/UZobr.h"
 #include "content/controls.h"
+#include "content/modes.h"
 #include "content/roster.h"
 #include "content/screens.h"
 #include "platform/clock.h"
@@ -47,6 +48,7 @@ std::string FlagName() {
     case ScrRoomChoice: return "RoomChoice";
     case ScrMatch: return "Match";
     case ScrResults: return "Results";
+    case ScrSettings: return "Settings";
     }
     return "not a screen: " + std::to_string(int(Screen));
 }
@@ -212,10 +214,17 @@ TEST_F(Flow, KeySequencesLeadToTheirScreens) {
         {"then to the rooms", {K(0), Pick(10), K(kLetterA), K(VK_RETURN)}, "RoomChoice", 1, 1},
         {"rooms back to the menu", {K(0), Pick(10), K(1), K(VK_ESCAPE), K(VK_ESCAPE)}, "MainMenu", 1, 1},
         {"a room starts the match", {K(0), Pick(10), K(1), K(VK_RETURN), K(VK_RETURN)}, "Match", 1, 1},
-        {"Esc in the match opens the results",
-         {K(0), Pick(10), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE)}, "Results", 1, 1},
+        {"Esc in the match holds it", {K(0), Pick(10), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE)}, "Match", 1, 1},
+        {"Esc on the held match opens the results",
+         {K(0), Pick(10), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE), T, K(VK_ESCAPE)}, "Results", 1, 1},
         {"any key leaves the results once they have been seen",
-         {K(0), Pick(10), K(1), K(VK_RETURN), K(VK_RETURN), K(VK_ESCAPE), T, Wait(700), K('X')}, "MainMenu", 1, 1},
+         {K(0), Pick(10), K(1), K(VK_RETURN), K(VK_RETURN), K(VK_ESCAPE), K(VK_ESCAPE), T, Wait(700), K('X')},
+         "MainMenu", 1, 1},
+        {"the settings", {K(0), Pick(SettingsItem)}, "Settings", 1, 1},
+        {"the settings back to the menu", {K(0), Pick(SettingsItem), K(VK_DOWN), K(VK_ESCAPE)}, "MainMenu", 1, 1},
+        {"Esc in the main menu only asks", {K(0), K(VK_ESCAPE), T, Wait(2000), T}, "MainMenu", 1, 1},
+        {"a second Esc leaves the game", {K(0), K(VK_ESCAPE), T, K(VK_ESCAPE)}, "FadeOut", 1, 1},
+        {"any other key stays", {K(0), K(VK_ESCAPE), K(VK_RETURN), T, Wait(2000), T}, "MainMenu", 1, 1},
         {"versus goes to the set-up", {K(0), Pick(16), K(VK_RETURN)}, "PlayerSetup", 1, 7},
         {"set-up back to the menu", {K(0), Pick(16), K(VK_RETURN), K('J'), K(VK_ESCAPE)}, "MainMenu", 1, 7},
         {"set-up on to the rooms", {K(0), Pick(19), K(VK_RETURN), K(VK_RETURN)}, "RoomChoice", 1, 10},
@@ -232,7 +241,7 @@ TEST_F(Flow, KeySequencesLeadToTheirScreens) {
 }
 
 TEST_F(Flow, ActionsWithoutMeaningDoNothing) {
-    for (int a : {0, 6, 7, 8, 9, 21, 99, -3}) {
+    for (int a : {0, 7, 8, 9, 21, 99, -3}) {
         Start(1000);
         Screen = ScrMainMenu;
         MenuAction(a);
@@ -359,9 +368,10 @@ TEST_F(Flow, TimerDrawsTheScreenOfTheSetFlag) {
         {"set-up", {K(0), Pick(15), K(1)}, {"setup", "present"}},
         {"match: world, scene, status", {K(0), Pick(18), K(1), K(VK_RETURN)},
          {"advance", "scene", "status", "present"}},
-        {"training results for one", {K(0), Pick(11), K(1), K(VK_RETURN), K(VK_RETURN), K(VK_ESCAPE)},
+        {"held match: the held picture alone", {K(0), Pick(18), K(1), K(VK_RETURN), T, K('P')}, {"present"}},
+        {"training results for one", {K(0), Pick(11), K(1), K(VK_RETURN), K(VK_RETURN), K(VK_ESCAPE), K(VK_ESCAPE)},
          {"results 2 1 1", "present"}},
-        {"versus results", {K(0), Pick(16), K(1), K(VK_RETURN), K(VK_RETURN), K(VK_ESCAPE)},
+        {"versus results", {K(0), Pick(16), K(1), K(VK_RETURN), K(VK_RETURN), K(VK_ESCAPE), K(VK_ESCAPE)},
          {"versus results", "present"}},
     };
     for (const Case& c : cases) {
@@ -377,7 +387,7 @@ TEST_F(Flow, CoopResultsCountTheActiveSlots) {
     CurrentMenu = 3;
     Play({K(0), Pick(12), K(1)});
     for (int i : {2, 5, 10}) PlayerDefs[i].active = true;
-    Play({K(VK_RETURN), K(VK_RETURN), K(VK_ESCAPE)});
+    Play({K(VK_RETURN), K(VK_RETURN), K(VK_ESCAPE), K(VK_ESCAPE)});
     calls.clear();
     Play({T});
     EXPECT_EQ(calls.front(), "results 11 1 3");
@@ -533,10 +543,13 @@ TEST_F(Flow, TheFlowNotTheWorldTurnsAFinishedMatchIntoTheResults) {
     EXPECT_EQ(FlagName(), "Results");
 }
 
-TEST_F(Flow, EscInTheMatchWaitsHalfASecondThenShowsTheResults) {
+TEST_F(Flow, EscHoldsTheMatchAndASecondEscWaitsHalfASecondThenShowsTheResults) {
     Play({K(0), Pick(16), K(1), K(VK_RETURN), K(VK_RETURN)});
     ASSERT_EQ(FlagName(), "Match");
     calls.clear();
+    Play({K(VK_ESCAPE)});
+    EXPECT_TRUE(calls.empty()) << "one Esc only holds the match";
+    EXPECT_EQ(FlagName(), "Match");
     Play({K(VK_ESCAPE)});
     EXPECT_EQ(calls, std::vector<std::string>{"abort at 1500"});
     EXPECT_TRUE(MatchAborted);
@@ -547,7 +560,7 @@ TEST_F(Flow, EscInTheMatchWaitsHalfASecondThenShowsTheResults) {
 TEST_F(Flow, ResultsReturnToTheSubMenuOfTheMode) {
     Play({K(0), Pick(2), Wait(700), T, Wait(700), T});
     ASSERT_EQ(CurrentMenu, 3);
-    Play({Pick(14), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE), T, Wait(700), K(0xFFFE)});
+    Play({Pick(14), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE), K(VK_ESCAPE), T, Wait(700), K(0xFFFE)});
     EXPECT_EQ(FlagName(), "MainMenu");
     EXPECT_EQ(CurrentMenu, 3);
     EXPECT_EQ(GameMode, 13);
@@ -574,7 +587,7 @@ TEST_F(Flow, ResultsIgnoreKeysForTheirFirst700ms) {
     for (uint32_t start : {1000u, 0xFFFFFE00u}) {
         for (const Case& c : cases) {
             Start(start);
-            Play({K(0), Pick(10), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE)});
+            Play({K(0), Pick(10), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE), K(VK_ESCAPE)});
             ASSERT_EQ(FlagName(), "Results");
             Play(c.steps);
             EXPECT_EQ(FlagName(), c.screen) << c.what << " from " << start;
@@ -582,9 +595,9 @@ TEST_F(Flow, ResultsIgnoreKeysForTheirFirst700ms) {
     }
     // The next results count afresh.
     Start(1000);
-    Play({K(0), Pick(10), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE), T, Wait(700), K(VK_RETURN)});
+    Play({K(0), Pick(10), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE), K(VK_ESCAPE), T, Wait(700), K(VK_RETURN)});
     ASSERT_EQ(FlagName(), "MainMenu");
-    Play({Pick(10), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE), T, K(VK_RETURN)});
+    Play({Pick(10), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE), K(VK_ESCAPE), T, K(VK_RETURN)});
     EXPECT_EQ(FlagName(), "Results");
 }
 
@@ -600,7 +613,7 @@ TEST_F(Flow, ResultsHintShowsWhenKeysAreTaken) {
     for (int mode : {1, 7}) {
         SCOPED_TRACE(mode);
         Start(1000);
-        Play({K(0), Pick(mode == 1 ? 10 : 16), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE)});
+        Play({K(0), Pick(mode == 1 ? 10 : 16), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE), K(VK_ESCAPE)});
         ASSERT_EQ(FlagName(), "Results");
         Play({T, Wait(699), T});
         EXPECT_EQ(hintInk(), 0);

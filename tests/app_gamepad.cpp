@@ -14,6 +14,7 @@
 
 #include "Draw/UPic.h"
 #include "app/UZobr.h"
+#include "app/pause.h"
 #include "content/controls.h"
 #include "content/roster.h"
 #include "content/screens.h"
@@ -213,7 +214,14 @@ TEST_F(HotPlug, PadsPluggedInDuringPlayAreTheirSlotsKeys) {
     // A new pad plugged in during the match takes the free number 1.
     steps.push_back({[&] { c.Attach(); }, [&] { return PadNumberOf(Pads, c.id) == 1; }});
     tap(steps, c, SDL_CONTROLLER_BUTTON_Y);
-    // Back ends the match, as Esc does.
+    // Start holds the match and lets it go on; Back holds it, and Back on
+    // the held match ends it, as Esc does.
+    tap(steps, c, SDL_CONTROLLER_BUTTON_START);
+    steps.push_back({[] {}, [] { return MatchPaused(); }});
+    tap(steps, c, SDL_CONTROLLER_BUTTON_START);
+    steps.push_back({[] {}, [] { return !MatchPaused(); }});
+    tap(steps, c, SDL_CONTROLLER_BUTTON_BACK);
+    steps.push_back({[] {}, [] { return MatchPaused(); }});
     tap(steps, c, SDL_CONTROLLER_BUTTON_BACK);
     steps.push_back({[] {}, [] { return Screen == ScrResults; }});
 
@@ -244,7 +252,8 @@ TEST_F(HotPlug, PadsPluggedInDuringPlayAreTheirSlotsKeys) {
     } want[] = {
         {Q, "setup", {}},       {F1, "setup", {}},      {Enter, "setup", {}},  {Enter, "setup", {}},
         {Right, "rooms", {}},   {Left, "rooms", {}},    {Enter, "rooms", {}},  {Q, "match", {2}},
-        {Q, "match", {2}},      {F1, "match", {1}},     {Esc, "match", {}},
+        {Q, "match", {2}},      {F1, "match", {1}},     {Enter, "match", {}},  {Enter, "match", {}},
+        {Esc, "match", {}},     {Esc, "match", {}},
     };
     ASSERT_EQ(presses.size(), std::size(want)) << Describe(presses);
     for (size_t i = 0; i < presses.size(); ++i) {

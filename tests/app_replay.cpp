@@ -26,6 +26,7 @@
 #include "world/match.h"
 #include "world/replay.h"
 #include "world/rules.h"
+#include "tests/quiet_flow.h"
 #include "world/session.h"
 #include "tests/world_fixture.h"
 
@@ -44,30 +45,11 @@ std::string Simulate(const std::string& args) {
     return out;
 }
 
-// The screens stand in; the match is the real one.
-void QuietFlow() {
-    InstallFlow();
-    FlowCalls.present = [] {};
-    FlowCalls.paintBlack = [] {};
-    FlowCalls.drawResults = [](TCanvas&, int, int, int) {};
-    FlowCalls.drawVersusResults = [](TCanvas&) {};
-    FlowCalls.drawDecisionBanner = [](TCanvas&, bool) {};
-    FlowCalls.drawScene = [] {};
-    FlowCalls.drawStatus = [] {};
-    FlowCalls.stepRoomCarousel = [] {};
-    FlowCalls.drawRoomChoice = [](TCanvas&) {};
-    FlowCalls.roomChoiceKey = [](const tinput&) { MenuResult = 1; };
-}
-
 const char* const KeyNamesForRunner[SlotCount] = {"F1", "Q", "CTRL", "SPACE", "N", "DOWN", "NUM0", "PLUS", "LMB", "RMB"};
 
 TEST(ReplayThroughTheGame, EveryModeReplaysToTheSameJson) {
     const fs::path dir = fs::temp_directory_path() / ("hlidka-replay-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    BackPicture = std::make_unique<TBitmap>(800, 600, pf16bit);
-    BackBitmap = BackPicture.get();
-    BackCanvas = &BackPicture->Canvas();
-    SetPlaySoundHook([](const std::string&, int) {});
     QuietFlow();
     struct tcase {
         int mode, room;  // room 3: the tour of both rooms
@@ -123,6 +105,7 @@ TEST(ReplayThroughTheGame, EveryModeReplaysToTheSameJson) {
             GameTimerTimer();
         }
         if (Screen == ScrMatch) {
+            FormInput(KeyInput(VK_ESCAPE));  // holds the match
             FormInput(KeyInput(VK_ESCAPE));
             args += " --press " + std::to_string(t + 1) + ":ESC";
         }
@@ -147,10 +130,6 @@ TEST(ReplayThroughTheGame, EveryModeReplaysToTheSameJson) {
 // Watching another evening's replay: its names show, nothing is filed, and
 // the players' own line-up is back once its results are left.
 TEST(ReplayThroughTheGame, WatchingLeavesTheOwnLineUpAndScores) {
-    BackPicture = std::make_unique<TBitmap>(800, 600, pf16bit);
-    BackBitmap = BackPicture.get();
-    BackCanvas = &BackPicture->Canvas();
-    SetPlaySoundHook([](const std::string&, int) {});
     QuietFlow();
     static int filed = 0;
     filed = 0;
@@ -169,6 +148,7 @@ TEST(ReplayThroughTheGame, WatchingLeavesTheOwnLineUpAndScores) {
         AdvanceFakeClock(50);
         GameTimerTimer();
     }
+    FormInput(KeyInput(VK_ESCAPE));
     FormInput(KeyInput(VK_ESCAPE));
     ASSERT_EQ(Screen, ScrResults);
     ASSERT_EQ(filed, 1);

@@ -138,6 +138,8 @@ TEST(PhoneMessages, ReadingWhatAPageSends) {
     } cases[] = {
         {"k", true, PhoneSays::KeepAlive, 0, 0},
         {"d", true, PhoneSays::Side, 0, 0},
+        {"h", true, PhoneSays::Hold, 0, 0},
+        {"hh", false, PhoneSays::Hold, 0, 0},
         {"p", true, PhoneSays::Press, 0, 0},
         {"p1734280000123.456", true, PhoneSays::Press, 1734280000123.456, 0},
         {"p-5", true, PhoneSays::Press, 0, 0},          // no usable time, still a press

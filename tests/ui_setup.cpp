@@ -8,6 +8,7 @@
 #include "content/controls.h"
 #include "content/roster.h"
 #include "content/screens.h"
+#include "content/settings.h"
 #include "platform/cp1250.h"
 #include "platform/keys.h"
 #include "ui/setup.h"
@@ -285,4 +286,71 @@ TEST(NameBoxCursor, BlinksAtTheEndOrOverTheNextCharacter) {
     }
 }
 
+}  // namespace
+
+namespace {
+int saves = 0;
+
+// K, then the key: the chosen player plays with it from now on, and the
+// settings are saved at once; refusals say why on the screen.
+TEST_F(SetupFixture, KeyModeGivesTheChosenSlotTheNextKey) {
+    Settings = tsettings{};
+    saves = 0;
+    SettingsChangedHook = [] { ++saves; };
+    ChoosingKey = false;
+    PlayerSetupKey(KeyInput('K'));
+    ASSERT_TRUE(ChoosingKey);
+    EXPECT_EQ(KeySlot, 1) << "with nobody chosen, key mode starts at the first slot";
+    // The arrows reach a slot whose key this keyboard lacks, active or not.
+    for (int i = 0; i < 6; ++i) PlayerSetupKey(KeyInput(VK_RIGHT));
+    EXPECT_EQ(KeySlot, 7);
+    EXPECT_FALSE(PlayerDefs[7].active) << "choosing a key switches nobody on";
+
+    const struct {
+        uint16_t key;
+        bool refused;
+        const char* note;  // a word the refusal holds
+    } refusals[] = {
+        {'Q', true, "hráč 2"},
+        {VK_PAUSE, true, "Pause"},
+        {'J', true, "nechává"},
+    };
+    for (const auto& r : refusals) {
+        PlayerSetupKey(KeyInput(r.key));
+        EXPECT_TRUE(ChoosingKey) << "a refused key leaves key mode open";
+        EXPECT_NE(KeyNote.find(r.note), std::string::npos) << KeyNote;
+    }
+    EXPECT_EQ(saves, 0);
+    // A key is on offer until Enter gives it: a group may hold several.
+    PlayerSetupKey(KeyInput('W'));
+    PlayerSetupKey(KeyInput('M'));
+    EXPECT_TRUE(ChoosingKey);
+    EXPECT_EQ(KeyChosen, uint32_t('M'));
+    EXPECT_EQ(SlotKey(7), uint32_t(VK_NUMPAD0));
+    PlayerSetupKey(KeyInput(VK_RETURN));
+    EXPECT_FALSE(ChoosingKey);
+    EXPECT_TRUE(KeyNote.empty());
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(SlotKey(7), uint32_t('M'));
+
+    // Now M is slot 7's key on the set-up as everywhere.
+    PlayerSetupKey(KeyInput('M'));
+    EXPECT_TRUE(PlayerDefs[7].active);
+    EXPECT_EQ(SetupSlot, 7);
+    // Backspace on the chosen slot: his own key back, in one press.
+    PlayerSetupKey(KeyInput(VK_BACK));
+    EXPECT_EQ(SlotKey(7), uint32_t(VK_NUMPAD0));
+    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(SetupSlot, 7);
+
+    // Esc leaves key mode, not the set-up.
+    PlayerSetupKey(KeyInput('K'));
+    EXPECT_EQ(KeySlot, 7);
+    PlayerSetupKey(KeyInput(VK_ESCAPE));
+    EXPECT_FALSE(ChoosingKey);
+    EXPECT_EQ(MenuResult, 0);
+    EXPECT_EQ(Screen, ScrPlayerSetup);
+    SettingsChangedHook = nullptr;
+    Settings = tsettings{};
+}
 }  // namespace

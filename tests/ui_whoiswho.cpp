@@ -16,6 +16,7 @@
 #include "content/roster.h"
 #include "content/controls.h"
 #include "content/screens.h"
+#include "content/settings.h"
 #include "gfx/projection.h"
 #include "platform/cp1250.h"
 #include "platform/paths.h"
@@ -166,6 +167,41 @@ TEST_F(WhoIsWho, NameTagsForTheFirstThreeSecondsOfEachRoom) {
     TourBothRooms = false;
     charCount = 0;
     MatchTicks = RoomStartTicks = 0;
+}
+
+// The settings: names always or never, and each player's number over his head.
+TEST_F(WhoIsWho, TheSettingsChooseNamesAndNumbers) {
+    Player(3, "Eva", 5100, 7600);
+    Player(10, "Jan", 9000, 2000);
+    const struct {
+        tnametags names;
+        bool numbers;
+        int32_t ticks;
+        const char* first;  // the tag over slot 3, "" for none
+    } cases[] = {
+        {tnametags::start, false, 0, "Eva"},   {tnametags::start, false, 100, ""},
+        {tnametags::always, false, 100, "Eva"}, {tnametags::never, false, 0, ""},
+        {tnametags::never, true, 0, "3"},       {tnametags::start, true, 0, "3 Eva"},
+        {tnametags::start, true, 100, "3"},
+    };
+    for (const auto& c : cases) {
+        Settings.nameTags = c.names;
+        Settings.numbers = c.numbers;
+        MatchTicks = c.ticks;
+        std::array<tnametag, SlotCount> tags;
+        Fill(0x000000);
+        DrawNameTags();
+        const bool drawn = Count(PlayerColours[3], 0, 0, 800, 600) > 0;
+        EXPECT_EQ(drawn, *c.first != 0) << c.first;
+        if (*c.first) {
+            ASSERT_EQ(PlaceNameTags(tags), 2);
+            EXPECT_EQ(tags[0].text, W(c.first));
+            EXPECT_EQ(tags[1].text, c.numbers ? (NameTagsShown() ? "10 Jan" : "10") : "Jan");
+        }
+    }
+    Settings = tsettings{};
+    MatchTicks = 0;
+    charCount = 0;
 }
 
 TEST_F(WhoIsWho, NameTagsStandOverTheirHeadsInTheirColoursApart) {

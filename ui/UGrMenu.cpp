@@ -69,7 +69,7 @@ std::string MenuPicturePath(const std::string& file) {
 }
 
 void BuildMenus() {
-    BuildMenu(1, {1, 2, 3, 0, 4, 5});
+    BuildMenu(1, {1, 2, 3, 0, 4, SettingsItem, 5});
     for (int m = 2; m <= 4; ++m) BuildModeMenu(m);
     BuildRoomLists();
 }
@@ -85,7 +85,7 @@ void LoadMenus() {
         pics.lit[action]->Transparent = true;
         pics.lit[action]->TransparentColor = RGBHex(0xFF0000);
     };
-    for (int n = 1; n <= 5; ++n)
+    for (int n : {1, 2, 3, 4, 5, SettingsItem})
         item(n, "MainMenu" + std::to_string(n) + "s.bmp", "MainMenu" + std::to_string(n) + ".bmp");
     for (int n = FirstModeItem; n <= LastMenuItem; ++n)
         if (n == MenuBack || FirstModeWithItem(n) != 0) item(n, MenuItemPlain(n), MenuItemLit(n));

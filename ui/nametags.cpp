@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/modes.h"
+#include "content/settings.h"
 #include "gfx/colours.h"
 #include "gfx/projection.h"
 #include "gfx/scene.h"
@@ -26,7 +27,17 @@ bool Overlap(const TRect& a, const TRect& b) {
 }
 }  // namespace
 
-bool NameTagsShown() { return MatchTicks - RoomStartTicks < NameTagTicks; }
+bool NameTagsShown() {
+    switch (EffectiveSettings().nameTags) {
+    case tnametags::always: return true;
+    case tnametags::never: return false;
+    default: return MatchTicks - RoomStartTicks < NameTagTicks;
+    }
+}
+
+namespace {
+bool NumbersShown() { return EffectiveSettings().numbers; }
+}  // namespace
 
 int32_t PlaceNameTags(std::array<tnametag, SlotCount>& out) {
     TCanvas* c = TextCanvas ? TextCanvas : BackCanvas;
@@ -44,7 +55,12 @@ int32_t PlaceNameTags(std::array<tnametag, SlotCount>& out) {
         slots.push_back(slot);
         names.push_back(ToUtf8(IsTrainingMode(GameMode) ? SoloName : PlayerDefs[slot].name));
     }
-    const std::vector<std::string> shown = DistinctShortNames(names, TagSize, TagWidth);
+    std::vector<std::string> shown = DistinctShortNames(names, TagSize, TagWidth);
+    // The number goes before the name, or stands alone once the names are gone.
+    for (size_t k = 0; k < shown.size(); ++k) {
+        if (!NameTagsShown()) shown[k].clear();
+        if (NumbersShown()) shown[k] = std::to_string(slots[k]) + (shown[k].empty() ? "" : " " + shown[k]);
+    }
     c->Font.Size = TagSize;
     const int height = c->TextHeight("Ag");
     int32_t n = 0;
@@ -78,7 +94,7 @@ int32_t PlaceNameTags(std::array<tnametag, SlotCount>& out) {
 }
 
 void DrawNameTags() {
-    if (!NameTagsShown()) return;
+    if (!NameTagsShown() && !NumbersShown()) return;
     std::array<tnametag, SlotCount> tags;
     const int32_t n = PlaceNameTags(tags);
     for (int32_t k = 0; k < n; ++k) {

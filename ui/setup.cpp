@@ -7,14 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "content/controls.h"
 #include "content/lang.h"
 #include "content/modes.h"
 #include "content/roster.h"
 #include "content/screens.h"
+#include "content/settings.h"
 #include "Draw/UPic.h"
 #include "gfx/colours.h"
 #include "platform/clock.h"
 #include "platform/cp1250.h"
+#include "platform/keys.h"
 #include "ui/names.h"
 #include "ui/text.h"
 #include "ui/padname.h"
@@ -76,6 +79,77 @@ void DrawSlotSide(TCanvas& canvas, int x, int y, const tplayerdef& p) {
 
 void CloseNameEntry() { Screen = NameSlot > 0 ? ScrPlayerSetup : ScrRoomChoice; }
 
+std::string Refusal(const tbindresult& r) {
+    if (r.outcome == tbinding::taken)
+        return Fill(Tr("Player {slot} ({name}) has this key already"),
+                    {{"slot", std::to_string(r.holder)}, {"name", ToUtf8(PlayerDefs[r.holder].name)}});
+    return Tr("The game keeps this key for itself: Esc, F11, Enter, the left and right arrows, Backspace, J, K, P, T "
+              "and Pause");
+}
+
+void LeaveKeyMode() {
+    ChoosingKey = false;
+    KeyChosen = 0;
+    KeyNote.clear();
+}
+
+// A press in key mode: the arrows choose the slot, any other key becomes the
+// one on offer (a group may hold several at once to see which the keyboard
+// reports), Enter gives it to the slot, Backspace gives the slot its own key
+// back, Esc leaves.
+void ChooseKeyInput(const tinput& in) {
+    const bool arrow = in.key == VK_LEFT || in.key == VK_RIGHT;
+    if (in.command == tcommand::Back) return LeaveKeyMode();
+    if (arrow) {
+        if (in.command == tcommand::Left && KeySlot > 1) --KeySlot;
+        if (in.command == tcommand::Right && KeySlot < SlotCount) ++KeySlot;
+        KeyChosen = 0;
+        KeyNote.clear();
+        return;
+    }
+    if (in.command == tcommand::Confirm || in.command == tcommand::Erase) {
+        if (in.command == tcommand::Confirm && KeyChosen == 0) return LeaveKeyMode();
+        const tbindresult r = in.command == tcommand::Erase ? ResetSlotKey(KeySlot) : BindSlotKey(KeySlot, KeyChosen);
+        if (r.outcome != tbinding::bound) {
+            KeyNote = Refusal(r);
+            return;
+        }
+        SettingsChanged();
+        return LeaveKeyMode();
+    }
+    if (in.key == 0) return;
+    const int holder = SlotOfKey(in.key);
+    if (ReservedKey(in.key) || (holder != 0 && holder != KeySlot)) {
+        KeyNote = Refusal(ReservedKey(in.key) ? tbindresult{tbinding::reserved, 0} : tbindresult{tbinding::taken, holder});
+        KeyChosen = 0;
+        return;
+    }
+    KeyChosen = in.key;
+    KeyNote.clear();
+}
+
+// What key mode tells the players, where the line-up's problem stands otherwise.
+void DrawKeyMode(int textWidth) {
+    const TColor shadow = RGBHex(0x804000), text = RGBHex(0xFFFF80);
+    const std::string say = Fill(Tr("Player {slot}: press the key, mouse button or pad button you want to play with."),
+                                 {{"slot", std::to_string(KeySlot)}});
+    DrawTextBox(say, 22, 50, 200, textWidth, 44, 12, 2, 2, shadow, text);
+    std::string held;
+    for (uint32_t k : HeldKeysSource ? HeldKeysSource() : std::vector<uint32_t>{}) {
+        const std::array<std::string, 2> lines = KeyLines(k);
+        held += (held.empty() ? "" : ", ") + (lines[0] == TrC("key", "Key") ? lines[1] : lines[0] + " " + lines[1]);
+    }
+    DrawTextBox(Fill(Tr("Held now: {keys}"), {{"keys", held.empty() ? TrC("held keys", "nothing") : held}}), 18, 50, 244, textWidth, 36, 10, 1, 1, shadow,
+                RGBHex(0xC0FFA0));
+    if (!KeyNote.empty()) {
+        DrawTextBox(KeyNote, 18, 50, 280, textWidth, 36, 10, 1, 1, shadow, RGBHex(0xFF8060));
+    } else if (KeyChosen != 0) {
+        const std::array<std::string, 2> k = KeyLines(KeyChosen);
+        DrawTextBox(Fill(Tr("New key: {key}      ENTER - take it"), {{"key", k[0] + " " + k[1]}}), 18, 50, 280, textWidth, 36,
+                    10, 1, 1, shadow, RGBHex(0xFFFF80));
+    }
+}
+
 }  // namespace
 
 std::string SetupProblem() {
@@ -100,6 +174,11 @@ std::string SetupProblem() {
 
 void PlayerSetupKey(const tinput& in) {
     MenuResult = 0;
+    if (ChoosingKey) {
+        if (!ValidSlot(KeySlot)) KeySlot = 1;
+        ChooseKeyInput(in);
+        return;
+    }
     if (ValidSlot(in.slot)) {
         const int i = in.slot;
         SlotPressedFrom[i] = in;
@@ -139,6 +218,18 @@ void PlayerSetupKey(const tinput& in) {
                 NameCursor = int32_t(NameText.size());
                 NameSkipChar = true;
                 Screen = ScrNameEntry;
+            }
+            break;
+        case tcommand::ChooseKey:
+            ChoosingKey = true;
+            KeySlot = SetupSlot != 0 ? SetupSlot : 1;
+            KeyChosen = 0;
+            KeyNote.clear();
+            break;
+        case tcommand::Erase:
+            if (SetupSlot != 0) {
+                const tbindresult r = ResetSlotKey(SetupSlot);
+                if (r.outcome == tbinding::bound) SettingsChanged();
             }
             break;
         case tcommand::ChangeSide:
@@ -235,7 +326,10 @@ void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture) {
     DrawTextBox(Tr("Every player may choose the key with which he will control the game, and enter his name. "
                    "Do not forget to switch off the figures nobody controls..."),
                 phones ? 26 : 36, 50, 100, textWidth, 100, phones ? 13 : 18, 2, 2, shadow, text);
-    if (!problem.empty()) DrawTextBox(problem, 20, 50, 200, textWidth, 100, 10, 2, 2, shadow, text);
+    if (ChoosingKey)
+        DrawKeyMode(textWidth);
+    else if (!problem.empty())
+        DrawTextBox(problem, 20, 50, 200, textWidth, 100, 10, 2, 2, shadow, text);
     if (phones) DrawPhoneCode(canvas);
 
     const uint32_t t = TickCount();
@@ -265,8 +359,9 @@ void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture) {
         }
         canvas.Font.Color = colour;
         canvas.Font.Size = 8;
-        canvas.TextOut(x, y + 64, FitText(KeyNames[i][0], 8, SlotTextWidth));
-        canvas.TextOut(x, y + 80, FitText(KeyNames[i][1], 8, SlotTextWidth));
+        const std::array<std::string, 2> key = KeyLines(SlotKey(i));
+        canvas.TextOut(x, y + 64, FitText(key[0], 8, SlotTextWidth));
+        canvas.TextOut(x, y + 80, FitText(key[1], 8, SlotTextWidth));
         // Below the keyboard key: the side, then the pad, each on a line of
         // its own that the frame takes in.
         int below = y + 96;
@@ -284,9 +379,10 @@ void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture) {
         canvas.Font.Size = SlotNameSize;
         canvas.TextOut(x, y + 32, name[0]);
         if (!name[1].empty()) canvas.TextOut(x, y + 32 + SlotNamePitch, name[1]);
-        if (i == SetupSlot) {
+        if (ChoosingKey ? i == KeySlot : i == SetupSlot) {
             canvas.Pen.Width = 2;
-            canvas.Pen.Color = RGBHex(0xE0E0A0);
+            // The slot whose key is being chosen is framed in the refusal's warm colour.
+            canvas.Pen.Color = RGBHex(ChoosingKey ? 0xFF8060 : 0xE0E0A0);
             canvas.Brush.Style = bsClear;
             canvas.Rectangle(x - 4, y - 30, x + 75, std::max(y + 100, below));
             canvas.Brush.Style = bsSolid;
@@ -295,12 +391,19 @@ void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture) {
 
     DrawSelectedName(canvas);
 
+    if (ChoosingKey) {
+        DrawHintLine(canvas, Tr("Key and ENTER - take it      ARROWS - another player      BACKSPACE - own key      ESC - back"));
+        return;
+    }
     std::vector<std::string> parts;
     if (SetupSlot != 0) parts = {Tr("Another key - another player"), Tr("Pressing again - switch off"), Tr("J - name")};
     else parts = {Tr("Your key - switch on"), Tr("Pressing again - switch off")};
     if (IsVersus()) parts.push_back(Tr("P - side"));
     if (problem.empty()) parts.push_back(Tr("ENTER - done"));
     // Non-breaking spaces: the line may wrap, but never inside this part.
+    std::string keyKey = Tr("K - another key");
+    for (size_t at; (at = keyKey.find(' ')) != std::string::npos;) keyKey.replace(at, 1, "\u00a0");
+    parts.push_back(keyKey);
     std::string phonesKey = PhonesOpen() ? Tr("T - close the phones") : Tr("T - phones");
     for (size_t at; (at = phonesKey.find(' ')) != std::string::npos;) phonesKey.replace(at, 1, "\u00a0");
     parts.push_back(phonesKey);

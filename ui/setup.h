@@ -4,6 +4,7 @@
 // their sides, and the name box shared with the single player's name entry.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "content/roster.h"
 #include "gfx/surface.h"
@@ -14,6 +15,17 @@ inline int32_t SetupSlot = 0;  // the selected slot, 0 = none
 // Where each slot's key was last pressed on the set-up from: the keyboard,
 // the mouse, pad n (and later a phone), so the screens can name it.
 inline OneBased<tinput, SlotCount> SlotPressedFrom;
+
+// The set-up's key mode: a player takes another key. KeySlot is the slot
+// whose key the next press becomes; the arrows move it over all ten slots,
+// so a player whose key this keyboard lacks reaches his slot too.
+inline bool ChoosingKey = false;
+inline int32_t KeySlot = 0;
+inline uint32_t KeyChosen = 0;  // the key pressed last in key mode, taken with Enter; 0 for none
+inline std::string KeyNote;  // why the last key was refused (Windows-1250), empty for none
+// The keys held down now, shown in key mode (platform/window.h HeldKeyCodes;
+// tests give their own).
+inline std::vector<uint32_t> (*HeldKeysSource)() = nullptr;
 
 inline std::string NameText;     // being edited, at most MaxNameLength bytes (Windows-1250)
 inline std::string NamePrompt;
@@ -26,7 +38,8 @@ inline bool NameSkipChar = false;  // swallow the next typed character
 std::string SetupProblem();
 // A press on the set-up: a slot's key chooses that player (and switches him
 // on, or off when he was chosen already); the commands confirm, go back, move
-// between players, name the chosen one and change his side.
+// between players, name the chosen one, change his side, give him another
+// key (K, the key, Enter) or his own key back (Backspace).
 void PlayerSetupKey(const tinput& in);
 // Draws the set-up screen; the turning figures go straight into picture.
 void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "content/controls.h"
 #include "content/lang.h"
 #include "content/modes.h"
 #include "content/roster.h"
@@ -144,7 +145,7 @@ void DrawPlayerPanel() {
             DrawShadowText(x, a + 20, score, 10, 1, 1, clBlack, clWhite);
             keyEnd = x - ColumnGap;
         }
-        DrawShadowText(PanelLeft, a + 20, FitText(KeyNames[p.slot][1], 8, keyEnd - 1 - PanelLeft), 8, 1, 1, clBlack,
+        DrawShadowText(PanelLeft, a + 20, FitText(KeyLines(SlotKey(p.slot))[1], 8, keyEnd - 1 - PanelLeft), 8, 1, 1, clBlack,
                        colour);
     }
 }

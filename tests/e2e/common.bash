@@ -98,6 +98,17 @@ typeword() {
 
 shot() { import -window root "$WORK/$1.png" 2>/dev/null || fail "cannot take screenshot $1"; }
 
+# The geometry (WxH+X+Y) on shot $1 of the rectangle x, y, w, h of the
+# 800 x 600 picture, which the screen shows scaled to fit and centred.
+picture_geometry() {
+    local w h
+    read -r w h < <(identify -format '%w %h' "$WORK/$1.png")
+    awk -v w="$w" -v h="$h" -v x="$2" -v y="$3" -v cw="$4" -v ch="$5" 'BEGIN {
+        s = w / 800; if (h / 600 < s) s = h / 600
+        ox = (w - 800 * s) / 2; oy = (h - 600 * s) / 2
+        printf "%dx%d+%d+%d", cw * s, ch * s, ox + x * s, oy + y * s }'
+}
+
 # Mean brightness of a shot, 0 for all black.
 brightness() { identify -format '%[fx:mean]' "$WORK/$1.png"; }
 not_black() {

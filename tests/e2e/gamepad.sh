@@ -27,18 +27,10 @@ wait_change versus intro "Enter should open the description of the second versus
 key Return
 wait_change intro setup "a key should open the player set-up"
 
-# Where the pad's line of slot i lies on the screen: the 800 x 600 picture
-# is scaled to fit and centred.
+# The brightness of the pad's line of slot i.
 pad_line_brightness() {
-    local i=$1
-    read -r w h < <(identify -format '%w %h' "$WORK/setup.png")
-    local geometry
-    geometry=$(awk -v w="$w" -v h="$h" -v i="$i" 'BEGIN {
-        s = w / 800; if (h / 600 < s) s = h / 600
-        ox = (w - 800 * s) / 2; oy = (h - 600 * s) / 2
-        x = 5 + 80 * (i - 1)
-        printf "%dx%d+%d+%d", 70 * s, 11 * s, ox + x * s, oy + 498 * s }')
-    convert "$WORK/setup.png" -crop "$geometry" +repage -format '%[fx:mean]' info:
+    convert "$WORK/setup.png" -crop "$(picture_geometry setup $((5 + 80 * ($1 - 1))) 498 70 11)" +repage \
+        -format '%[fx:mean]' info:
 }
 # The set-up may still be fading in when it first differs from the
 # description; on a busy machine the lines come a moment later.

@@ -163,9 +163,32 @@ try:
     back.touch()
     time.sleep(0.5)
     assert back.eval("window.hlidkaLatencies.length") == 1, "the returning phone's touch did not reach the game"
+    # The page's pause button holds the match for everybody: the picture
+    # stands and a touch fires nothing; touched again, the match goes on.
+    hold = by_slot[1]
+    x, y = hold.eval("(()=>{const r=document.getElementById('hold').getBoundingClientRect();"
+                     "return [r.x+r.width/2,r.y+r.height/2];})()")
+    answered = hold.eval("window.hlidkaLatencies.length")
+    hold.touch(x, y)
+    time.sleep(0.6)
+    assert hold.eval("window.hlidkaLatencies.length") == answered, "the pause button fired as well"
+    first = shot("phones_held")
+    shots = hold.eval("window.hlidkaShots")
+    hold.touch()
+    time.sleep(0.6)
+    second = shot("phones_held_later")
+    assert hold.eval("window.hlidkaShots") == shots, "a touch fired while the match was held"
+    differing = subprocess.run(["compare", "-metric", "AE", first, second, "null:"], capture_output=True,
+                               text=True).stderr.split()[0]
+    assert float(differing) == 0, "the held match moved (%s pixels)" % differing
+    hold.touch(x, y)
+    time.sleep(0.6)
+    moving = subprocess.run(["compare", "-metric", "AE", second, shot("phones_going_on"), "null:"],
+                            capture_output=True, text=True).stderr.split()[0]
+    assert float(moving) > 1000, "the pause button did not let the match go on"
     shot("phones_match")
     for s in extra:
         s.close()
-    print("phones: slots %s, names typed, touches fired, slot 2 came back" % slots)
+    print("phones: slots %s, names typed, touches fired, slot 2 came back, the page held the match" % slots)
 finally:
     browser.close()

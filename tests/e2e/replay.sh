@@ -26,7 +26,8 @@ for i in $(seq 1 40); do
     key "${keys[RANDOM % ${#keys[@]}]}"
     sleep "0.$((RANDOM % 3))$((RANDOM % 10))"
 done
-key Escape
+# Esc holds the match, a second ends it.
+key Escape Escape
 sleep 2
 shot results
 key r
@@ -42,7 +43,8 @@ key space
 wait_change results-again back "a key should leave the results"
 key Escape
 sleep 1.8
-key Escape
+# In the main menu Esc asks first.
+key Escape Escape
 wait_exit 8
 [ "$GAME_RC" -eq 0 ] || fail "the game ended with code $GAME_RC"
 

@@ -146,7 +146,7 @@ wait_change name2 rooms2 "Enter should open the room choice"
 key Return
 wait_change rooms2 match2 "Enter should start the match"
 sleep 1
-xdotool key --delay 40 Escape space Return space 2>/dev/null
+xdotool key --delay 40 Escape Escape space Return space 2>/dev/null
 xdotool click 1 2>/dev/null
 sleep 1.6
 shot results2

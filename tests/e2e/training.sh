@@ -27,7 +27,8 @@ sleep 1
 shot match-later
 differ match match-later "the match should move on its own"
 
-key Escape
+# Esc holds the match, a second ends it.
+key Escape Escape
 # The results stand still, unlike a running match.
 for i in $(seq 1 40); do
     sleep 0.5
@@ -54,7 +55,7 @@ key Escape
 sleep 1.8
 shot main-again
 more_than "$(pixels_differing main main-again)" 1000 && fail "Esc in the training menu should lead to the main menu"
-key Escape
+key Escape Escape
 wait_exit 8
 [ "$GAME_RC" -eq 0 ] || fail "the game ended with code $GAME_RC"
 check_players_cfg

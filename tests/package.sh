@@ -190,12 +190,13 @@ done
 MANWIDTH=80 man --warnings -l "$ROOT/usr/share/man/man6/hlidka.6.gz" >"$WORK/man.txt" 2>"$WORK/man-err.txt" ||
     fail "man cannot show the page"
 [ -s "$WORK/man-err.txt" ] && fail "the manual page has faults: $(cat "$WORK/man-err.txt")"
-for word in --window --phones --frame-rate --data --replay --export --help --version HLIDKA_PHONES_HOST XDG_DATA_HOME \
+for word in --window --phones --frame-rate --data --language --replay --export --help --version \
+    HLIDKA_PHONES_HOST XDG_DATA_HOME XDG_CONFIG_HOME LANGUAGE \
     players.cfg hsc.tab replays/ ENVIRONMENT FILES 'SEE ALSO'; do
     grep -qF -- "$word" "$WORK/man.txt" || fail "the manual page does not mention $word"
 done
 # Each option heads a paragraph of its own.
-for option in --window --phones '--frame-rate N' '--data DIR' '--replay FILE'; do
+for option in --window --phones '--frame-rate N' '--data DIR' '--language CODE' '--replay FILE'; do
     grep -qx "       $option" "$WORK/man.txt" || fail "the manual page runs $option into another paragraph"
 done
 

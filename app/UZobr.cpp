@@ -24,6 +24,7 @@
 #include "ui/help.h"
 #include "ui/pause.h"
 #include "ui/menupics.h"
+#include "ui/padname.h"
 #include "ui/results.h"
 #include "ui/rooms.h"
 #include "ui/settings.h"
@@ -109,6 +110,15 @@ void Present() { FlowCalls.present(); }
 // The results screen counts its time on screen from its first frame.
 bool resultsOnScreen = false;
 uint32_t resultsShownAt = 0;
+tresultchoice resultsChoice = tresultchoice::Menu;
+
+// The match last played here, for a rematch: its mode and room as chosen
+// (a tour from its first room).
+struct tplayed {
+    bool valid = false;
+    int32_t mode = 1, room = 1;
+    bool tour = false;
+} played;
 
 // A decided match freezes on its last frame; the outcome goes over it
 // before the freeze starts.
@@ -186,25 +196,49 @@ int ActiveSlots() {
     return n;
 }
 
+bool ResultsTakeKeys() { return resultsOnScreen && TickDiff(TickCount(), resultsShownAt) >= ResultsKeyDelayMs; }
+
+tresultchoices ResultsChoices() {
+    tresultchoices c;
+    c.rematch = played.valid;
+    c.watchAgain = CanWatchAgain();
+    c.chosen = resultsChoice;
+    return c;
+}
+
 void TimerResults() {
-    if (IsVersusMode(GameMode))
-        FlowCalls.drawVersusResults(*BackCanvas);
-    else
-        FlowCalls.drawResults(*BackCanvas, GameMode, RoomNo, IsCoopMode(GameMode) ? ActiveSlots() : 1);
-    // The hint shows when a key will be taken, not while keys hammered at
-    // the end of the match are still being dropped.
-    if (resultsOnScreen && TickDiff(TickCount(), resultsShownAt) >= ResultsKeyDelayMs) DrawResultsHint(*BackCanvas, CanWatchAgain());
-    Present();
-    if (!resultsOnScreen) {
+    const bool first = !resultsOnScreen;
+    if (first) {
         resultsOnScreen = true;
         resultsShownAt = TickCount();
+        resultsChoice = played.valid ? tresultchoice::Rematch : tresultchoice::Menu;
     }
+    if (IsVersusMode(GameMode)) {
+        if (first) KeepResultsBackdrop(*BackBitmap);
+        DrawResultsBackdrop(*BackCanvas);
+        FlowCalls.drawVersusResults(*BackCanvas);
+    } else {
+        FlowCalls.drawResults(*BackCanvas, GameMode, RoomNo, IsCoopMode(GameMode) ? ActiveSlots() : 1);
+    }
+    // The choices show when a key will be taken, not while keys hammered at
+    // the end of the match are still being dropped.
+    if (ResultsTakeKeys()) DrawResultsChoices(*BackCanvas, ResultsChoices());
+    Present();
 }
 
 void BeginMatch() {
     ForgetPause();
+    played = {true, GameMode, RoomNo, TourBothRooms};
     FlowCalls.startMatch(false);
     Screen = ScrMatch;
+}
+
+void Rematch() {
+    LeaveWatchedResults();
+    GameMode = played.mode;
+    RoomNo = played.room;
+    TourBothRooms = played.tour;
+    BeginMatch();
 }
 
 void ModeIntroInput(const tinput& in) {
@@ -220,15 +254,32 @@ void ModeIntroInput(const tinput& in) {
     }
 }
 
+// The results stand for everybody: the players' keys (hammered to the end of
+// a match, and by those who did not see it end) never leave them; whoever
+// sits at the keyboard chooses what follows.
 void ResultsInput(const tinput& in) {
-    if (resultsOnScreen && TickDiff(TickCount(), resultsShownAt) >= ResultsKeyDelayMs) {
-        resultsOnScreen = false;
-        if (in.command == tcommand::WatchAgain && !ReplayToWatch().commands.empty()) {
-            BeginWatching(ReplayToWatch());
-        } else {
-            LeaveWatchedResults();
-            Screen = ScrMainMenu;
-        }
+    if (!ResultsTakeKeys()) return;
+    tresultchoices choices = ResultsChoices();
+    tresultchoice wanted;
+    switch (in.command) {
+    case tcommand::Back: wanted = tresultchoice::Menu; break;
+    case tcommand::Confirm: wanted = choices.chosen; break;
+    case tcommand::WatchAgain: wanted = tresultchoice::WatchAgain; break;
+    case tcommand::Rematch: wanted = tresultchoice::Rematch; break;
+    case tcommand::Left:
+    case tcommand::Right: resultsChoice = NextResultChoice(choices, in.command == tcommand::Right ? 1 : -1); return;
+    default: return;
+    }
+    if ((wanted == tresultchoice::WatchAgain && !choices.watchAgain) || (wanted == tresultchoice::Rematch && !choices.rematch))
+        return;
+    resultsOnScreen = false;
+    switch (wanted) {
+    case tresultchoice::WatchAgain: BeginWatching(ReplayToWatch()); break;
+    case tresultchoice::Rematch: Rematch(); break;
+    case tresultchoice::Menu:
+        LeaveWatchedResults();
+        Screen = ScrMainMenu;
+        break;
     }
 }
 
@@ -314,6 +365,7 @@ void ResetScreen() {
     resultsOnScreen = false;
     quitAsked = false;
     ForgetPause();
+    played = {};
     Screen = ScrLoading;
 }
 
@@ -402,7 +454,8 @@ void GameTimerTimer() {
     if (Screen != ScrMatch && Screen != ScrFadeOut && Screen != ScrFadeIn) ShowSaveTroubles();
 }
 
-void FormInput(const tinput& in) {
+void FormInput(const tinput& from) {
+    const tinput in = PadPlays(from, Screen == ScrPlayerSetup);
     // Typed characters are for the name box alone; its keys come as presses.
     if (!IsPress(in)) {
         if (Screen == ScrNameEntry) FlowCalls.nameEntryChar(in.typed);
@@ -459,4 +512,6 @@ void MenuAction(int32_t Action) {
 
 void FormCloseRequest() { FlowCalls.close(); }
 
-bool PadsArePlayerKeys() { return Screen == ScrPlayerSetup || Screen == ScrMatch; }
+// On the results a pad's face buttons are its player's key too, so that
+// hammering them does not choose for everybody; Start and Back still do.
+bool PadsArePlayerKeys() { return Screen == ScrPlayerSetup || Screen == ScrMatch || Screen == ScrResults; }

@@ -16,8 +16,8 @@ inline std::unique_ptr<TBitmap> TitlePicture;
 
 constexpr int32_t FadeMs = 700;
 // Keys are held or hammered to the very end of a match; for this long after
-// the results appear a press (Esc and the mouse buttons too) leaves them
-// on screen, so every player gets to see them.
+// the results appear no press (Esc and Enter included) leaves them, and the
+// players' own keys never do, so every player gets to see them.
 constexpr int32_t ResultsKeyDelayMs = 700;
 // A decided match freezes on its last frame, the outcome over it, this long;
 // what the players press meanwhile is dropped, so it neither fires in the
@@ -41,8 +41,8 @@ void MenuAction(int32_t Action);
 // The window manager's close button or Alt+F4: out the same way as the quit
 // item, so the own files are written.
 void FormCloseRequest();
-// Whether a pad's buttons are its player's key now (the set-up and the match)
-// rather than the menus' arrows, Enter and Esc.
+// Whether a pad's buttons are its player's key now (the set-up, the match
+// and its results) rather than the menus' arrows, Enter and Esc.
 bool PadsArePlayerKeys();
 
 // What the flow does to the window, the screens and the world goes through

@@ -11,7 +11,7 @@
 #include "content/screens.h"
 #include "phones/seated.h"
 #include "phones/server.h"
-#include "platform/gamepad.h"
+#include "ui/padname.h"
 #include "ui/setup.h"
 #include "world/chars.h"
 #include "world/match.h"
@@ -46,8 +46,9 @@ tphoneview ViewNow() {
     v.screen = ScreenNow();
     v.sides = Screen == ScrPlayerSetup && IsVersusMode(GameMode);
     for (int s = 1; s <= SlotCount; ++s) {
-        v.use.padHeld[s] = PadConnected(s);
+        v.use.padHeld[s] = PadHoldingSlot(s) != 0;
         v.use.switchedOn[s] = PlayerDefs[s].active && !PhoneSeats[s];
+        v.active[s] = PlayerDefs[s].active;
         v.side[s] = PlayerDefs[s].side;
         v.name[s] = PlayerDefs[s].name;
         if (Screen == ScrMatch && PlayerDefs[s].active) {
@@ -68,19 +69,37 @@ int32_t SlotAmmo(int slot) {
 }
 
 bool ValidSlot(int s) { return s >= 1 && s <= SlotCount; }
+
+// The line-up is fixed once a match runs and stays the finished match's on
+// its results: a phone joining or leaving then only changes who holds the slot.
+bool LineUpOpen() { return Screen != ScrMatch && Screen != ScrResults; }
+
+// The seats of the phones last closed: opened again (T, T), each phone that
+// comes back with its key within the grace gets its slot and name back.
+tseats returningSeats;
 }  // namespace
 
 bool StartPhones() {
     std::string error;
-    if (OpenPhones(&error)) return true;
+    if (OpenPhones(&error, &returningSeats)) {
+        returningSeats = {};
+        return true;
+    }
     std::fprintf(stderr, "hlidka: the phones cannot be opened: %s\n", error.c_str());
     return false;
 }
 
 void StopPhones() {
-    ClosePhones();
+    const bool wasOpen = PhonesOpen();
+    tseats kept;
+    ClosePhones(&kept);
     PhoneQueue().Clear();
-    for (int s = 1; s <= SlotCount; ++s) PhoneSeats[s] = false;
+    for (int s = 1; s <= SlotCount; ++s) {
+        // Nobody plays a closed phone's slot any more.
+        if (PhoneSeats[s] && LineUpOpen()) PlayerDefs[s].active = false;
+        PhoneSeats[s] = PhoneAway[s] = false;
+    }
+    if (wasOpen) returningSeats = kept;
 }
 
 void TogglePhones() {
@@ -91,19 +110,29 @@ void TogglePhones() {
 void HandlePhoneAsk(const tphoneask& ask) {
     if (!ValidSlot(ask.slot)) return;
     tplayerdef& p = PlayerDefs[ask.slot];
-    // The line-up is fixed once a match runs and stays the finished match's
-    // on its results: a phone joining or leaving then only changes who holds
-    // the slot.
-    const bool lineUpOpen = Screen != ScrMatch && Screen != ScrResults;
+    const bool lineUpOpen = LineUpOpen();
     switch (ask.what) {
     case PhoneAsk::Join:
         PhoneSeats[ask.slot] = true;
-        if (lineUpOpen) p.active = true;
-        if (!ask.name.empty() && lineUpOpen) p.name = ask.name;
+        PhoneAway[ask.slot] = false;
+        PhoneBackInMatch(ask.slot);
+        if (!lineUpOpen) break;
+        p.active = true;
+        // A new phone is a new player: the name of whoever played the slot
+        // before is not his.
+        if (!ask.name.empty()) p.name = ask.name;
+        else if (!ask.returning) p.name = DefaultSlotName(ask.slot);
         break;
     case PhoneAsk::Leave:
-        PhoneSeats[ask.slot] = false;
+        // Only the phone the game knows in the slot: a seat kept from phones
+        // closed before runs out without touching whoever plays it now.
+        if (!PhoneSeats[ask.slot]) break;
+        PhoneSeats[ask.slot] = PhoneAway[ask.slot] = false;
         if (lineUpOpen) p.active = false;
+        break;
+    case PhoneAsk::Away:
+        if (PhoneSeats[ask.slot]) PhoneAway[ask.slot] = true;
+        PhoneDroppedInMatch(ask.slot);
         break;
     case PhoneAsk::Name:
         // The name box open on the same slot has the last word.
@@ -111,12 +140,6 @@ void HandlePhoneAsk(const tphoneask& ask) {
         break;
     case PhoneAsk::Side:
         if (Screen == ScrPlayerSetup && IsVersusMode(GameMode)) p.side = uint8_t(3 - p.side);
-        break;
-    case PhoneAsk::Dropped:
-        PhoneDroppedInMatch(ask.slot);
-        break;
-    case PhoneAsk::Back:
-        PhoneBackInMatch(ask.slot);
         break;
     }
 }

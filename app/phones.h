@@ -14,7 +14,9 @@ inline bool PhonesAtStart = false;
 bool StartPhones();
 // T on the set-up screen: opens the phones, or closes them when open.
 void TogglePhones();
-// Closes the phones: every phone's slot goes back to the keyboard.
+// Closes the phones: every page is told so, and the phones' slots switch off
+// (outside a match and its results). Opened again, each phone that comes back
+// with its key within the grace gets its slot and name back.
 void StopPhones();
 // Carries out everything the phones asked since the last call, in order, and
 // publishes what they are to show. Called by the main loop.

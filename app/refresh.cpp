@@ -23,6 +23,7 @@ void GameRefresh() {
         if (MatchPaused()) return;
         DrawSceneBetween(Watching() ? WatchStepFraction(now) : StepFraction(now));
         DrawStatus();
+        if (Watching()) DrawReplayMark(*BackCanvas);
     } else if (Screen == ScrRoomChoice && CarouselPhase != 0) {
         // A carousel standing still is drawn by the timer, as before.
         const double f = double(TickDiff(now, LastTimerEventAt())) / kTimerIntervalMs;

@@ -21,6 +21,7 @@
 #include "platform/cp1250.h"
 #include "platform/errorbox.h"
 #include "platform/filejobs.h"
+#include "platform/gamepad.h"
 #include "platform/paths.h"
 #include "platform/quitsignal.h"
 #include "platform/random.h"
@@ -107,9 +108,10 @@ int RunGame(const std::string& replayFile) {
             handlers.onInput = FormInputAnsweringPhones;
             handlers.onCloseRequest = FormCloseRequest;
             // The sources of presses the window reads: the keyboard and the
-            // mouse through the game's key table, pad n as slot n's key.
+            // mouse through the game's key table, and every pad; the flow
+            // gives a pad the slot it plays.
             handlers.keyInput = KeyInput;
-            handlers.padSlots = SlotCount;
+            handlers.padSlots = MaxPads;
             handlers.padsArePlayerKeys = PadsArePlayerKeys;
             RunEventLoop(handlers);
             StopPhones();

@@ -9,6 +9,7 @@
 #include "content/roster.h"
 #include "content/screens.h"
 #include "gfx/between.h"
+#include "gfx/colours.h"
 #include "platform/clock.h"
 #include "platform/cp1250.h"
 #include "sound/sound.h"
@@ -136,10 +137,41 @@ void WatchTimer() {
     }
     FlowCalls.drawScene();
     FlowCalls.drawStatus();
-    DrawHintLine(*BackCanvas, paused ? Tr("REPLAY - paused      P go on      F 4x faster      ESC back")
-                             : fast ? Tr("REPLAY 4x      F normal speed      P pause      ESC back")
-                                    : Tr("REPLAY      F 4x faster      P pause      ESC back"));
+    DrawReplayMark(*BackCanvas);
     FlowCalls.present();
+}
+
+void DrawReplayMark(TCanvas& canvas) {
+    // A red plate in the corner the status lines leave free: nobody takes
+    // the match for one being played, and its pace is read at a glance.
+    const std::string replay = Tr("REPLAY");
+    const std::string pace = paused ? TrC("replay", "paused")
+                                    : Fill(Tr("{factor}x"), {{"factor", std::to_string(fast ? WatchFastFactor : 1)}});
+    TextCanvas = &canvas;
+    canvas.Font.Bold = true;
+    canvas.Font.Size = 12;
+    const int gap = 12, left = 10, top = 10, pad = 8;
+    const int width = canvas.TextWidth(replay) + gap + canvas.TextWidth(pace);
+    const int height = canvas.TextHeight("Ag");
+    canvas.Brush.Style = bsSolid;
+    canvas.Brush.Color = RGBHex(0xA00000);
+    canvas.Pen.Color = RGBHex(0xFFFFFF);
+    canvas.Pen.Width = 2;
+    canvas.Rectangle(left, top, left + width + 2 * pad, top + height + pad);
+    DrawShadowText(left + pad, top + pad / 2, replay, 12, 1, 1, clBlack, RGBHex(0xFFFFFF));
+    // A paused picture stands still: the word blinks so it is not taken for a hang.
+    if (!paused || TickCount() % 1000 < 600)
+        DrawShadowText(left + pad + width - canvas.TextWidth(pace), top + pad / 2, pace, 12, 1, 1, clBlack,
+                       RGBHex(0xFFFF40));
+    const std::string keys = paused ? Tr("P - go on      F - 4x faster      Esc - back to the results")
+                             : fast ? Tr("F - normal speed      P - pause      Esc - back to the results")
+                                    : Tr("F - 4x faster      P - pause      Esc - back to the results");
+    canvas.Font.Size = 8;
+    const int keysWidth = canvas.TextWidth(keys);
+    // The keys need ground of their own over the moving match.
+    canvas.Brush.Color = clBlack;
+    canvas.FillRect({400 - keysWidth / 2 - 8, 562, 400 + keysWidth / 2 + 9, 587});
+    DrawHintLine(canvas, keys);
 }
 
 void WatchInput(const tinput& in) {

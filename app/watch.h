@@ -25,6 +25,9 @@ double WatchStepFraction(uint32_t now);
 // The timer of the match screen while watching: runs the recorded events
 // that are due, then draws.
 void WatchTimer();
+// The mark over a match watched: "ZÁZNAM" with its pace (1×, 4×, pauza) in
+// a corner, and its keys at the foot. Drawn by the timer and at every refresh.
+void DrawReplayMark(TCanvas& canvas);
 // Back (Esc), Faster (F), ChangeSide (P: pause and go on); the players' keys do nothing.
 void WatchInput(const tinput& in);
 // Leaving the results of a watched match (or the game, even while watching):

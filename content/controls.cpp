@@ -29,6 +29,7 @@ tcommand CommandOf(uint16_t vk) {
     case 'P': return tcommand::ChangeSide;
     case 'T': return tcommand::Phones;
     case 'R': return tcommand::WatchAgain;
+    case 'O': return tcommand::Rematch;
     case 'F': return tcommand::Faster;
     default: return tcommand::None;
     }

@@ -14,6 +14,8 @@
 #include "platform/gamepad.h"
 #include "fuzz/hsc_scramble.h"
 #include "gfx/surface.h"
+#include "net/lan.h"
+#include "net/protocol.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
 #include "platform/cp1250.h"
@@ -236,6 +238,29 @@ void PhoneFrames() {
             text(0, "k") + std::string{char(7), char(199)} + std::string{char(0 | 4), char(3)});
 }
 
+// What PCs of a network game send each other, one message a file.
+void NetMessages() {
+    auto put = [](const char* file, const std::vector<uint8_t>& bytes) {
+        Put("net_messages", file, std::string(bytes.begin(), bytes.end()));
+    };
+    put("hello.bin", WriteHello({"1.4.0", 7, "ACD47KMNPQ", "pc"}));
+    tlineup lineup;
+    lineup.slots[0] = {true, 0, 1, "Pepa"};
+    lineup.slots[1] = {true, 1, 2, "Jana"};
+    put("lineup.bin", WriteLineup(lineup));
+    tnetinput press;
+    press.count = 1;
+    press.slots[0] = 2;
+    tnetinput host;
+    host.steps = 1;
+    put("inputs-guest.bin", WriteInputs({1, 0, 0, 3, 1, 1, {{0, 2}, {1, 3}}, {}, {{1, 1, {press, {}, press}}}}));
+    put("inputs-host.bin",
+        WriteInputs({51, 1, 2, 4, 2, 2, {{1, 3}}, {{2, 1}}, {{0, 1, {host, host, host}}, {2, 1, {tnetinput{}}}}}));
+    put("claim.bin", WriteClaim({3, true, 2, "Jana"}));
+    put("lan-query.bin", LanQuery());
+    put("lan-answer.bin", LanAnswer(LanQuery(), "Hospoda", 4));
+}
+
 void Waves() {
     // A short 8-bit mono sound and a 16-bit stereo one longer than a buffer,
     // so both the whole and the streamed way are seeded.
@@ -314,6 +339,7 @@ int main(int argc, char** argv) {
     Pictures();
     Waves();
     PhoneFrames();
+    NetMessages();
     Sets();
     Replays();
     Take(game, "Gmx", ".gmx", "gmx", 8 << 10);

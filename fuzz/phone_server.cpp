@@ -54,7 +54,8 @@ struct tfuzz {
         };
         svc.onAsk = [this](const tphoneask& a) {
             FUZZ_CHECK(a.slot >= 1 && a.slot <= SlotCount);
-            if (a.what == PhoneAsk::Join || a.what == PhoneAsk::Name)
+            // A phone coming back to its own slot does so on any screen.
+            if ((a.what == PhoneAsk::Join && !a.returning) || a.what == PhoneAsk::Name)
                 FUZZ_CHECK(svc.View().screen == PhoneScreen::Setup);
             if (a.what == PhoneAsk::Name) FUZZ_CHECK(!a.name.empty() && a.name.size() <= size_t(MaxNameLength));
             if (a.what == PhoneAsk::Side) FUZZ_CHECK(svc.View().sides);
@@ -165,6 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             v.sides = b & 4;
             if (b & 8) v.use.padHeld[1 + c % SlotCount] = !v.use.padHeld[1 + c % SlotCount];
             if (b & 16) v.use.switchedOn[1 + c % SlotCount] = !v.use.switchedOn[1 + c % SlotCount];
+            if (b & 32) v.active[1 + c % SlotCount] = !v.active[1 + c % SlotCount];
             f.svc.SetView(v, f.now);
             break;
         }

@@ -49,6 +49,9 @@ bool ReadPhoneMessage(const char* data, size_t size, tphonemsg& out) {
     case 'h':
         out.what = PhoneSays::Hold;
         return size == 1;
+    case 'j':
+        out.what = PhoneSays::Join;
+        return size == 1;
     case 'p':
         out.what = PhoneSays::Press;
         out.touchMs = size > 1 ? TouchTime(arg, end) : 0;

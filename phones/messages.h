@@ -16,6 +16,7 @@ enum class PhoneSays : unsigned char {
     Pick,       // "s" and the slot wanted, 1 to 10
     Side,       // "d": the other side
     Hold,       // "h": hold the match, or let it go on
+    Join,       // "j": back into the slot, switched off at the keyboard meanwhile
 };
 
 struct tphonemsg {

@@ -5,6 +5,11 @@
 
 #include "content/lang.h"
 
+// The page knows nothing the address does not tell it: the token is its own
+// path. It keeps the key of its slot in localStorage, so a phone whose screen
+// locked or whose Wi-Fi dropped comes back to the same slot; the key outlives
+// the address, so a phone that scans the new code after the phones were
+// closed and opened again gets its slot back too.
 namespace {
 // The page's texts, by the names its script knows them by.
 constexpr struct {
@@ -22,7 +27,12 @@ constexpr struct {
     {"reconnecting", TrMarkC("phone", "Connecting again...")},
     {"connected", TrMarkC("phone", "Connected")},
     {"lost", TrMarkC("phone", "Connection lost, connecting again...")},
-    {"who", TrMarkC("phone", "{name} (player {slot})")},
+    {"back", TrMarkC("phone", "Back into the game")},
+    {"offSetup", TrMarkC("phone", "Your place is switched off at the computer. Want to play? Tap \"Back into the game\".")},
+    {"offMatch", TrMarkC("phone", "Your place was switched off at the computer: you are not playing in this match.")},
+    {"offMenu", TrMarkC("phone", "Your place is switched off. You can switch it on in the player set-up.")},
+    {"closed", TrMarkC("phone", "The phones are closed at the computer. When the game opens them again, scan the new code on the screen.")},
+    {"closedNet", TrMarkC("phone", "Closed")},
     {"out", TrMarkC("phone", "OUT")},
     {"down", TrMarkC("phone", "DOWN...")},
     {"waitEnd", TrMarkC("phone", "Wait for the end of the match")},
@@ -84,8 +94,9 @@ std::string BuildPage() {
 html,body{margin:0;height:100%;background:#181818;color:#f4f0d0;font:18px/1.3 system-ui,sans-serif;
  -webkit-user-select:none;user-select:none;overscroll-behavior:none;touch-action:manipulation}
 #top{display:flex;align-items:center;gap:12px;padding:12px 16px;background:#262626}
-#dot{width:36px;height:36px;border-radius:50%;background:#555;flex:none;border:3px solid #000}
-#who{font-weight:bold;font-size:20px;flex:1;overflow:hidden;text-overflow:ellipsis;white-space:nowrap}
+#dot{width:40px;height:40px;border-radius:50%;background:#555;flex:none;border:3px solid #000;
+ display:flex;align-items:center;justify-content:center;font-weight:bold;font-size:18px;color:#000}
+#who{font-weight:bold;font-size:20px;flex:1;min-width:0;overflow-wrap:anywhere;line-height:1.2}
 #net{font-size:14px;color:#c8c080}
 main{padding:16px}
 .row{display:flex;gap:8px;margin:12px 0}
@@ -110,7 +121,7 @@ p{margin:10px 0}
  <div id="naming" class="hidden">
   <label for="name" data-t="yourName"></label>
   <div class="row"><input id="name" maxlength="15" autocomplete="off" autocapitalize="words" enterkeyhint="done"><button id="ok" data-t="ok"></button></div>
-  <div class="row"><button id="side" class="hidden" data-t="changeSide"></button></div>
+  <div class="row"><button id="back" class="hidden" data-t="back"></button><button id="side" class="hidden" data-t="changeSide"></button></div>
   <p id="sidesay"></p>
  </div>
  <div id="picking" class="hidden"><p data-t="pickOther"></p><div id="slots"></div></div>
@@ -136,9 +147,9 @@ document.documentElement.lang=LANG.replace("_","-");
 for(const e of document.querySelectorAll("[data-t]"))e.textContent=t(e.dataset.t);
 const isDefault=n=>DEFAULT_NAMES.some(d=>n.indexOf(d)===0);
 const token=location.pathname.slice(1);
-const store="hlidka-"+token;
+const store="hlidka-phone";
 const $=id=>document.getElementById(id);
-let ws=null,state=null,retry=0,timer=null,alive=null,typed="";
+let ws=null,state=null,retry=0,timer=null,alive=null,typed="",closed=false;
 window.hlidkaLatencies=[];window.hlidkaShots=0;
 window.hlidkaState=()=>state;
 function keptKey(){try{return localStorage.getItem(store)||"";}catch(e){return "";}}
@@ -146,7 +157,7 @@ function keep(k){try{localStorage.setItem(store,k);}catch(e){}}
 function send(m){if(ws&&ws.readyState===1)ws.send(m);}
 function net(t){$("net").textContent=t;}
 function connect(){
- if(ws&&(ws.readyState===0||ws.readyState===1))return;
+ if(closed||ws&&(ws.readyState===0||ws.readyState===1))return;
  clearTimeout(timer);
  const k=keptKey();
  ws=new WebSocket("ws://"+location.host+"/ws?t="+token+(k?"&k="+k:""));
@@ -156,22 +167,36 @@ function connect(){
   if(e.data==="k")return;
   let m;try{m=JSON.parse(e.data);}catch(x){return;}
   if(m.fired!==undefined){window.hlidkaLatencies.push(m.fired-m.touch);window.hlidkaShots+=m.shots;return;}
+  if(m.closed){closed=true;return;}
   state=m;if(m.key)keep(m.key);show();
  };
- ws.onclose=()=>{ws=null;net(t("lost"));
+ ws.onclose=()=>{ws=null;
+  if(closed){shut();return;}
+  net(t("lost"));
   if(fire.classList.contains("on")){fire.classList.add("down");$("firesub").textContent=t("lost");}
   retry=Math.min(retry+1,6);timer=setTimeout(connect,300*retry);};
 }
 // Keep-alives: often in a match, so a phone's Wi-Fi never dozes off between
 // two shots; seldom elsewhere.
 function beat(){send("k");clearTimeout(alive);alive=setTimeout(beat,state&&state.screen==="match"?200:3000);}
+// The game closed the phones: this address is gone for good, a new code is
+// on its screen when they open again.
+function shut(){
+ clearTimeout(timer);clearTimeout(alive);
+ $("fire").classList.remove("on");
+ $("naming").classList.add("hidden");$("picking").classList.add("hidden");
+ $("dot").style.background="#555";$("dot").textContent="";$("who").textContent="Vrávoravá hlídka";
+ net(t("closedNet"));
+ $("say").textContent=t("closed");
+}
 function show(){
- const s=state,seated=s.slot>0;
+ const s=state,seated=s.slot>0,on=seated&&s.on!==false;
  $("dot").style.background=seated?s.colour:"#555";
+ $("dot").textContent=seated?s.slot:"";
  $("top").style.borderBottom="6px solid "+(seated?s.colour:"#262626");
- $("who").textContent=seated?t("who",{name:s.name,slot:s.slot}):"Vrávoravá hlídka";
+ $("who").textContent=seated?s.name:"Vrávoravá hlídka";
  const fire=$("fire");
- if(seated&&s.screen==="match"){
+ if(on&&s.screen==="match"){
   const lying=s.down||s.out;
   fire.style.background=s.colour;fire.classList.add("on");fire.classList.toggle("down",lying);
   $("firesay").textContent=s.out?t("out"):s.down?t("down"):t("fire");
@@ -179,13 +204,16 @@ function show(){
   beat();return;
  }
  fire.classList.remove("on");
- $("naming").classList.toggle("hidden",!seated);
+ $("naming").classList.toggle("hidden",!seated||s.screen==="match");
  $("picking").classList.toggle("hidden",!seated||s.screen!=="setup"||!s.free.length);
  if(!seated){
   $("say").textContent=s.screen==="match"?t("matchOn"):s.screen==="setup"?t("full"):t("waitSetup");
   return;
  }
- $("say").textContent=s.screen==="results"?t("over"):
+ $("back").classList.toggle("hidden",on||s.screen!=="setup");
+ // Switched off at the keyboard: this phone plays nothing until it asks back in.
+ if(!on)$("say").textContent=s.screen==="setup"?t("offSetup"):s.screen==="match"?t("offMatch"):t("offMenu");
+ else $("say").textContent=s.screen==="results"?t("over"):
   s.screen==="setup"?t("inSetup",{slot:s.slot}):t("inMenu",{slot:s.slot});
  const name=$("name");
  if(document.activeElement!==name)name.value=isDefault(s.name)?typed:s.name;
@@ -200,6 +228,7 @@ $("ok").onclick=sendName;
 $("name").addEventListener("keydown",e=>{if(e.key==="Enter")sendName();});
 $("name").addEventListener("input",e=>{const v=e.target.value.replace(/\+/g,"");if(v!==e.target.value)e.target.value=v;});
 $("side").onclick=()=>send("d");
+$("back").onclick=()=>send("j");
 const fire=$("fire");
 function press(e){
  e.preventDefault();

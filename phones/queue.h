@@ -13,18 +13,21 @@
 #include <vector>
 
 enum class PhoneAsk : uint8_t {
-    Join,   // a phone took `slot`; switch it on, with `name` if it has one
+    Join,   // a phone took `slot`, or came back to it; switch it on, with `name` if it has one
     Leave,  // the phone of `slot` is gone for good
+    Away,   // the phone of `slot` lost its connection; it keeps the slot a while
     Name,   // `name` for the slot
     Side,   // the other side for the slot
-    Dropped,  // the phone of `slot` lost its connection; it may come back
-    Back,     // the phone of `slot` came back
 };
 
 struct tphoneask {
     PhoneAsk what = PhoneAsk::Join;
     int32_t slot = 0;
     std::string name;       // Windows-1250, already checked as a roster name
+    // Join: the phone held this slot before (it came back with its key, or
+    // asked to be switched on again), so the slot keeps its name; a new
+    // phone's slot gets its default name unless `name` is given.
+    bool returning = false;
 };
 
 class tphonequeue {

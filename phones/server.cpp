@@ -45,6 +45,9 @@ struct tserver {
     // The touch times of each slot's presses pushed and not yet handled, oldest first.
     std::array<std::deque<double>, SlotCount + 1> touches;
     bool stopping = false;
+    // The seats of the phones closed before this opening, and those held
+    // when this one closes.
+    tseats keep, kept;
 
     ~tserver() {
         if (listener >= 0) close(listener);
@@ -62,6 +65,9 @@ struct tcloseatexit {
 } closeAtExit;
 
 uint32_t Now() { return TickCount(); }
+
+// How long the closing phones are given to take their goodbye.
+constexpr uint32_t CloseFlushMs = 300;
 
 void Wake(tserver& s) {
     const uint64_t one = 1;
@@ -97,6 +103,7 @@ void Serve(tserver& s) {
         PushInput(tinput{tsource::Phone, slot, slot, tcommand::None, 0});
     };
     svc.onHold = [](int slot) { PushInput(tinput{tsource::Phone, slot, 0, tcommand::Pause, 0}); };
+    svc.KeepSeats(s.keep, Now());
     std::map<int, int> fds;  // link id -> socket
     uint64_t version = 0;
     std::vector<pollfd> polled;
@@ -167,6 +174,28 @@ void Serve(tserver& s) {
             fds.erase(at);
         }
     }
+    // Every page is told that this address is closed, so it stops coming
+    // back to it; a moment is enough for a few hundred bytes each.
+    const uint32_t closedAt = Now();
+    svc.CloseAll(closedAt);
+    for (;;) {
+        polled.clear();
+        polledIds.clear();
+        for (tlink& l : svc.Links()) {
+            if (l.stage == LinkStage::Gone || l.out.empty()) continue;
+            polled.push_back({fds[l.id], POLLOUT, 0});
+            polledIds.push_back(l.id);
+        }
+        if (polled.empty() || TickDiff(Now(), closedAt) >= int32_t(CloseFlushMs)) break;
+        if (poll(polled.data(), nfds_t(polled.size()), 20) < 0 && errno != EINTR) break;
+        const uint32_t now = Now();
+        for (size_t i = 0; i < polled.size(); ++i)
+            if (tlink* l = svc.Find(polledIds[i]); l && polled[i].revents) Flush(svc, *l, polled[i].fd, now);
+    }
+    {
+        std::lock_guard<std::mutex> g(s.mailLock);
+        s.kept = svc.Seats();
+    }
     for (auto& [id, fd] : fds) close(fd);
 }
 
@@ -218,9 +247,10 @@ double WallClockMs() {
     return double(duration_cast<microseconds>(system_clock::now().time_since_epoch()).count()) / 1000.0;
 }
 
-bool OpenPhones(std::string* error) {
+bool OpenPhones(std::string* error, const tseats* returning) {
     if (server) return true;
     auto s = std::make_unique<tserver>();
+    if (returning) s->keep = *returning;
     s->token = MakeToken();
     if (s->token.empty()) {
         if (error) *error = "the system gave no random numbers for the phones' address";
@@ -236,8 +266,18 @@ bool OpenPhones(std::string* error) {
     }
     s->listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     const int on = 1;
-    if (s->listener < 0 || setsockopt(s->listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
-        bind(s->listener, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0 || listen(s->listener, 128) != 0) {
+    // The port of the last opening again when it is free: a page keeps its
+    // slot's key in the storage of its address's host and port, so a phone
+    // that scans the new code finds its key there and gets its slot back.
+    static int lastPort = 0;
+    bool bound = false;
+    if (s->listener >= 0 && setsockopt(s->listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0) {
+        at.sin_port = htons(uint16_t(lastPort));
+        bound = lastPort != 0 && bind(s->listener, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0;
+        at.sin_port = 0;
+        if (!bound) bound = bind(s->listener, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0;
+    }
+    if (!bound || listen(s->listener, 128) != 0) {
         if (error) *error = "cannot listen on " + s->host + ": " + std::strerror(errno);
         return false;
     }
@@ -247,6 +287,7 @@ bool OpenPhones(std::string* error) {
         return false;
     }
     s->port = ntohs(at.sin_port);
+    lastPort = s->port;
     s->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (s->wakeFd < 0) {
         if (error) *error = std::string("no event for the server's thread: ") + std::strerror(errno);
@@ -258,7 +299,7 @@ bool OpenPhones(std::string* error) {
     return true;
 }
 
-void ClosePhones() {
+void ClosePhones(tseats* kept) {
     if (!server) return;
     {
         std::lock_guard<std::mutex> g(server->mailLock);
@@ -267,6 +308,7 @@ void ClosePhones() {
     Wake(*server);
     // The thread waits only in poll(), which the wake-up ends.
     if (server->net.joinable()) server->net.join();
+    if (kept) *kept = server->kept;
     server.reset();
 }
 

@@ -21,10 +21,13 @@ inline int PhonesPortChosen = 0;
 
 // Starts the server with a new token on the local network's address and a
 // port the system picks (or the chosen ones). False with the reason in *error (English) when it
-// cannot; the game plays on without phones.
-bool OpenPhones(std::string* error);
-// Stops the server, closing every phone's connection; the seats go with it.
-void ClosePhones();
+// cannot; the game plays on without phones. `returning`: the seats the last
+// ClosePhones kept, which their phones get back (with their keys) for
+// SeatGraceMs.
+bool OpenPhones(std::string* error, const tseats* returning = nullptr);
+// Stops the server: every page is told that the phones are closed, then its
+// connection is. The seats held then go into *kept.
+void ClosePhones(tseats* kept = nullptr);
 bool PhonesOpen();
 // The address to scan, "HTTP://host:port/TOKEN" in capitals so the QR code
 // stays small; and the same for reading, "http://host:port/TOKEN".

@@ -50,7 +50,8 @@ bool Expired(uint32_t now, uint32_t since, uint32_t limit) { return TickDiff(now
 
 bool SameView(const tphoneview& a, const tphoneview& b) {
     return a.screen == b.screen && a.sides == b.sides && a.use.padHeld.item == b.use.padHeld.item &&
-           a.use.switchedOn.item == b.use.switchedOn.item && a.side.item == b.side.item &&
+           a.use.switchedOn.item == b.use.switchedOn.item && a.active.item == b.active.item &&
+           a.side.item == b.side.item &&
            a.down.item == b.down.item && a.out.item == b.out.item && a.name.item == b.name.item;
 }
 
@@ -91,7 +92,7 @@ void tphoneservice::Drop(tlink& l, uint32_t now) {
     if (l.stage == LinkStage::Gone) return;
     if (l.stage == LinkStage::Socket && l.slot != 0) {
         DropSeat(seats, l.slot, now);
-        Ask({PhoneAsk::Dropped, l.slot, {}});
+        Ask({PhoneAsk::Away, l.slot, {}});
     }
     l.stage = LinkStage::Gone;
     l.slot = 0;
@@ -222,7 +223,7 @@ void tphoneservice::Ready(tlink& l, const std::string& key, uint32_t now) {
                     CloseSocket(other, 1000, now);
                 }
             l.slot = slot;
-            Ask({PhoneAsk::Back, slot, {}});
+            Ask({PhoneAsk::Join, slot, {}, true});
         }
     }
     TrySeat(l);
@@ -233,7 +234,7 @@ void tphoneservice::CloseSocket(tlink& l, uint16_t code, uint32_t now) {
     if (l.stage != LinkStage::Socket || l.closing) return;
     if (l.slot != 0) {
         DropSeat(seats, l.slot, now);
-        Ask({PhoneAsk::Dropped, l.slot, {}});
+        Ask({PhoneAsk::Away, l.slot, {}});
     }
     l.slot = 0;
     l.in.clear();
@@ -298,15 +299,25 @@ void tphoneservice::Said(tlink& l, const std::string& text, uint32_t now) {
     case PhoneSays::Name:
         // Only where the line-up is being made: a name sent on the results
         // would rewrite the match just finished.
-        if (slot != 0 && !msg.name.empty() && view.screen == PhoneScreen::Setup)
+        if (slot != 0 && !msg.name.empty() && view.screen == PhoneScreen::Setup) {
+            // A name sent from a slot switched off at the keyboard is a
+            // player who wants to play: the slot comes back on.
+            if (!view.active[slot]) Ask({PhoneAsk::Join, slot, {}, true});
             Ask({PhoneAsk::Name, slot, msg.name});
+        }
         SendState(l, now);
+        break;
+    case PhoneSays::Join:
+        if (slot != 0 && view.screen == PhoneScreen::Setup && !view.active[slot])
+            Ask({PhoneAsk::Join, slot, {}, true});
         break;
     case PhoneSays::Pick:
         if (slot != 0 && view.screen == PhoneScreen::Setup && MoveSeat(seats, view.use, slot, msg.slot)) {
             l.slot = msg.slot;
             Ask({PhoneAsk::Leave, slot, {}});
-            Ask({PhoneAsk::Join, msg.slot, {}});
+            // The player moves with his name; a default one stays the slot's.
+            const bool ownName = !IsDefaultName(view.name[slot]);
+            Ask({PhoneAsk::Join, msg.slot, ownName ? view.name[slot] : std::string()});
         }
         SendState(l, now);
         break;
@@ -342,6 +353,7 @@ std::string tphoneservice::StateMessage(const tlink& l) const {
         m += ",\"name\":" + JsonString(ToUtf8(v.name[l.slot]));
         m += ",\"side\":" + std::to_string(v.side[l.slot]);
         m += std::string(",\"sides\":") + (v.sides ? "true" : "false");
+        m += std::string(",\"on\":") + (v.active[l.slot] ? "true" : "false");
         m += std::string(",\"down\":") + (v.down[l.slot] ? "true" : "false");
         m += std::string(",\"out\":") + (v.out[l.slot] ? "true" : "false");
         m += ",\"key\":\"" + seats[l.slot].key + "\"";
@@ -377,6 +389,25 @@ void tphoneservice::Answer(const tanswer& a, uint32_t now) {
     std::snprintf(buf, sizeof buf, "{\"fired\":%.3f,\"touch\":%.3f,\"shots\":%d}", a.firedMs, a.touchMs, a.shots);
     for (tlink& l : links)
         if (l.stage == LinkStage::Socket && !l.closing && l.slot == a.slot) SendText(l, buf, now);
+}
+
+void tphoneservice::CloseAll(uint32_t now) {
+    for (tlink& l : links) {
+        if (l.stage != LinkStage::Socket || l.closing) continue;
+        SendText(l, "{\"closed\":true}", now);
+        // Seats are kept by the game across the closing: nobody is Away.
+        l.slot = 0;
+        CloseSocket(l, 1001, now);
+    }
+}
+
+void tphoneservice::KeepSeats(const tseats& kept, uint32_t now) {
+    for (int s = 1; s <= SlotCount; ++s) {
+        if (!kept[s].held || seats[s].held) continue;
+        seats[s] = kept[s];
+        seats[s].connected = false;
+        seats[s].droppedAt = now;
+    }
 }
 
 void tphoneservice::Tick(uint32_t now) {

@@ -48,6 +48,7 @@ struct tphoneview {
     PhoneScreen screen = PhoneScreen::Menus;
     bool sides = false;              // the players may change side (set-up of a mode with sides)
     tslotuse use;                    // pads and slots switched on
+    tslotflags active;               // the slot plays, whoever holds it (a phone's own slot too)
     OneBased<uint8_t, SlotCount> side{};
     tslotflags down;                 // in a match: the slot's figure lies, and will get up
     tslotflags out;                  // in a match: the slot's figures are out for good
@@ -111,6 +112,12 @@ public:
     void Tick(uint32_t now);
     void SetView(const tphoneview& view, uint32_t now);
     void Answer(const tanswer& a, uint32_t now);
+    // The phones are being closed: every page is told so (it stops trying to
+    // come back to this address) and its socket closed.
+    void CloseAll(uint32_t now);
+    // Seats kept from the phones closed before this opening: their phones
+    // get them back when they come with their keys within SeatGraceMs.
+    void KeepSeats(const tseats& kept, uint32_t now);
 
     tlink* Find(int id);
     std::vector<tlink>& Links() { return links; }

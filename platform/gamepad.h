@@ -2,8 +2,10 @@
 #pragma once
 // Game controllers as player keys.
 //
-// Every connected pad stands for one player's key: pad n is slot n's key,
-// with any face or shoulder button (the triggers count as shoulder buttons).
+// Every connected pad stands for one player's key, any face or shoulder
+// button (the triggers count as shoulder buttons): such a press carries the
+// pad's number as its slot, and the game makes it the key of the slot the
+// pad plays.
 // On the screens that are not about players' keys the pad drives the menus
 // instead: the d-pad or the left stick gives the arrows, the south button or
 // Start confirms, the east button or Back goes back.

@@ -30,6 +30,7 @@ enum class tcommand : uint8_t {
     Rename,      // J on the set-up: name the chosen player
     ChangeSide,  // P on the set-up: the chosen player changes sides; P pauses a match watched again
     WatchAgain,  // R on the results: the match again
+    Rematch,     // O on the results: the same mode, room and players again
     Faster,      // F while a match is watched again: four times faster, and back
     Phones,      // T on the set-up: open the phones, or close them
     Pause,       // the Pause key: holds a match, and lets it go on

@@ -172,6 +172,7 @@ void EnterWindow() {
     int f = WindowFactor(display);
     SDL_SetWindowFullscreen(window, 0);
     SDL_SetWindowBordered(window, SDL_TRUE);
+    SDL_SetWindowResizable(window, SDL_TRUE);
     SDL_SetWindowSize(window, kScreenWidth * f, kScreenHeight * f);
     SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     SDL_ShowCursor(SDL_ENABLE);
@@ -182,6 +183,7 @@ void EnterFullScreen() {
     // Spread over the desktop first: with no window manager the full-screen
     // request alone would leave the window small.
     SDL_Rect desktop;
+    SDL_SetWindowResizable(window, SDL_FALSE);
     SDL_SetWindowBordered(window, SDL_FALSE);
     if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &desktop) == 0) {
         SDL_SetWindowPosition(window, desktop.x, desktop.y);
@@ -355,12 +357,17 @@ bool OpenGameWindow(std::string* error) {
         // no window manager to ask.
         if (SDL_GetDisplayBounds(0, &desktop) == 0) x = desktop.x, y = desktop.y, w = desktop.w, h = desktop.h;
     }
+    // A window may be dragged to any size: the picture is scaled into it
+    // as on the full screen, with bars where the shape differs.
+    if (!fullScreen) flags |= SDL_WINDOW_RESIZABLE;
     window = SDL_CreateWindow(kTitle, x, y, w, h, flags);
     if (!window) {
         if (error) *error = std::string("cannot open the game window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    // Smaller than this the panel's names cannot be read any more.
+    SDL_SetWindowMinimumSize(window, kScreenWidth / 2, kScreenHeight / 2);
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer) {
         // An OpenGL drawn by the processor (a virtual display, a machine

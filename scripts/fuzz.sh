@@ -95,6 +95,7 @@ readers() {
     wave) echo '12StartChannelESt10unique_ptr|ServiceChannel|RefillHalf' ;;
     replay) echo 'ParseReplay|ParseEvents|NameFits|UnZigZag|ReplayChecksum|treader' ;;
     phone_messages) echo 'ReadPhoneMessage|TouchTime|PhoneName|QueryValue' ;;
+    net_messages) echo 'Read(Hello|Refuse|Welcome|Lineup|Claim|Seat|Start|Inputs|Leave)|twirereader|Greet|Receive|Store|tlobby|LanAnswer|IsLanQuery' ;;
     phone_server) echo 'tphoneservice|ReadRequestHead|ReadFrameHead|FramePayload|ListHas|SameWord' ;;
     catalogue) echo 'ParseCatalogue|ParsePluralForms|HeaderField|ValidUtf8|tpluralparser|Evaluate|PluralForm' ;;
     *) echo 'LLVMFuzzerTestOneInput' ;;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/UZobr.h"
+#include "app/watch.h"
 #include "content/controls.h"
 #include "content/modes.h"
 #include "content/roster.h"
@@ -15,6 +16,7 @@
 #include "platform/input.h"
 #include "platform/keys.h"
 #include "sound/sound.h"
+#include "ui/padname.h"
 #include "ui/setup.h"
 #include "world/chars.h"
 #include "world/hooks.h"
@@ -76,6 +78,7 @@ protected:
         RoomNo = 1;
         TourBothRooms = false;
         InitRoster();
+        PadSlots = {};
         InstallFlow();
         SetPlaySoundHook([](const std::string& name, int) { calls.push_back("sound " + name); });
 
@@ -217,8 +220,8 @@ TEST_F(Flow, KeySequencesLeadToTheirScreens) {
         {"Esc in the match holds it", {K(0), Pick(10), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE)}, "Match", 1, 1},
         {"Esc on the held match opens the results",
          {K(0), Pick(10), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE), T, K(VK_ESCAPE)}, "Results", 1, 1},
-        {"any key leaves the results once they have been seen",
-         {K(0), Pick(10), K(1), K(VK_RETURN), K(VK_RETURN), K(VK_ESCAPE), K(VK_ESCAPE), T, Wait(700), K('X')},
+        {"Esc leaves the results once they have been seen",
+         {K(0), Pick(10), K(1), K(VK_RETURN), K(VK_RETURN), K(VK_ESCAPE), K(VK_ESCAPE), T, Wait(700), K(VK_ESCAPE)},
          "MainMenu", 1, 1},
         {"the settings", {K(0), Pick(SettingsItem)}, "Settings", 1, 1},
         {"the settings back to the menu", {K(0), Pick(SettingsItem), K(VK_DOWN), K(VK_ESCAPE)}, "MainMenu", 1, 1},
@@ -478,9 +481,12 @@ TEST_F(Flow, MouseButtonsReachTheMatchAsTheirSlotsKeys) {
 // replayed press all fire slot n's figure in a match, and choose slot n on
 // the set-up, which learns where the press came from.
 TEST_F(Flow, EverySourcesPressReachesTheSameSlot) {
-    auto pad = [](int n) {
+    // A pad plays the slot it took, whatever its own number.
+    auto padOf = [](int slot) { return SlotCount + 1 - slot; };
+    auto pad = [&](int slot) {
         tinput in;
-        EXPECT_TRUE(PadButtonInput(PadUse::Players, n, SDL_CONTROLLER_BUTTON_A, SlotCount, &in));
+        const int n = padOf(slot);
+        EXPECT_TRUE(PadButtonInput(PadUse::Players, n, SDL_CONTROLLER_BUTTON_A, MaxPads, &in));
         return in;
     };
     auto pushed = [](tsource source, int n) {
@@ -504,6 +510,7 @@ TEST_F(Flow, EverySourcesPressReachesTheSameSlot) {
             SCOPED_TRACE(std::string(c.what) + " of slot " + std::to_string(slot));
             EXPECT_EQ(c.in.source, c.source);
             Start(1000);
+            PadSlots[padOf(slot)] = slot;
             GameMode = 7;
             Screen = ScrMatch;
             FormInput(c.in);
@@ -560,45 +567,121 @@ TEST_F(Flow, EscHoldsTheMatchAndASecondEscWaitsHalfASecondThenShowsTheResults) {
 TEST_F(Flow, ResultsReturnToTheSubMenuOfTheMode) {
     Play({K(0), Pick(2), Wait(700), T, Wait(700), T});
     ASSERT_EQ(CurrentMenu, 3);
-    Play({Pick(14), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE), K(VK_ESCAPE), T, Wait(700), K(0xFFFE)});
+    Play({Pick(14), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE), K(VK_ESCAPE), T, Wait(700), K(VK_ESCAPE)});
     EXPECT_EQ(FlagName(), "MainMenu");
     EXPECT_EQ(CurrentMenu, 3);
     EXPECT_EQ(GameMode, 13);
 }
 
-// Players hammer their keys to the end of a match: the results ignore every
-// key-down for their first 700 ms on screen, counted from the first frame.
-TEST_F(Flow, ResultsIgnoreKeysForTheirFirst700ms) {
+// Players hammer their keys to the end of a match, and some go on pressing
+// after it: the results ignore every press for their first 700 ms on screen,
+// counted from the first frame, and the players' own keys for good. Then Esc
+// goes back to the menu, Enter takes the choice shown (a rematch at first),
+// O is the rematch, and the arrows move along the row.
+TEST_F(Flow, ResultsHoldForEverybodyUntilTheKeyboardChooses) {
+    auto padButton = [](int button) {
+        tinput in;
+        EXPECT_TRUE(PadButtonInput(PadUse::Players, 1, button, SlotCount, &in));
+        return in;
+    };
     struct Case {
         const char* what;
         std::vector<Step> steps;
         const char* screen;
+        bool watching = false;  // the match on screen is the one just played, watched again
     } cases[] = {
-        {"a key before the first frame", {K(VK_RETURN)}, "Results"},
-        {"a key with the first frame", {T, K(VK_RETURN)}, "Results"},
+        {"Enter before the first frame", {K(VK_RETURN)}, "Results"},
+        {"Enter with the first frame", {T, K(VK_RETURN)}, "Results"},
         {"Esc at 699 ms", {T, Wait(699), K(VK_ESCAPE)}, "Results"},
-        {"a click at 699 ms", {T, Wait(699), M(VK_MOUSE_LEFT)}, "Results"},
-        {"time before the first frame does not count", {Wait(5000), T, Wait(699), K(VK_RETURN)}, "Results"},
-        {"a key at 700 ms", {T, Wait(700), K(VK_RETURN)}, "MainMenu"},
+        {"O at 699 ms", {T, Wait(699), K('O')}, "Results"},
+        {"time before the first frame does not count", {Wait(5000), T, Wait(699), K(VK_ESCAPE)}, "Results"},
         {"Esc at 700 ms", {T, Wait(700), K(VK_ESCAPE)}, "MainMenu"},
-        {"a click later", {T, Wait(300), T, Wait(3000), M(VK_MOUSE_RIGHT)}, "MainMenu"},
-        {"ignored keys leave the clock alone", {T, K(VK_RETURN), Wait(350), K(VK_RETURN), Wait(350), K(VK_RETURN)}, "MainMenu"},
+        {"Enter at 700 ms: the rematch", {T, Wait(700), K(VK_RETURN)}, "Match"},
+        {"O", {T, Wait(3000), K('O')}, "Match"},
+        {"the players' keys, long after",
+         {T, Wait(30000), K(VK_F1), K('Q'), K(VK_SPACE), K('N'), K(VK_DOWN), M(VK_MOUSE_LEFT), M(VK_MOUSE_RIGHT)},
+         "Results"},
+        {"a key that is nobody's and no choice", {T, Wait(3000), K('X')}, "Results"},
+        {"R watches the match again", {T, Wait(3000), K('R')}, "Match", true},
+        {"right to the menu, Enter", {T, Wait(700), K(VK_RIGHT), K(VK_RIGHT), K(VK_RETURN)}, "MainMenu"},
+        {"right once: watching again", {T, Wait(700), K(VK_RIGHT), K(VK_RETURN)}, "Match", true},
+        {"the row ends at both sides",
+         {T, Wait(700), K(VK_RIGHT), K(VK_RIGHT), K(VK_RIGHT), K(VK_LEFT), K(VK_LEFT), K(VK_LEFT), K(VK_RETURN)}, "Match"},
+        {"ignored presses leave the clock alone", {T, K(VK_ESCAPE), Wait(350), K(VK_ESCAPE), Wait(350), K(VK_ESCAPE)}, "MainMenu"},
     };
     for (uint32_t start : {1000u, 0xFFFFFE00u}) {
         for (const Case& c : cases) {
             Start(start);
-            Play({K(0), Pick(10), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE), K(VK_ESCAPE)});
+            Play({K(0), Pick(16), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE), K(VK_ESCAPE)});
             ASSERT_EQ(FlagName(), "Results");
             Play(c.steps);
             EXPECT_EQ(FlagName(), c.screen) << c.what << " from " << start;
+            EXPECT_EQ(Watching(), c.watching) << c.what << " from " << start;
         }
     }
+    // A pad's fire buttons are its player's key there too; its Start confirms.
+    Start(1000);
+    Play({K(0), Pick(16), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE), K(VK_ESCAPE), T, Wait(3000)});
+    ASSERT_TRUE(PadsArePlayerKeys());
+    FormInput(padButton(SDL_CONTROLLER_BUTTON_A));
+    FormInput(padButton(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER));
+    EXPECT_EQ(FlagName(), "Results");
+    FormInput(padButton(SDL_CONTROLLER_BUTTON_START));
+    EXPECT_EQ(FlagName(), "Match");
     // The next results count afresh.
     Start(1000);
-    Play({K(0), Pick(10), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE), K(VK_ESCAPE), T, Wait(700), K(VK_RETURN)});
+    Play({K(0), Pick(10), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE), K(VK_ESCAPE), T, Wait(700), K(VK_ESCAPE)});
     ASSERT_EQ(FlagName(), "MainMenu");
-    Play({Pick(10), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE), K(VK_ESCAPE), T, K(VK_RETURN)});
+    Play({Pick(10), K(1), K(VK_RETURN), K(VK_RETURN), T, K(VK_ESCAPE), K(VK_ESCAPE), T, K(VK_ESCAPE)});
     EXPECT_EQ(FlagName(), "Results");
+}
+
+// A rematch plays the mode and room just played with the same line-up, a
+// tour again from its first room; with no match played here (a replay
+// watched from the command line) there is none to offer.
+TEST_F(Flow, RematchPlaysTheSameModeAndRoomAgain) {
+    struct Case {
+        const char* what;
+        int menu, action, room;
+        int mode, roomAfter;
+        bool tour;
+    } cases[] = {
+        {"training in the pub", 2, 11, 2, 2, 2, false},
+        {"co-operation on the tour", 3, 12, 3, 11, 1, true},
+        {"versus in the gym", 4, 16, 1, 7, 1, false},
+        {"the beer tap, always in the pub", 4, 18, 0, 9, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(1000);
+        CurrentMenu = c.menu;
+        Play({K(0), Pick(c.action), K(kLetterA), K(VK_RETURN)});
+        if (c.room != 0) {
+            ASSERT_EQ(FlagName(), "RoomChoice");
+            RoomNo = c.room;
+            Play({K(VK_RETURN)});
+        }
+        ASSERT_EQ(FlagName(), "Match");
+        PlayerDefs[3].active = PlayerDefs[7].active = true;
+        // The tour has moved on into the pub by its end.
+        RoomNo = 2;
+        Play({K(VK_ESCAPE), K(VK_ESCAPE), T, Wait(700)});
+        ASSERT_EQ(FlagName(), "Results");
+        calls.clear();
+        Play({K('O')});
+        EXPECT_EQ(FlagName(), "Match");
+        EXPECT_EQ(GameMode, c.mode);
+        EXPECT_EQ(RoomNo, c.roomAfter);
+        EXPECT_EQ(TourBothRooms, c.tour);
+        EXPECT_TRUE(PlayerDefs[3].active && PlayerDefs[7].active);
+        EXPECT_EQ(calls, std::vector<std::string>{"StartMatch(false)"});
+    }
+    // Results with no match played before them.
+    Start(1000);
+    GameMode = 7;
+    Screen = ScrResults;
+    Play({T, Wait(700), K('O'), K(VK_RETURN)});
+    EXPECT_EQ(FlagName(), "MainMenu") << "Enter takes the only choice, the menu";
 }
 
 // The results' hint line says that a key goes on once one does, not while

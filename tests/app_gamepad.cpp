@@ -26,6 +26,7 @@
 #include "platform/window.h"
 #include "sound/sound.h"
 #include "ui/UGrMenu.h"
+#include "ui/padname.h"
 #include "world/chars.h"
 #include "world/match.h"
 
@@ -109,6 +110,7 @@ protected:
         SetPlaySoundHook([](const std::string&, int) {});
         LoadSprites();
         InitRoster();
+        PadSlots = {};
         std::string error;
         ASSERT_TRUE(OpenGameWindow(&error)) << error;
         InstallFlow();
@@ -150,7 +152,7 @@ protected:
         h.onCloseRequest = FormCloseRequest;
         // The same wiring as the game's start-up.
         h.keyInput = KeyInput;
-        h.padSlots = SlotCount;
+        h.padSlots = MaxPads;
         h.padsArePlayerKeys = PadsArePlayerKeys;
         RunEventLoop(h);
     }
@@ -194,7 +196,8 @@ TEST_F(HotPlug, PadsPluggedInDuringPlayAreTheirSlotsKeys) {
     // Two pads connect on the set-up screen; they become pads 1 and 2.
     steps.push_back({[&] { a.Attach(); }, [&] { return PadNumberOf(Pads, a.id) == 1; }});
     steps.push_back({[&] { b.Attach(); }, [&] { return PadNumberOf(Pads, b.id) == 2; }});
-    // Each switches his slot on with a face button; Start twice: the first
+    // Each switches a slot on with a face button, the lowest free one: pad 2,
+    // the first to press, slot 1, then pad 1 slot 2. Start twice: the first
     // only lets go of the selected slot, the second starts.
     tap(steps, b, SDL_CONTROLLER_BUTTON_A);
     tap(steps, a, SDL_CONTROLLER_BUTTON_B);
@@ -206,12 +209,13 @@ TEST_F(HotPlug, PadsPluggedInDuringPlayAreTheirSlotsKeys) {
     steps.push_back({[&] { a.Axis(SDL_CONTROLLER_AXIS_LEFTX, -30000); }, [] { return true; }});
     steps.push_back({[&] { a.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0); }, [] { return true; }});
     tap(steps, a, SDL_CONTROLLER_BUTTON_A);
-    // In the match: pad 2 fires slot 2 with the west button.
+    // In the match: pad 2 fires slot 1 with the west button.
     tap(steps, b, SDL_CONTROLLER_BUTTON_X);
     // Pad 1 is unplugged mid-match; pad 2 keeps its number and its figure.
     steps.push_back({[&] { a.Detach(); }, [&] { return PadNumberOf(Pads, a.id) == 0; }});
     tap(steps, b, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
-    // A new pad plugged in during the match takes the free number 1.
+    // A new pad plugged in during the match takes the free number 1, and
+    // with it the slot of the pad that had the number.
     steps.push_back({[&] { c.Attach(); }, [&] { return PadNumberOf(Pads, c.id) == 1; }});
     tap(steps, c, SDL_CONTROLLER_BUTTON_Y);
     // Start holds the match and lets it go on; Back holds it, and Back on
@@ -244,16 +248,18 @@ TEST_F(HotPlug, PadsPluggedInDuringPlayAreTheirSlotsKeys) {
     ASSERT_EQ(next, steps.size()) << "the script stopped early; got:\n" << Describe(presses);
     ASSERT_TRUE(steps.back().ready()) << Describe(presses);
 
-    const char *Q = "slot 2", *F1 = "slot 1", *Enter = "Confirm", *Esc = "Back", *Left = "Left", *Right = "Right";
+    // A fire button's press carries its pad's number; the flow makes it the
+    // key of the pad's slot.
+    const char *Pad2 = "slot 2", *Pad1 = "slot 1", *Enter = "Confirm", *Esc = "Back", *Left = "Left", *Right = "Right";
     struct twant {
         std::string said;
         const char* screen;
         std::vector<int> fired;
     } want[] = {
-        {Q, "setup", {}},       {F1, "setup", {}},      {Enter, "setup", {}},  {Enter, "setup", {}},
-        {Right, "rooms", {}},   {Left, "rooms", {}},    {Enter, "rooms", {}},  {Q, "match", {2}},
-        {Q, "match", {2}},      {F1, "match", {1}},     {Enter, "match", {}},  {Enter, "match", {}},
-        {Esc, "match", {}},     {Esc, "match", {}},
+        {Pad2, "setup", {}},    {Pad1, "setup", {}},    {Enter, "setup", {}},  {Enter, "setup", {}},
+        {Right, "rooms", {}},   {Left, "rooms", {}},    {Enter, "rooms", {}},  {Pad2, "match", {1}},
+        {Pad2, "match", {1}},   {Pad1, "match", {2}},   {Enter, "match", {}},
+        {Enter, "match", {}},   {Esc, "match", {}},     {Esc, "match", {}},
     };
     ASSERT_EQ(presses.size(), std::size(want)) << Describe(presses);
     for (size_t i = 0; i < presses.size(); ++i) {

@@ -163,11 +163,11 @@ TEST(Pause, APhoneDroppingOutHoldsTheMatchUntilItIsBack) {
         std::vector<tphoneask> asks;
         bool held;
     } cases[] = {
-        {"the setting off", false, {{PhoneAsk::Dropped, 2, {}}}, false},
-        {"a phone drops", true, {{PhoneAsk::Dropped, 2, {}}}, true},
-        {"and is back", true, {{PhoneAsk::Dropped, 2, {}}, {PhoneAsk::Back, 2, {}}}, false},
-        {"two drop, one is back", true, {{PhoneAsk::Dropped, 2, {}}, {PhoneAsk::Dropped, 4, {}}, {PhoneAsk::Back, 2, {}}}, true},
-        {"a phone not in the match", true, {{PhoneAsk::Dropped, 9, {}}}, false},
+        {"the setting off", false, {{PhoneAsk::Away, 2, {}}}, false},
+        {"a phone drops", true, {{PhoneAsk::Away, 2, {}}}, true},
+        {"and is back", true, {{PhoneAsk::Away, 2, {}}, {PhoneAsk::Join, 2, {}, true}}, false},
+        {"two drop, one is back", true, {{PhoneAsk::Away, 2, {}}, {PhoneAsk::Away, 4, {}}, {PhoneAsk::Join, 2, {}, true}}, true},
+        {"a phone not in the match", true, {{PhoneAsk::Away, 9, {}}}, false},
     };
     for (const auto& c : cases) {
         UseFakeClock(50000);

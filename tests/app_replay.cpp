@@ -17,6 +17,8 @@
 #include "content/modes.h"
 #include "content/roster.h"
 #include "content/screens.h"
+#include "gfx/surface.h"
+#include "platform/colour.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/paths.h"
@@ -197,6 +199,52 @@ TEST(ReplayThroughTheGame, AMillionPressesAreWatchedAndLeftAtOnce) {
     EXPECT_FALSE(Watching());
     LeaveWatchedResults();
     SetPlaySoundHook(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The mark over a match watched again: a red plate in the top left corner
+// that says so, its pace changing with F and P, and the keys at the foot.
+TEST(ReplayMark, SaysReplayWithItsPaceAndKeys) {
+    TBitmap screen(800, 600, pf16bit);
+    auto corner = [&] {
+        std::vector<TColor> px;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 260; ++x) px.push_back(screen.PixelColor(x, y));
+        return px;
+    };
+    auto count = [&](TColor colour, int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += ColorTo565(screen.PixelColor(x, y)) == ColorTo565(colour);
+        return n;
+    };
+    auto draw = [&] {
+        screen.Canvas().Brush.Color = RGBHex(0x808080);
+        screen.Canvas().FillRect({0, 0, 800, 600});
+        DrawReplayMark(screen.Canvas());
+    };
+    UseFakeClock(0);
+    draw();
+    const std::vector<TColor> normal = corner();
+    EXPECT_GT(count(RGBHex(0xA00000), 0, 0, 260, 60), 800) << "the red plate";
+    EXPECT_GT(count(clBlack, 0, 550, 800, 600), 1000) << "the keys' plate";
+    EXPECT_EQ(count(RGBHex(0xA00000), 300, 0, 800, 600), 0) << "nothing else is red";
+    WatchInput(KeyInput('F'));
+    draw();
+    const std::vector<TColor> fast = corner();
+    EXPECT_NE(fast, normal) << "4x";
+    WatchInput(KeyInput('P'));
+    draw();
+    EXPECT_NE(corner(), fast) << "paused";
+    EXPECT_NE(corner(), normal);
+    WatchInput(KeyInput('P'));
+    WatchInput(KeyInput('F'));
+    draw();
+    EXPECT_EQ(corner(), normal) << "back to its own pace";
+    UseRealClock();
 }
 
 }  // namespace

@@ -346,7 +346,8 @@ TEST(PhoneServer, PhonesJoinAndRenameOnlyOnTheSetUp) {
         p.Say(before, "s5");
         int joins = 0, names = 0;
         for (const tphoneask& a : p.asks) {
-            joins += a.what == PhoneAsk::Join;
+            // (The view here has every slot switched off, so each name asks back in as well.)
+            joins += a.what == PhoneAsk::Join && !a.returning;
             names += a.what == PhoneAsk::Name;
         }
         EXPECT_EQ(joins, c.seated ? 2 : 0);  // the newcomer, and the pick of slot 5
@@ -383,4 +384,124 @@ TEST(PhoneServer, OnlySoManySockets) {
     int seated = 0;
     for (const tlink& l : p.svc.Links()) seated += l.slot > 0;
     EXPECT_EQ(seated, SlotCount);
+}
+
+namespace {
+bool Asked(const std::vector<tphoneask>& asks, PhoneAsk what, int slot, bool returning = false) {
+    for (const tphoneask& a : asks)
+        if (a.what == what && a.slot == slot && a.returning == returning) return true;
+    return false;
+}
+}  // namespace
+
+// A phone's page always shows whether its slot plays: switched off at the
+// keyboard, it says so, and "j" (or a name) on the set-up asks it back in.
+TEST(PhoneServer, APhoneSeesItsSlotSwitchedOffAndAsksBackIn) {
+    struct tcase {
+        const char* what;
+        PhoneScreen screen;
+        bool on;
+        const char* says;
+        bool rejoins;
+    } cases[] = {
+        {"on, on the set-up", PhoneScreen::Setup, true, "j", false},
+        {"off, on the set-up", PhoneScreen::Setup, false, "j", true},
+        {"off, a name on the set-up", PhoneScreen::Setup, false, "nPepa", true},
+        {"off, in a match", PhoneScreen::Match, false, "j", false},
+        {"off, on the results", PhoneScreen::Results, false, "j", false},
+    };
+    for (const tcase& c : cases) {
+        SCOPED_TRACE(c.what);
+        tphones p;
+        tphoneview v = p.svc.View();
+        v.active[1] = true;
+        p.svc.SetView(v, p.now);
+        const int phone = p.Phone();
+        ASSERT_EQ(p.Link(phone).slot, 1);
+        p.Drain(phone);
+        v.active[1] = c.on;
+        v.screen = c.screen;
+        p.svc.SetView(v, p.now);
+        EXPECT_NE(p.Link(phone).sent.find(c.on ? "\"on\":true" : "\"on\":false"), std::string::npos)
+            << p.Link(phone).sent;
+        p.asks.clear();
+        p.Say(phone, c.says);
+        EXPECT_EQ(Asked(p.asks, PhoneAsk::Join, 1, true), c.rejoins);
+    }
+}
+
+// A phone whose connection goes is Away at once (the game stops naming it),
+// and back in its slot when it returns with its key.
+TEST(PhoneServer, AGonePhoneIsAwayUntilItComesBack) {
+    tphones p;
+    const int phone = p.Phone();
+    const std::string key = p.svc.Seats()[1].key;
+    p.asks.clear();
+    p.svc.Hangup(phone, p.now);
+    EXPECT_TRUE(Asked(p.asks, PhoneAsk::Away, 1));
+    p.asks.clear();
+    const int back = p.Phone(key);
+    EXPECT_EQ(p.Link(back).slot, 1);
+    EXPECT_TRUE(Asked(p.asks, PhoneAsk::Join, 1, true)) << "a return keeps the slot's name";
+    // A new phone is no return: its slot gets the default name in the game.
+    p.asks.clear();
+    p.Phone();
+    EXPECT_TRUE(Asked(p.asks, PhoneAsk::Join, 2, false));
+}
+
+// Closing the phones (T) tells every page so and closes its socket; opened
+// again (T) with the seats kept, a phone coming with its key gets its slot
+// back, a new one the lowest other, and a kept seat nobody claims runs out.
+TEST(PhoneServer, ClosedAndOpenedAgainPhonesComeBackToTheirSlots) {
+    tseats kept;
+    std::string firstKey, thirdKey;
+    {
+        tphones p;
+        const int first = p.Phone(), second = p.Phone(), third = p.Phone();
+        for (int id : {first, second, third}) p.Drain(id);
+        p.svc.Hangup(second, p.now);  // already gone before the closing: it keeps its grace
+        firstKey = p.svc.Seats()[1].key;
+        thirdKey = p.svc.Seats()[3].key;
+        p.asks.clear();
+        p.svc.CloseAll(p.now);
+        for (int id : {first, third}) {
+            const std::string out = p.Link(id).out;
+            const std::vector<std::string> texts = Texts(out);
+            ASSERT_FALSE(texts.empty());
+            EXPECT_EQ(texts.back(), "{\"closed\":true}");
+            EXPECT_EQ(uint8_t(out[out.size() - 4]) & 0x0F, WsClose) << "then the socket is closed";
+            EXPECT_TRUE(p.Link(id).closing);
+        }
+        EXPECT_TRUE(p.asks.empty()) << "a closing is no phone going away";
+        kept = p.svc.Seats();
+    }
+    tphoneservice again{"NEWTOKEN0123456789ABCDEF", "ws://127.0.0.1:2"};
+    std::vector<tphoneask> asks;
+    again.onAsk = [&](const tphoneask& a) { asks.push_back(a); };
+    int keys = 0;
+    again.makeKey = [&] { return std::string(23, 'N') + char('0' + keys++); };
+    uint32_t now = 5000;
+    again.KeepSeats(kept, now);
+    tphoneview v;
+    v.screen = PhoneScreen::Setup;
+    again.SetView(v, now);
+    auto phone = [&](const std::string& key) {
+        const int id = again.Accept(now);
+        const std::string r = "GET /ws?t=NEWTOKEN0123456789ABCDEF" + (key.empty() ? std::string() : "&k=" + key) +
+                              " HTTP/1.1\r\nHost: h\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                              "Sec-WebSocket-Key: " + WsKey + "\r\nSec-WebSocket-Version: 13\r\n\r\n";
+        again.Receive(id, r.data(), r.size(), now);
+        return again.Find(id)->slot;
+    };
+    EXPECT_EQ(phone(thirdKey), 3);
+    EXPECT_TRUE(Asked(asks, PhoneAsk::Join, 3, true));
+    EXPECT_EQ(phone(""), 4) << "the kept seats wait for their phones";
+    EXPECT_TRUE(Asked(asks, PhoneAsk::Join, 4, false));
+    asks.clear();
+    now += SeatGraceMs;
+    again.Tick(now);
+    EXPECT_TRUE(Asked(asks, PhoneAsk::Leave, 1));
+    EXPECT_TRUE(Asked(asks, PhoneAsk::Leave, 2));
+    EXPECT_FALSE(Asked(asks, PhoneAsk::Leave, 3));
+    EXPECT_EQ(phone(firstKey), 1) << "too late to come back, but the slot is free again: a new seat";
 }

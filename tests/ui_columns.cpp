@@ -120,7 +120,7 @@ TEST_F(Columns, PanelNamesAndKeysEndBeforeTheEdgeAndTheNumbers) {
     ExpectNamesKept();
 }
 
-TEST_F(Columns, TopTenKeysShowEveryMemberWithinTheirPlace) {
+TEST_F(Columns, TopTenKeysShowWholeNamesReadablyWithinTheirPlace) {
     ClearHighScores();
     TourBothRooms = false;
     NewBest = false;
@@ -139,12 +139,25 @@ TEST_F(Columns, TopTenKeysShowEveryMemberWithinTheirPlace) {
     for (int k = 1; k <= 10; ++k) {
         const int y = 100 + 40 * (k - 1);
         SCOPED_TRACE(k);
-        const tkeylines lines = KeyLines(HiScoreNames[size_t(k - 1)].key);
+        const std::string& key = HiScoreNames[size_t(k - 1)].key;
+        const tkeylines lines = KeyLines(key);
         std::string joined;
         for (const std::string& line : lines.lines) joined += line;
-        EXPECT_EQ(joined, HiScoreNames[size_t(k - 1)].key) << "no name is left off or cut";
+        // Whole names, and for a team too big for its place the first of
+        // them and how many more.
+        const std::vector<std::string> names = SplitKey(key);
+        std::string head;
+        for (int i = 0; i < lines.shownNames; ++i) head += (i > 0 ? "+" : "") + names[size_t(i)];
+        if (lines.shownNames < int(names.size())) head += MoreNames(int(names.size()) - lines.shownNames);
+        EXPECT_EQ(joined, head) << "a name is cut";
+        EXPECT_GE(lines.shownNames, 1);
+        EXPECT_LE(lines.lines.size(), 2u);
+        EXPECT_GE(lines.size, 10) << "too small to be read";
         if (k == 1) {
             EXPECT_EQ(lines.size, 14) << "a name that fits keeps the usual size and line";
+        }
+        if (k <= 2) {
+            EXPECT_EQ(lines.shownNames, k) << "a team of two is named whole";
         }
         EXPECT_TRUE(BlackArea(412, 420, y - 8, y + 32)) << "the key ends before the count";
         if (k > 1) {
@@ -163,6 +176,18 @@ TEST_F(Columns, TopTenKeysShowEveryMemberWithinTheirPlace) {
             EXPECT_LE(thinnest, 6);
         }
     }
+    EXPECT_TRUE(BlackArea(0, 800, 502, 552)) << "nothing under an older list";
+    // The team just played, when its place could not name it all, is named
+    // in full under the list.
+    HiScoreIndex = 9;
+    NewBest = true;
+    DrawResults(*BackCanvas, 11, 1, 3);
+    EXPECT_FALSE(BlackArea(50, 750, 502, 552));
+    EXPECT_GT(RightmostInk(50, 800, 502, 552), 600) << "the team's names are spread over the lines";
+    HiScoreIndex = 0;
+    DrawResults(*BackCanvas, 11, 1, 3);
+    EXPECT_TRUE(BlackArea(0, 800, 502, 552)) << "a team of one is named whole in its place";
+    NewBest = false;
     EXPECT_EQ(HiScoreNames[9].key, kept);
     EXPECT_EQ(SplitKey(kept).size(), 10u);
     ClearHighScores();

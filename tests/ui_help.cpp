@@ -6,6 +6,10 @@
 #include "content/screens.h"
 #include "platform/keys.h"
 #include "ui/help.h"
+#include "ui/text.h"
+#include "content/modes.h"
+#include "gfx/colours.h"
+#include "platform/cp1250.h"
 
 namespace {
 
@@ -19,8 +23,8 @@ TEST(HelpKeys, PagesAndLeaving) {
     const HelpCase cases[] = {
         {1, VK_LEFT, 2, },  // no previous page: the left arrow goes on
         {1, VK_RETURN, 2}, {3, 'A', 4}, {4, VK_LEFT, 3}, {6, VK_MOUSE_LEFT, 7}, {6, VK_MOUSE_RIGHT, 7},
-        {7, VK_LEFT, 6}, {7, VK_RETURN, 0}, {7, VK_MOUSE_LEFT, 0},
-        {1, VK_ESCAPE, 0}, {4, VK_ESCAPE, 0}, {7, VK_ESCAPE, 0},
+        {7, VK_RETURN, 8}, {8, VK_LEFT, 7}, {8, VK_RETURN, 0}, {8, VK_MOUSE_LEFT, 0},
+        {1, VK_ESCAPE, 0}, {3, VK_ESCAPE, 0}, {4, VK_ESCAPE, 0}, {8, VK_ESCAPE, 0},
     };
     for (const auto& c : cases) {
         Screen = ScrHelp;
@@ -50,6 +54,46 @@ TEST(HelpColours, ShadeFromGreenToOrange) {
         EXPECT_EQ(text, RGBHex(table[p][0])) << "page " << p;
         EXPECT_EQ(shadow, RGBHex(table[p][1])) << "page " << p;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The controls stand on page 3, after the page about the one key; the text
+// pages follow in their own colours, and nothing runs into the hint line.
+TEST(HelpPages, TheControlsFollowTheOneKeyPage) {
+    TBitmap screen(800, 600, pf16bit);
+    auto inkRows = [&](int y0, int y1) {
+        int rows = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < 800; ++x)
+                if (screen.PixelColor(x, y) != clBlack) {
+                    ++rows;
+                    break;
+                }
+        return rows;
+    };
+    auto has = [&](TColor colour) {
+        for (int y = 0; y < 540; ++y)
+            for (int x = 0; x < 800; ++x)
+                if (ColorTo565(screen.PixelColor(x, y)) == ColorTo565(colour)) return true;
+        return false;
+    };
+    struct Case {
+        int page, colourOf;
+    } cases[] = {{1, 1}, {2, 2}, {3, 2}, {4, 3}, {5, 4}, {8, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        HelpPage = c.page;
+        DrawHelp(screen.Canvas());
+        TColor text, shadow;
+        HelpColours(c.colourOf, text, shadow);
+        EXPECT_TRUE(has(text));
+        EXPECT_GT(inkRows(60, 540), 40);
+        EXPECT_EQ(inkRows(541, 553), 0) << "the page runs into the hint line";
+    }
+    HelpPage = 1;
 }
 
 }  // namespace

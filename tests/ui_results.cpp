@@ -244,3 +244,73 @@ TEST(DecisionBanner, CentredShadowedTextOverTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The row of choices under the results: the arrows move along the choices
+// offered and stop at either end.
+TEST(ResultsChoices, ArrowsMoveAlongWhatIsOffered) {
+    using C = tresultchoice;
+    struct Case {
+        bool rematch, watchAgain;
+        C from;
+        int step;
+        C to;
+    } cases[] = {
+        {true, true, C::Rematch, 1, C::WatchAgain}, {true, true, C::WatchAgain, 1, C::Menu},
+        {true, true, C::Menu, 1, C::Menu},          {true, true, C::Menu, -1, C::WatchAgain},
+        {true, true, C::Rematch, -1, C::Rematch},   {true, false, C::Rematch, 1, C::Menu},
+        {true, false, C::Menu, -1, C::Rematch},     {false, true, C::Menu, -1, C::WatchAgain},
+        {false, true, C::WatchAgain, -1, C::WatchAgain}, {false, false, C::Menu, -1, C::Menu},
+    };
+    for (const Case& c : cases) {
+        tresultchoices choices{c.rematch, c.watchAgain, c.from};
+        EXPECT_EQ(NextResultChoice(choices, c.step), c.to)
+            << c.rematch << c.watchAgain << " from " << int(c.from) << " by " << c.step;
+    }
+}
+
+// Only the chosen one is bright and framed; a choice not offered is not there.
+TEST(ResultsChoices, TheChosenOneStandsOut) {
+    TBitmap screen(800, 600, pf16bit);
+    auto count = [&](TColor colour) {
+        int n = 0;
+        for (int y = 540; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) n += ColorTo565(screen.PixelColor(x, y)) == ColorTo565(colour);
+        return n;
+    };
+    auto width = [&] {
+        int left = 800, right = -1;
+        for (int y = 540; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                if (ColorTo565(screen.PixelColor(x, y)) == ColorTo565(RGBHex(0xA0A080))) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right - left;
+    };
+    DrawResultsChoices(screen.Canvas(), {true, true, tresultchoice::Rematch});
+    const int bright = count(RGBHex(0xFFFF40)), frame = count(RGBHex(0xE0E0A0)), all = width();
+    EXPECT_GT(bright, 20);
+    EXPECT_GT(frame, 100);
+    screen.Canvas().FillRect({0, 0, 800, 600});
+    DrawResultsChoices(screen.Canvas(), {false, false, tresultchoice::Menu});
+    EXPECT_GT(count(RGBHex(0xFFFF40)), 20) << "the menu alone, chosen";
+    EXPECT_LT(width(), all) << "the choices not offered are left out";
+}
+
+TEST(ResultsBackdrop, TheLastFrameStandsDimmed) {
+    TBitmap frame(800, 600, pf16bit), screen(800, 600, pf16bit);
+    frame.Canvas().Brush.Color = RGBHex(0xFF8040);
+    frame.Canvas().FillRect({0, 0, 800, 600});
+    KeepResultsBackdrop(frame);
+    frame.Canvas().FillRect({0, 0, 400, 600});  // drawn over meanwhile: the copy stays
+    DrawResultsBackdrop(screen.Canvas());
+    const uint16_t was = ColorTo565(RGBHex(0xFF8040)), now = ColorTo565(screen.PixelColor(600, 300));
+    EXPECT_EQ(now >> 11, (was >> 11) * ResultsBackdropPercent / 100);
+    EXPECT_EQ((now >> 5) & 63, ((was >> 5) & 63) * ResultsBackdropPercent / 100);
+    EXPECT_EQ(now & 31, (was & 31) * ResultsBackdropPercent / 100);
+    EXPECT_EQ(screen.PixelColor(10, 10), screen.PixelColor(600, 300));
+}
+
+}  // namespace

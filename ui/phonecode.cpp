@@ -2,14 +2,17 @@
 #include "ui/phonecode.h"
 
 #include <string>
+#include <vector>
 
+#include "content/lang.h"
 #include "phones/qr.h"
 #include "phones/server.h"
 #include "ui/text.h"
 
 namespace {
 constexpr int QuietModules = 4;
-}
+constexpr int PhoneHowToSize = 10, PhoneHowToPitch = 17;
+}  // namespace
 
 void DrawPhoneCode(TCanvas& canvas) {
     const std::string text = PhonesCodeText();
@@ -42,4 +45,16 @@ void DrawPhoneCode(TCanvas& canvas) {
     const int width = canvas.TextWidth(address);
     DrawShadowText(PhoneCodeLeft + side - width, PhoneCodeTop + side + 3, address, 9, 1, 1, clBlack,
                    RGBHex(0xFFFFFF));
+    // What to do with the code, left of it and level with its foot, where
+    // the set-up's own texts leave room.
+    const std::string howTo = Tr("Phones: point the phone's camera at the code on the right and open the link. "
+                                 "The phone must be on the same Wi-Fi as this computer.");
+    canvas.Font.Size = PhoneHowToSize;
+    const std::vector<std::string> lines =
+        WrapText(howTo, PhoneCodeLeft - 20 - 50, [&](const std::string& t) { return canvas.TextWidth(t); });
+    int y = PhoneCodeTop + side - int(lines.size()) * PhoneHowToPitch;
+    for (const std::string& line : lines) {
+        DrawShadowText(50, y, line, PhoneHowToSize, 1, 1, clBlack, RGBHex(0xFFFFFF));
+        y += PhoneHowToPitch;
+    }
 }

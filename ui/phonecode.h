@@ -13,5 +13,6 @@ constexpr int PhoneCodeLeft = 521, PhoneCodeTop = 80;
 constexpr int PhoneCodeModule = 7;
 
 // Draws the code of the open phones' address, on white with a quiet zone,
-// and the address in plain letters under it. Nothing when the phones are closed.
+// the address in plain letters under it, and to its left a line that says
+// what to do with it. Nothing when the phones are closed.
 void DrawPhoneCode(TCanvas& canvas);

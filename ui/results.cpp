@@ -2,6 +2,7 @@
 #include "ui/results.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "content/lang.h"
 #include "content/modes.h"
@@ -23,9 +24,11 @@ namespace {
 constexpr int ColumnGap = 8;
 // A key (a name, or a team's names joined by "+") ends short of the count.
 constexpr int KeyWidth = 420 - ColumnGap - 80 - 1;
-// A key in more than one line stays within its place's 40 pixels.
+// A key in more than one line stays within its place's 40 pixels: two
+// lines at the most, never smaller than can be read from the sofa.
 constexpr int KeyBlockHeight = 36;
-constexpr int KeySizes[] = {14, 12, 11, 10, 9, 8, 7, 6};
+constexpr int KeyMaxLines = 2;
+constexpr int KeySizes[] = {14, 12, 11, 10};
 
 bool CountShown(int m) { return ModeRule(m).counted != CountsNothing; }
 bool TimeShown(int m) { return ModeRule(m).recordsTime; }
@@ -69,27 +72,36 @@ tkeylines KeyLines(const std::string& key) {
         k.size = size;
         k.lines = WrapItems(names, "+", KeyWidth, [size](const std::string& t) { return WidthAt(size, t); });
         const int n = int(k.lines.size());
-        // Lines may close up a little, accents almost touching, before the
-        // size goes down.
-        k.pitch = std::max(1, std::min(HeightAt(size), KeyBlockHeight / n));
         size_t shown = 0;
         for (const std::string& line : k.lines) shown += line.size();
-        const bool whole = shown == key.size();
-        if (whole && (n == 1 || n * (HeightAt(size) - 3) <= KeyBlockHeight)) break;
+        if (shown == key.size() && (n == 1 || (n <= KeyMaxLines && n * (HeightAt(size) - 3) <= KeyBlockHeight)))
+            break;
     }
-    // Only names no roster allows get here: as many lines as fit, the last cut.
-    const size_t fit = size_t(std::max(1, KeyBlockHeight / k.pitch));
-    if (k.lines.size() > fit) {
-        k.lines.resize(fit);
+    k.shownNames = int(names.size());
+    if (int(k.lines.size()) > KeyMaxLines) {
+        // A big team: the first names whole, and how many more there are.
+        // The team of the match just played is listed whole under the list.
         const int size = k.size;
-        k.lines.back() = FitWithEllipsis(k.lines.back() + "\u2026", KeyWidth,
-                                         [size](const std::string& t) { return WidthAt(size, t); });
+        for (int m = int(names.size()) - 1; m >= 1; --m) {
+            const std::vector<std::string> head(names.begin(), names.begin() + m);
+            k.lines = WrapItems(head, "+", KeyWidth, [size](const std::string& t) { return WidthAt(size, t); }, {},
+                                MoreNames(int(names.size()) - m));
+            k.shownNames = m;
+            if (int(k.lines.size()) <= KeyMaxLines) break;
+        }
+        if (int(k.lines.size()) > KeyMaxLines) k.lines.resize(KeyMaxLines);
     }
+    const int n = int(k.lines.size());
+    // Lines may close up a little, accents almost touching, before the
+    // size goes down.
+    k.pitch = std::max(1, std::min(HeightAt(k.size), KeyBlockHeight / n));
     // Centred on where the single line of the usual size stands.
-    const int block = k.lines.size() == 1 ? HeightAt(k.size) : int(k.lines.size()) * k.pitch;
+    const int block = n == 1 ? HeightAt(k.size) : n * k.pitch;
     k.top = (HeightAt(KeySizes[0]) - block) / 2;
     return k;
 }
+
+std::string MoreNames(int n) { return Fill(Tr(" and {count} more"), {{"count", std::to_string(n)}}); }
 
 namespace {
 
@@ -117,6 +129,27 @@ void DrawKey(TCanvas& canvas, const std::string& key, int x, int y) {
     const tkeylines k = KeyLines(key);
     canvas.Font.Size = k.size;
     for (size_t i = 0; i < k.lines.size(); ++i) canvas.TextOut(x, y + k.top + int(i) * k.pitch, k.lines[i]);
+}
+
+// The team of the match just played, when its place could not name
+// everybody: all of them, under the list.
+constexpr int TeamSize = 10, TeamTop = 504, TeamLines = 2;
+void DrawWholeTeam(TCanvas& canvas, const std::string& key, TColor colour, int o) {
+    const tkeylines k = KeyLines(key);
+    const std::vector<std::string> names = SplitKey(key);
+    if (k.shownNames >= int(names.size())) return;
+    std::vector<std::string> lines =
+        WrapItems(names, ", ", 700, [](const std::string& t) { return WidthAt(TeamSize, t); }, Tr("Team: "));
+    if (lines.size() > TeamLines) {
+        // Names no roster allows (fifteen letters is the most) get here.
+        lines.resize(TeamLines);
+        lines.back() = FitWithEllipsis(lines.back() + "\u2026", 700,
+                                       [](const std::string& t) { return WidthAt(TeamSize, t); });
+    }
+    canvas.Font.Size = TeamSize;
+    canvas.Font.Color = colour;
+    const int pitch = HeightAt(TeamSize);
+    for (size_t i = 0; i < lines.size(); ++i) canvas.TextOut(50 + o, TeamTop + int(i) * pitch + o, lines[i]);
 }
 
 std::string Nobody() { return Tr("N O B O D Y   W O N") + "\r"; }
@@ -179,6 +212,8 @@ void DrawResults(TCanvas& canvas, int m, int r, int p) {
     bool listed = false;
     for (int o = 1; o >= 0; --o) {
         bool anyPlace = false;
+        std::string team;  // the match just played, as drawn (UTF-8)
+        TColor teamColour = clBlack;
         const bool shadow = o == 1;
         TColor colour = shadow ? RGBHex(0x808020) : RGBHex(0xFFFF40);
         canvas.Font.Color = colour;
@@ -192,9 +227,13 @@ void DrawResults(TCanvas& canvas, int m, int r, int p) {
                 const bool isNew = e == HiScoreIndex && NewBest;
                 if (isNew && blinkOn) colour = shadow ? RGBHex(0x808080) : RGBHex(0xFFFFFF);
                 else colour = shadow ? RgbColor(128, uint8_t(128 - 12 * k), 0) : RgbColor(255, uint8_t(255 - 25 * k), 0);
-                if (isNew) listed = true;
-                anyPlace = true;
                 const tscoreentry& entry = HiScoreNames[size_t(e)];
+                if (isNew) {
+                    listed = true;
+                    team = ToUtf8(entry.key);
+                    teamColour = colour;
+                }
+                anyPlace = true;
                 const tresult& res = entry.score.results[m][r];
                 const int y = 100 + 40 * (k - 1) + o;
                 canvas.Font.Color = colour;
@@ -210,6 +249,7 @@ void DrawResults(TCanvas& canvas, int m, int r, int p) {
                 if (TimeShown(m)) canvas.TextOut(540 + o, y, FormatTicks(res.time, true));
             }
         }
+        if (!team.empty()) DrawWholeTeam(canvas, team, teamColour, o);
         if (!anyPlace) {
             canvas.Font.Size = 14;
             canvas.TextOut(80 + o, 100 + o, Tr("No results yet"));
@@ -267,19 +307,87 @@ void DrawVersusResults(TCanvas& canvas) {
     }
 }
 
-void DrawResultsHint(TCanvas& canvas, bool watchAgain) {
-    const std::string hint =
-        watchAgain ? Tr("R - watch again      any other key - back to the menu") : Tr("any key - back to the menu");
+namespace {
+std::unique_ptr<TBitmap> backdrop;
+
+std::string ChoiceLabel(tresultchoice c) {
+    return c == tresultchoice::Rematch      ? Tr("O - rematch")
+           : c == tresultchoice::WatchAgain ? Tr("R - watch again")
+                                            : Tr("Esc - back to the menu");
+}
+
+bool Offered(const tresultchoices& choices, tresultchoice c) {
+    return c == tresultchoice::Menu || (c == tresultchoice::Rematch ? choices.rematch : choices.watchAgain);
+}
+
+constexpr tresultchoice AllChoices[] = {tresultchoice::Rematch, tresultchoice::WatchAgain, tresultchoice::Menu};
+constexpr int ChoiceSize = 10, ChoiceGap = 40, ChoiceTop = 560, ChoicePad = 6;
+}  // namespace
+
+tresultchoice NextResultChoice(const tresultchoices& choices, int step) {
+    int at = int(choices.chosen);
+    for (int i = at + step; i >= 0 && i < int(std::size(AllChoices)); i += step)
+        if (Offered(choices, AllChoices[i])) return AllChoices[i];
+    return choices.chosen;
+}
+
+void DrawResultsChoices(TCanvas& canvas, const tresultchoices& choices) {
+    TextCanvas = &canvas;
     canvas.Font.Bold = true;
-    canvas.Font.Size = 8;
-    const int width = canvas.TextWidth(hint);
-    // Over the last frame of a match the line needs ground of its own to be
+    canvas.Font.Size = ChoiceSize;
+    const std::string enter = Tr("ENTER - choose");
+    int width = canvas.TextWidth(enter);
+    for (tresultchoice c : AllChoices)
+        if (Offered(choices, c)) width += ChoiceGap + canvas.TextWidth(ChoiceLabel(c));
+    const int height = canvas.TextHeight("Ag");
+    int x = (800 - width) / 2;
+    // Over the last frame of a match the row needs ground of its own to be
     // read; on the black top ten the plate is not seen.
-    const int left = 50 + (700 - width) / 2;
     canvas.Brush.Style = bsSolid;
     canvas.Brush.Color = clBlack;
-    canvas.FillRect({left - 8, 562, left + width + 9, 587});
-    DrawHintLine(canvas, hint);
+    canvas.FillRect({x - 2 * ChoicePad, ChoiceTop - 2 * ChoicePad, x + width + 2 * ChoicePad,
+                     ChoiceTop + height + 2 * ChoicePad});
+    for (tresultchoice c : AllChoices) {
+        if (!Offered(choices, c)) continue;
+        const std::string label = ChoiceLabel(c);
+        const int w = canvas.TextWidth(label);
+        const bool chosen = c == choices.chosen;
+        if (chosen) {
+            canvas.Pen.Color = RGBHex(0xE0E0A0);
+            canvas.Pen.Width = 2;
+            canvas.Brush.Style = bsClear;
+            canvas.Rectangle(x - ChoicePad, ChoiceTop - ChoicePad + 1, x + w + ChoicePad, ChoiceTop + height + ChoicePad);
+            canvas.Brush.Style = bsSolid;
+        }
+        DrawShadowText(x, ChoiceTop, label, ChoiceSize, 1, 1, RGBHex(0x404000),
+                       chosen ? RGBHex(0xFFFF40) : RGBHex(0xA0A080));
+        x += w + ChoiceGap;
+    }
+    DrawShadowText(x, ChoiceTop, enter, ChoiceSize, 1, 1, RGBHex(0x404000), RGBHex(0xA0A080));
+}
+
+void DimPicture(TBitmap& picture, int percent) {
+    for (int y = 0; y < picture.Height(); ++y) {
+        auto* row = reinterpret_cast<uint16_t*>(picture.ScanLine(y));
+        for (int x = 0; x < picture.Width(); ++x) {
+            const uint32_t p = row[x];
+            const uint32_t r = ((p >> 11) & 31) * uint32_t(percent) / 100;
+            const uint32_t g = ((p >> 5) & 63) * uint32_t(percent) / 100;
+            const uint32_t b = (p & 31) * uint32_t(percent) / 100;
+            row[x] = uint16_t(r << 11 | g << 5 | b);
+        }
+    }
+}
+
+void KeepResultsBackdrop(const TBitmap& lastFrame) {
+    if (!backdrop || backdrop->Width() != lastFrame.Width() || backdrop->Height() != lastFrame.Height())
+        backdrop = std::make_unique<TBitmap>(lastFrame.Width(), lastFrame.Height(), pf16bit);
+    backdrop->Canvas().Draw(0, 0, lastFrame);
+    DimPicture(*backdrop, ResultsBackdropPercent);
+}
+
+void DrawResultsBackdrop(TCanvas& canvas) {
+    if (backdrop) canvas.Draw(0, 0, *backdrop);
 }
 
 void DrawDecisionBanner(TCanvas& canvas, bool victory) {

@@ -11,8 +11,8 @@
 #include "world/geom.h"
 
 namespace {
-const double C15 = std::cos(std::numbers::pi / 12);
-const double S15 = std::sin(std::numbers::pi / 12);
+const double C15 = ExactCos(std::numbers::pi / 12);
+const double S15 = ExactSin(std::numbers::pi / 12);
 
 // The three draws that give a fresh figure his first step.
 void FreshMotion(tchar& ch) {
@@ -68,17 +68,17 @@ void ResetChar(int32_t index, int32_t x, int32_t y) {
 }
 
 void PlaceSwingFoot(tchar& ch) {
-    double a = Radians(ch.legAngle);
-    ch.swingX = ch.pivotX + Nearest(std::sin(a) * 500);
-    ch.swingY = ch.pivotY - Nearest(std::cos(a) * 500);
+    tsincos a = SinCos(ch.legAngle);
+    ch.swingX = ch.pivotX + Nearest(a.s * 500);
+    ch.swingY = ch.pivotY - Nearest(a.c * 500);
     ch.centreX = (ch.pivotX + ch.swingX) / 2;
     ch.centreY = (ch.pivotY + ch.swingY) / 2;
 }
 
 void ComputePose(tchar& ch) {
     PlaceSwingFoot(ch);
-    double h = Radians(ch.legAngle);
-    double s = std::sin(h), c = std::cos(h);
+    tsincos h = SinCos(ch.legAngle);
+    double s = h.s, c = h.c;
     // He leans over the standing foot, the body tilted back against the swing.
     ch.pelvis.x = ch.pivotX + Nearest(s * 150 * C15 / 2);
     ch.pelvis.y = ch.pivotY - Nearest(c * 150 * C15 / 2);
@@ -96,19 +96,19 @@ void ComputePose(tchar& ch) {
     double r = std::sqrt(350.0 * 350.0 - 150.0 * 150.0);
     double lift = 0;
     if (ch.armTimer > 0) {
-        r = r * std::cos(std::numbers::pi / 3);
-        lift = std::sin(std::numbers::pi / 3) * r;
+        r = r * ExactCos(std::numbers::pi / 3);
+        lift = ExactSin(std::numbers::pi / 3) * r;
     }
-    double g = Radians(ch.aim);
-    ch.hand.x = ch.neck.x + Nearest(std::sin(g) * r);
-    ch.hand.y = ch.neck.y - Nearest(std::cos(g) * r);
+    tsincos g = SinCos(ch.aim);
+    ch.hand.x = ch.neck.x + Nearest(g.s * r);
+    ch.hand.y = ch.neck.y - Nearest(g.c * r);
     ch.hand.z = ch.neck.z + Nearest(lift);
 }
 
 void TurnStep(tchar& ch) {
     int32_t d0 = SignedSwing(ch.legAngle, ch.heading);
     // The cosine of the bare number, not of an angle: this is the stagger.
-    int32_t s = Nearest((std::fabs(std::cos(double(d0))) + 0.3) * ch.turnSpeed);
+    int32_t s = Nearest((std::fabs(CosRadians(d0)) + 0.3) * ch.turnSpeed);
     if (ch.clockwise)
         ch.legAngle = (ch.legAngle + s) % 3600;
     else
@@ -167,7 +167,7 @@ namespace {
 // The heading whose floor vector (sin, -cos) points along (p, q).
 int32_t HeadingOf(double p, double q, int32_t old) {
     if (p == 0 && q == 0) return old;
-    int32_t h = Nearest(std::atan2(p, -q) * 1800.0 / std::numbers::pi);
+    int32_t h = Atan2Tenths(p, -q);
     h %= 3600;
     if (h < 0) h += 3600;
     return h;
@@ -175,9 +175,9 @@ int32_t HeadingOf(double p, double q, int32_t old) {
 }  // namespace
 
 void ExchangeImpulse(tchar& a, tchar& b) {
-    double ha = Radians(a.heading), hb = Radians(b.heading);
-    double vax = a.turnSpeed * std::sin(ha), vay = -a.turnSpeed * std::cos(ha);
-    double vbx = b.turnSpeed * std::sin(hb), vby = -b.turnSpeed * std::cos(hb);
+    tsincos ha = SinCos(a.heading), hb = SinCos(b.heading);
+    double vax = a.turnSpeed * ha.s, vay = -a.turnSpeed * ha.c;
+    double vbx = b.turnSpeed * hb.s, vby = -b.turnSpeed * hb.c;
     double dx = b.centreX - a.centreX, dy = b.centreY - a.centreY;
     double dist = std::sqrt(dx * dx + dy * dy);
     int32_t ux, uy;
@@ -186,8 +186,8 @@ void ExchangeImpulse(tchar& a, tchar& b) {
         uy = Nearest(dy / dist * 100);
     } else {
         // Centres on top of each other: push along a's own heading.
-        ux = Nearest(std::sin(ha) * 100);
-        uy = -Nearest(std::cos(ha) * 100);
+        ux = Nearest(ha.s * 100);
+        uy = -Nearest(ha.c * 100);
     }
     // The push runs from a to b: a is thrown back, b away, so they part.
     vax -= ux;

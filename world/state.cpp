@@ -2,7 +2,6 @@
 #include "world/state.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "world/geom.h"
 
@@ -53,10 +52,10 @@ void RandomPointIn(const tarea& Area, int32_t& x, int32_t& y) {
             y = Area.y + MatchRandom(Area.h);
             break;
         case AreaCircle: {
-            double a = MatchRandom(3600) / 1800.0 * std::numbers::pi;
+            tsincos a = SinCos(MatchRandom(3600));
             int32_t dist = Area.r != 0 ? MatchRandom(Area.r) : 0;
-            x = Area.x + Nearest(std::sin(a) * dist);
-            y = Area.y - Nearest(std::cos(a) * dist);
+            x = Area.x + Nearest(a.s * dist);
+            y = Area.y - Nearest(a.c * dist);
             break;
         }
         default:

@@ -1,7 +1,8 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The real game with two virtual pads attached at start: the set-up screen
-# names pads 1 and 2 below the keys of slots 1 and 2, and no other slot.
+# The real game with two virtual pads attached at start: the game starts
+# with them and shows the set-up, where a pad plays no slot until it is
+# pressed there (the presses themselves are tried in app_gamepad).
 . "$(dirname "$0")/common.bash"
 
 export HLIDKA_VIRTUAL_PADS=2
@@ -32,22 +33,11 @@ pad_line_brightness() {
     convert "$WORK/setup.png" -crop "$(picture_geometry setup $((5 + 80 * ($1 - 1))) 498 70 11)" +repage \
         -format '%[fx:mean]' info:
 }
-# The set-up may still be fading in when it first differs from the
-# description; on a busy machine the lines come a moment later.
-for try in $(seq 1 20); do
-    named=1
-    for i in 1 2; do
-        b=$(pad_line_brightness $i)
-        awk -v b="$b" 'BEGIN { exit !(b > 0.02) }' || { named=0; break; }
-    done
-    [ "$named" = 1 ] && break
-    sleep 0.25
-    shot setup
-done
-[ "$named" = 1 ] || fail "slot $i does not name its pad (brightness $b)"
-for i in 3 10; do
+# A pad takes a slot with its first press on this screen; the two attached
+# have nobody pressing them, so no slot names a pad.
+for i in 1 2 3 10; do
     b=$(pad_line_brightness $i)
-    awk -v b="$b" 'BEGIN { exit !(b < 0.001) }' || fail "slot $i names a pad nobody attached (brightness $b)"
+    awk -v b="$b" 'BEGIN { exit !(b < 0.001) }' || fail "slot $i names a pad nobody pressed (brightness $b)"
 done
 
 key alt+F4

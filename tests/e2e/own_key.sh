@@ -83,9 +83,9 @@ shots=$(shots_in_replay)
 [ "${shots:-0}" -ge 1 ] || fail "M fired no shot for slot 1 (ShotFire $shots)"
 [ "$shots" -le 6 ] || fail "more shots ($shots) than M was pressed: F1 fired as well"
 
-# Out: a key leaves the results for the versus menu, Esc goes back to the
-# main menu, and there Esc asks first.
-key space
+# Out: Esc leaves the results for the versus menu (the players' keys do
+# not), Esc goes back to the main menu, and there Esc asks first.
+key Escape
 sleep 1
 key Escape
 sleep 1.8

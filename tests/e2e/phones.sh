@@ -5,7 +5,10 @@
 # QR code; three phones (a browser context each) join, type their names and
 # are seen on the set-up screen; in a match each phone's touches fire its own
 # slot's figure; one phone closes its tab and comes back to its slot; a wrong
-# token is refused. players.cfg keeps the phones' names.
+# token is refused. The keyboard switches a phone's slot off and the phone
+# asks back in; T closes the phones (the pages are told, the slots go off)
+# and T opens them again, where the phones that scan the new code get their
+# slots and names back. players.cfg keeps the phones' names.
 . "$(dirname "$0")/common.bash"
 
 command -v chromium >/dev/null || fail "no chromium (scripts/install-deps.sh installs it)"
@@ -29,7 +32,8 @@ wait_exit 10
 [ "$GAME_RC" -eq 0 ] || fail "the game ended with code $GAME_RC"
 check_players_cfg
 # The names typed on the phones, converted to Windows-1250, "+" and the
-# emoji dropped.
-expected=$(printf 'A Pepa\r\nA J\xe1ra\r\nA B\xe1raKuba\r\n')
+# emoji dropped; their slots switched off, since the phones closed with the
+# game (the next evening they scan a new code).
+expected=$(printf 'N Pepa\r\nN J\xe1ra\r\nN B\xe1raKuba\r\n')
 [ "$(sed -n '3,5p' "$WORK/players.cfg")" = "$expected" ] || fail "players.cfg holds $(sed -n '3,5p' "$WORK/players.cfg" | od -c | head)"
 echo "ok"

@@ -47,6 +47,24 @@ def brightness(path, x, y, w, h):
     return float(out)
 
 
+def name_shown(path, slot):
+    return brightness(path, 5 + 80 * (slot - 1), 432, 70, 14) > 0.02
+
+
+def page_says(phone):
+    return phone.eval("document.getElementById('say').textContent") or ""
+
+
+def page_text(phone, name):
+    """One of the page's own texts, in the language the page chose."""
+    return phone.eval("TEXTS[document.documentElement.lang.replace('-', '_')][%s]" % json.dumps(name))
+
+
+def read_code(path):
+    out = subprocess.run(["zbarimg", "-q", "--raw", path], capture_output=True, text=True).stdout.split()
+    return out[0] if out else ""
+
+
 def refused(address):
     try:
         urllib.request.urlopen(address, timeout=5)
@@ -90,6 +108,21 @@ try:
         assert brightness(setup, x, 498, 70, 11) > 0.02, "slot %d does not name its phone" % slot
         assert brightness(setup, x, 432, 70, 14) > 0.02, "slot %d shows no name" % slot
     assert brightness(setup, 5 + 80 * 3, 498, 70, 11) < 0.001, "slot 4 names a phone nobody has"
+
+    # F1 twice at the keyboard switches slot 1 off under its phone: the page
+    # says so and plays nothing; its button asks back in, and the slot is on again.
+    key("F1")
+    time.sleep(0.3)
+    key("F1")
+    by_slot[1].wait(lambda s: s["on"] is False, "the page did not learn that its slot was switched off")
+    assert page_says(by_slot[1]) == page_text(by_slot[1], "offSetup"), "the page says: " + page_says(by_slot[1])
+    assert by_slot[1].eval("!document.getElementById('back').classList.contains('hidden')"), "no way back in"
+    time.sleep(0.3)
+    assert not name_shown(shot("phones_off"), 1), "slot 1 still shows on the set-up"
+    by_slot[1].eval("document.getElementById('back').click()")
+    by_slot[1].wait(lambda s: s["on"] is True, "the button did not bring the slot back")
+    time.sleep(0.3)
+    assert name_shown(shot("phones_back_on"), 1), "slot 1 is not on again on the set-up"
 
     # The limits, with plain sockets: seven more phones fill the slots, an
     # eleventh waits, a few more may wait, and then the door is shut; a frame
@@ -189,6 +222,57 @@ try:
     shot("phones_match")
     for s in extra:
         s.close()
-    print("phones: slots %s, names typed, touches fired, slot 2 came back, the page held the match" % slots)
+
+    # Back to the set-up: Esc holds the match and Esc again ends it, Esc leaves the results, and the
+    # same mode is chosen again.
+    key("Escape")
+    time.sleep(0.3)
+    key("Escape")
+    time.sleep(1.5)
+    key("Escape")
+    time.sleep(0.5)
+    key("Return")
+    time.sleep(0.5)
+    key("Return")
+    for p in (by_slot[1], back):
+        p.wait(lambda s: s["screen"] == "setup", "the set-up did not show on the phone")
+    time.sleep(0.3)
+    assert name_shown(shot("phones_setup_again"), 1)
+
+    # T closes the phones: every page says so and stops knocking, and the
+    # slots of the phones switch off.
+    key("t")
+    for p in (by_slot[1], back):
+        end = time.time() + 10
+        while time.time() < end and p.eval("document.getElementById('net').textContent") != page_text(p, "closedNet"):
+            time.sleep(0.1)
+        assert page_says(p) == page_text(p, "closed"), "a page was not told that the phones closed: " + page_says(p)
+    time.sleep(0.5)
+    closed = shot("phones_closed")
+    assert read_code(closed) == "", "a code still shows with the phones closed"
+    for slot in (1, 2, 3):
+        assert not name_shown(closed, slot), "slot %d stays on with its phone gone" % slot
+    time.sleep(1.0)
+    assert by_slot[1].eval("document.getElementById('net').textContent") == page_text(by_slot[1], "closedNet"), \
+        "a closed page knocked again"
+
+    # T opens them again with a new code. Phone 1 scans it and is back in
+    # slot 1 with its name; phone 2 too.
+    key("t")
+    time.sleep(0.8)
+    again = read_code(shot("phones_again"))
+    assert again and again != code_url, "no new code after T, T: '%s'" % again
+    returned = Phone(browser, again, context=by_slot[1].context)
+    s = returned.wait(lambda s: s["slot"] > 0 and s.get("on"), "phone 1 did not come back")
+    assert s["slot"] == 1 and s["name"] == "Pepa", "phone 1 came back as %s in slot %d" % (s["name"], s["slot"])
+    returned2 = Phone(browser, again, context=back.context)
+    s = returned2.wait(lambda s: s["slot"] > 0 and s.get("on"), "phone 2 did not come back")
+    assert s["slot"] == 2 and s["name"] == "Jára", "phone 2 came back as %s in slot %d" % (s["name"], s["slot"])
+    time.sleep(0.3)
+    reopened = shot("phones_reopened")
+    assert name_shown(reopened, 1) and name_shown(reopened, 2), "the returning phones' slots are not on"
+    assert not name_shown(reopened, 3), "slot 3 came on without its phone"
+    print("phones: slots %s, names typed, a slot switched off and back, touches fired, slot 2 came back, "
+          "closed and opened again, the page held the match" % slots)
 finally:
     browser.close()

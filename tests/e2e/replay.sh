@@ -39,8 +39,8 @@ key Escape
 sleep 1.5
 shot results-again
 more_than "$(pixels_differing results results-again)" 1000 && fail "Esc should lead back to the same results"
-key space
-wait_change results-again back "a key should leave the results"
+key Escape
+wait_change results-again back "Esc should leave the results"
 key Escape
 sleep 1.8
 # In the main menu Esc asks first.

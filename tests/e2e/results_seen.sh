@@ -3,7 +3,7 @@
 # Players hammer their keys to the very end of a match. Keys and clicks sent
 # during the freeze after a decision (and during the short wait after Esc)
 # must not close the results screen: it is still showing a second later,
-# and only a key pressed once it has been seen leads back to the menu. The
+# and only Esc pressed once they have been seen leads back to the menu. The
 # frozen last frame carries the outcome in the middle of the screen.
 . "$(dirname "$0")/common.bash"
 
@@ -131,8 +131,8 @@ results_showing results || fail "no results screen a second after the freeze (me
 # busy machine the results may have come late, so the key waits for it.
 sleep 1
 shot results
-key space
-wait_change results back "a key should leave the results once they have been seen"
+key Escape
+wait_change results back "Esc should leave the results once they have been seen"
 more_than "$(pixels_differing training back)" 1000 && fail "the results should lead back to the training menu"
 
 # Esc waits half a second before the results; keys pressed meanwhile are
@@ -153,8 +153,8 @@ shot results2
 results_showing results2 || fail "the keys after Esc closed the results (mean $(brightness results2))"
 sleep 1
 shot results2
-key space
-wait_change results2 back2 "a key should leave the results"
+key Escape
+wait_change results2 back2 "Esc should leave the results"
 more_than "$(pixels_differing training back2)" 1000 && fail "the results should lead back to the training menu"
 
 key alt+F4

@@ -40,14 +40,18 @@ for i in $(seq 1 40); do
 done
 more_than "$(pixels_differing results results-again)" 0 && fail "no still results screen after Esc"
 
-# The results take keys a moment after they show, and say so with a hint at
-# their foot; a key pressed before that is dropped, and the hint alone would
-# then pass for the change of screen.
+# The results take keys a moment after they show, and say so with their row
+# of choices at the foot; a key pressed before that is dropped, and the row
+# alone would then pass for the change of screen. The player's own key (the
+# space bar is slot 4's) never leaves them: had it led to the training menu,
+# Esc would go on from there into the main menu.
 sleep 1
 shot results
 
 key space
-wait_change results back "a key should leave the results"
+sleep 0.5
+key Escape
+wait_change results back "Esc should leave the results"
 more_than "$(pixels_differing training back)" 1000 && fail "the results should lead back to the training menu"
 
 # Esc picks the last item of a menu: back to the main menu, then quit.

@@ -1,7 +1,7 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # --window opens 800 x 600 times the largest whole factor that fits the
-# desktop; F11 and Alt+Enter switch to full screen and back during play,
+# desktop, and may be resized to any size; F11 and Alt+Enter switch to full screen and back during play,
 # and the picture on show stays on show each time, even on the title, which
 # nothing redraws.
 XVFB_SCREEN=1700x1300x24
@@ -46,6 +46,25 @@ wait_size 1600x1200 "F11 again should come back to the window"
 sleep 0.5
 window_shot title-back
 more_than "$(pixels_differing title-window title-back)" 2000 && fail "the title came back different from before"
+
+# The window may be dragged to any size: it tells the window manager so
+# (no fixed largest size), and the picture is scaled into it, whole and
+# centred between black bars, as on the full screen.
+# (A largest size of a few thousand pixels at most is a real limit; none at
+# all is written as the largest number there is.)
+xprop -id "$WID" WM_NORMAL_HINTS | grep -q "maximum size: [0-9]\{1,5\} by" &&
+    fail "the window tells the window manager it cannot grow: $(xprop -id "$WID" WM_NORMAL_HINTS)"
+xdotool windowsize "$WID" 1000 500
+wait_size 1000x500 "the window should take the size it is given"
+sleep 0.5
+window_shot title-wide
+# 4:3 in 1000 x 500 is 667 x 500 from x = 166.
+side_bar=$(convert "$WORK/title-wide.png" -crop 160x500+0+0 +repage -format '%[fx:mean]' info:)
+awk -v b="$side_bar" 'BEGIN { exit !(b < 0.001) }' || fail "no black bar beside the picture (mean $side_bar)"
+middle=$(convert "$WORK/title-wide.png" -crop 660x500+170+0 +repage -format '%[fx:mean]' info:)
+awk -v b="$middle" 'BEGIN { exit !(b > 0.05) }' || fail "the picture is not in the middle of the window (mean $middle)"
+xdotool windowsize "$WID" 1600 1200
+wait_size 1600x1200 "the window should take its old size back"
 
 # The switch keys are not game keys: the title is still up and one more key
 # opens the menu as usual. (Alt on its own counts as any key on the title,

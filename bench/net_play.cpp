@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A network match of ten players on four PCs, 100 ms there and back to the
+// host with 10 ms of jitter either way and 2 % of datagrams lost, played
+// over the simulated link (no real time passes). Counters:
+//   depthP99     rollback depth (timer events run again) under which 99 % stay
+//   rerunShare   timer events run again per timer event played: the world's
+//                extra work over a local match is this share
+//   remoteMedian ms from a press on one PC to the other PCs' pictures
+//   kbPerSecond  the busiest PC's traffic (the host's), IP and UDP included
+//   sessionUs    the session's own processor time per timer event and PC,
+//                the world left out (it is a trivial one here)
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+
+#include "net/matchplay.h"
+#include "net/simplay.h"
+
+namespace {
+class tnullworld : public tnetworld {
+public:
+    void Save(int32_t slot) override { saved[size_t(slot)] = live; }
+    void Load(int32_t slot) override { live = saved[size_t(slot)]; }
+    void Run(const tnetcmd& cmd) override {
+        live = live * 31 + uint64_t(cmd.steps);
+        for (int i = 0; i < cmd.count; ++i) live = live * 131 + cmd.presses[size_t(i)];
+    }
+    uint64_t Checksum() override { return live; }
+    uint64_t live = 1;
+    std::array<uint64_t, RollbackWindow + 1> saved{};
+};
+
+void BM_TenPlayersFourPcs(benchmark::State& state) {
+    tsimconfig c;
+    c.pcs = 4;
+    for (int32_t slot = 1; slot <= NetSlots; ++slot) c.slotPc[size_t(slot)] = (slot - 1) % 4;
+    c.startMs = {0, 13, 29, 41};
+    c.link = {40, 20, 20, 0};
+    c.tics = 18 * 60;  // a minute of match
+    c.refreshMs = 17;
+    c.pressPerMille = 50;  // a press a second per player
+    tsimresult r;
+    double cpu = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        r = PlaySimulated(c, [](int32_t) { return std::make_unique<tnullworld>(); });
+        cpu = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        ++c.seed;
+    }
+    std::array<int64_t, RollbackWindow + 1> depths{};
+    int64_t tics = 0, reruns = 0, rollbacks = 0;
+    for (tsimpc& pc : r.pcs) {
+        const tsessionstats& s = pc.session->Stats();
+        for (size_t d = 0; d < depths.size(); ++d) depths[d] += s.depths[d];
+        tics += s.tics;
+        reruns += s.rerunTics;
+        rollbacks += s.rollbacks;
+    }
+    int64_t sum = 0, p99 = 0;
+    for (size_t d = 0; d < depths.size(); ++d) {
+        sum += depths[d];
+        if (sum * 100 < rollbacks * 99) p99 = int64_t(d) + 1;
+    }
+    std::sort(r.remotePressMs.begin(), r.remotePressMs.end());
+    state.counters["depthP99"] = double(p99);
+    state.counters["rerunShare"] = double(reruns) / double(tics);
+    state.counters["remoteMedian"] = r.remotePressMs.empty() ? 0 : r.remotePressMs[r.remotePressMs.size() / 2];
+    state.counters["kbPerSecond"] = double(*std::max_element(r.sentBytes.begin(), r.sentBytes.end())) / r.endMs;
+    state.counters["sessionUs"] = cpu / double(tics);
+}
+BENCHMARK(BM_TenPlayersFourPcs)->Unit(benchmark::kMillisecond)->Iterations(3);
+}  // namespace
+
+
+// The same over the game's own match: ten players of mode 10 in the pub
+// (the busiest), each PC's processor time (the simulated link's included)
+// against the same match run alone from its log. Counters:
+//   cpuRatio   a network PC's processor time over the local match's (≤ 2)
+//   rerunUs    the world's time for one event run again, times 3 (the
+//              rollback depth under which 99 % stay): a p99 re-run
+namespace {
+double ThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+void BM_TenPlayersFourPcsGame(benchmark::State& state) {
+    tnetmatch m;
+    m.mode = 10;
+    m.room = 2;
+    m.seed = 2024;
+    m.pcs = 4;
+    m.link = {40, 20, 20, 0};
+    m.tics = 18 * 30;
+    tnetmatchresult r;
+    double network = 0;
+    for (auto _ : state) {
+        double t0 = ThreadMs();
+        r = PlayNetworkMatch(m);
+        network = ThreadMs() - t0 - r.aloneMs;
+    }
+    state.counters["cpuRatio"] = (network / m.pcs) / r.aloneMs;
+    state.counters["rerunShare"] = double(r.reruns) / double(r.tics);
+    state.counters["rerunUs"] = 3 * r.aloneMs * 1000 / m.tics;
+    state.counters["desyncs"] = double(r.desyncs);
+}
+BENCHMARK(BM_TenPlayersFourPcsGame)->Unit(benchmark::kMillisecond)->Iterations(1);
+}  // namespace
+
+BENCHMARK_MAIN();

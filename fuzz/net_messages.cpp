@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What other PCs send: any datagram, read by every reader (the local
+// network's listing too), given to the host's greeting, the line-up and a
+// running match on both sides. What the game then relies on: a message that
+// reads writes back to the very same bytes, neither the greeting nor the
+// listing answers with more than came in, and a match stays in order,
+// within its window, and fires only the sender's own slots.
+#include <array>
+#include <span>
+#include <vector>
+
+#include "fuzz/fuzz_files.h"
+#include "net/gate.h"
+#include "net/lan.h"
+#include "net/lobby.h"
+#include "net/protocol.h"
+#include "net/session.h"
+
+namespace {
+template <class T, class R, class W>
+void RoundTrip(std::span<const uint8_t> in, R read, W write) {
+    std::optional<T> m = read(in);
+    if (!m) return;
+    std::vector<uint8_t> again = write(*m);
+    FUZZ_CHECK(std::vector<uint8_t>(in.begin(), in.end()) == again);
+}
+
+class tfuzzworld : public tnetworld {
+public:
+    void Save(int32_t slot) override { saved[size_t(slot)] = live; }
+    void Load(int32_t slot) override { live = saved[size_t(slot)]; }
+    void Run(const tnetcmd& cmd) override {
+        FUZZ_CHECK(cmd.tic == live.tic + 1);
+        live.tic = cmd.tic;
+        for (int i = 0; i < cmd.count; ++i) {
+            FUZZ_CHECK(cmd.presses[size_t(i)] >= 1 && cmd.presses[size_t(i)] <= NetSlots);
+            // Slot 1 is the host's own: nobody else may fire it.
+            FUZZ_CHECK(cmd.presses[size_t(i)] != 1 || ownFires);
+        }
+    }
+    uint64_t Checksum() override { return uint64_t(live.tic); }
+    struct tstate {
+        int32_t tic = 0;
+    } live;
+    std::array<tstate, RollbackWindow + 1> saved{};
+    bool ownFires = false;
+};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::span<const uint8_t> in(data, size);
+    RoundTrip<thello>(in, ReadHello, WriteHello);
+    RoundTrip<trefuse>(in, ReadRefuse, WriteRefuse);
+    RoundTrip<twelcome>(in, ReadWelcome, WriteWelcome);
+    RoundTrip<tlineup>(in, ReadLineup, WriteLineup);
+    RoundTrip<tclaim>(in, ReadClaim, WriteClaim);
+    RoundTrip<tseat>(in, ReadSeat, WriteSeat);
+    RoundTrip<tstart>(in, ReadStart, WriteStart);
+    RoundTrip<tinputs>(in, ReadInputs, WriteInputs);
+    RoundTrip<tleave>(in, ReadLeave, WriteLeave);
+
+    // The local network's listing: an answer read, and a query answered
+    // with never more than it had.
+    if (std::optional<tlanhost> h = ReadLanAnswer(in)) FUZZ_CHECK(h->name.size() <= MaxNameBytes && h->freeSlots <= NetSlots);
+    std::vector<uint8_t> answer = LanAnswer(in, "Hospoda", 3);
+    FUZZ_CHECK(answer.size() <= size);
+    FUZZ_CHECK(answer.empty() || ReadLanAnswer(answer));
+
+    tgate gate("ACD47KMNPQ", "1.4.0", 7);
+    tverdict v = gate.Greet(1, in, 1000, true);
+    if (!v.welcome && !v.answer.empty()) {
+        std::optional<trefuse> r = ReadRefuse(v.answer);
+        FUZZ_CHECK(r);
+        if (r->reason == trefusal::wrongCode || r->reason == trefusal::tooManyTries) FUZZ_CHECK(v.answer.size() <= size);
+    }
+
+    // The line-up: the datagram as a greeting, then from a PC let in, and
+    // to a PC from its host. No slot is ever held twice.
+    tlobbyhost lobby(tgate("ACD47KMNPQ", "1.4.0", 7));
+    lobby.Received(1, 1, in, 1000);
+    lobby.Received(2, 2, WriteHello({"1.4.0", 7, "ACD47KMNPQ", "pc"}), 2000);
+    lobby.Due(5000);
+    lobby.Received(2, 2, in, 5000);
+    lobby.Received(2, 2, in, 5001);
+    for (const tlobbysend& s : lobby.Due(9000)) FUZZ_CHECK(s.bytes.size() <= MaxMessageBytes);
+    FUZZ_CHECK(lobby.FreeSlots() >= NetSlots - 1);
+    tlobbyguest joined;
+    joined.Received(in);
+    for (int k = 1; k <= NetSlots; ++k) FUZZ_CHECK(joined.slotOfKey[size_t(k)] <= NetSlots);
+
+    // The same datagram to a host from its PC 1 and to PC 1 from its host,
+    // a few times over as the match goes on.
+    tfuzzworld hostWorld, guestWorld;
+    guestWorld.ownFires = true;  // the host's own presses come relayed
+    tnetsession host(hostWorld, 0, 0b111), guest(guestWorld, 1, 0b111);
+    for (tnetsession* s : {&host, &guest}) {
+        s->Own(1, 0);
+        s->Own(2, 1);
+        s->Own(3, 2);
+    }
+    for (uint32_t t = 1; t <= 12; ++t) {
+        host.Receive(1, in, t * 50);
+        guest.Receive(0, in, t * 50);
+        host.Tick(t * 50, 1);
+        guest.Tick(t * 50);
+        for (tnetsession* s : {&host, &guest}) {
+            FUZZ_CHECK(s->SettledTic() <= s->CurrentTic());
+            FUZZ_CHECK(s->CurrentTic() - s->SettledTic() <= RollbackWindow);
+        }
+        for (toutgoing& o : host.Outgoing(t * 50)) FUZZ_CHECK(o.bytes.size() <= MaxMessageBytes);
+        for (toutgoing& o : guest.Outgoing(t * 50)) FUZZ_CHECK(o.bytes.size() <= MaxMessageBytes);
+    }
+    return 0;
+}

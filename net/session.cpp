@@ -1,0 +1,282 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "net/session.h"
+
+#include <algorithm>
+
+#include "world/tuning.h"
+
+namespace {
+constexpr int32_t Never = std::numeric_limits<int32_t>::max();
+constexpr int32_t StateSlots = RollbackWindow + 1;
+int32_t StateSlot(int32_t tic) { return tic % StateSlots; }
+size_t Ring(int32_t tic) { return size_t(tic % InputRing); }
+// An inputs message stays below this many bytes, whatever it must repeat.
+constexpr size_t MessageBudget = MaxMessageBytes - 100;
+}  // namespace
+
+tnetsession::tnetsession(tnetworld& w, int32_t me, uint32_t who) : world(w), self(me), members(who | 1u << me | 1u) {
+    owner.fill(-1);
+    for (int32_t s = 0; s < MaxPeers; ++s) lastTic[size_t(s)] = Member(s) ? Never : 0;
+    world.Save(StateSlot(0));
+    sums[0] = world.Checksum();
+    sumTic[0] = 0;
+}
+
+void tnetsession::Own(uint8_t slot, int32_t peer) {
+    if (slot >= 1 && slot <= NetSlots) owner[slot] = int8_t(peer);
+}
+
+void tnetsession::Press(uint8_t slot) {
+    if (slot < 1 || slot > NetSlots || owner[slot] != self || pending.count >= MaxPressesPerTic) return;
+    pending.slots[pending.count++] = slot;
+}
+
+bool tnetsession::Known(int32_t source, int32_t tic) const {
+    if (tic > lastTic[size_t(source)]) return true;  // it has left, or never played: nothing
+    return inputs[size_t(source)][Ring(tic)].tic == tic;
+}
+
+tnetinput tnetsession::Guess(int32_t source) const {
+    tnetinput in;
+    // The host's clock nearly always takes one step per timer event.
+    if (source == 0) in.steps = 1;
+    return in;
+}
+
+void tnetsession::Store(int32_t source, int32_t tic, const tnetinput& given) {
+    // Old news, or so far ahead that it would overwrite inputs still needed.
+    if (tic <= known[size_t(source)] || tic > lastTic[size_t(source)] || tic > settled + InputRing - 1) return;
+    tslotinput& slot = inputs[size_t(source)][Ring(tic)];
+    if (slot.tic == tic) return;
+    tnetinput in = given;
+    // A PC presses only its own slots; only the host's clock counts.
+    in.count = 0;
+    for (int i = 0; i < given.count; ++i)
+        if (owner[given.slots[size_t(i)]] == source) in.slots[in.count++] = given.slots[size_t(i)];
+    if (source != 0) {
+        in.steps = 0;
+        in.abort = false;
+    }
+    slot = {tic, in};
+    if (self == 0 && source != 0 && in.count > 0) relayDue = true;
+    int32_t& upTo = known[size_t(source)];
+    while (upTo < lastTic[size_t(source)] && inputs[size_t(source)][Ring(upTo + 1)].tic == upTo + 1) ++upTo;
+    if (tic <= current && tic > settled) {
+        const tslotinput& ran = used[size_t(source)][Ring(tic)];
+        if (ran.tic != tic || !(ran.in == in)) firstWrong = std::min(firstWrong, tic);
+    }
+}
+
+tnetcmd tnetsession::Merge(int32_t tic) {
+    tnetcmd cmd;
+    cmd.tic = tic;
+    for (int32_t s = 0; s < MaxPeers; ++s) {
+        tnetinput in;
+        if (tic <= lastTic[size_t(s)]) in = Known(s, tic) ? inputs[size_t(s)][Ring(tic)].in : Guess(s);
+        used[size_t(s)][Ring(tic)] = {tic, in};
+        if (s == 0) {
+            cmd.steps = in.steps;
+            cmd.abort = in.abort;
+        }
+        for (int i = 0; i < in.count; ++i) cmd.presses[size_t(cmd.count++)] = in.slots[size_t(i)];
+    }
+    return cmd;
+}
+
+void tnetsession::RunOne(int32_t tic, bool again) {
+    world.Run(Merge(tic));
+    world.Save(StateSlot(tic));
+    sums[Ring(tic)] = world.Checksum();
+    sumTic[Ring(tic)] = tic;
+    if (again) ++stats.rerunTics;
+}
+
+void tnetsession::Settle() {
+    while (settled < current && firstWrong > settled + 1) {
+        int32_t next = settled + 1;
+        for (int32_t s = 0; s < MaxPeers; ++s)
+            if (!Known(s, next)) return;
+        settled = next;
+        world.Settled(settled);
+        for (int32_t s = 0; s < MaxPeers; ++s) Compare(s);
+    }
+}
+
+void tnetsession::Compare(int32_t from) {
+    int32_t tic = checkTic[size_t(from)];
+    if (tic == 0 || tic > settled) return;
+    checkTic[size_t(from)] = 0;
+    if (sumTic[Ring(tic)] != tic) return;  // long gone from the ring: nothing to say
+    if (sums[Ring(tic)] != checkSum[size_t(from)] && (desyncTic == 0 || tic < desyncTic)) desyncTic = tic;
+}
+
+int32_t tnetsession::Pace(uint32_t nowMs) {
+    if (self == 0 || remoteTicAt == 0) return 1;
+    // Where the host is now, from where it was and how long ago that was.
+    int32_t hostNow = remoteTic + int32_t((nowMs - remoteTicAt + rtt / 2) / TimerEventMs);
+    int32_t ahead = current + 1 - hostNow;
+    ++sinceSlowdown;
+    // A PC ahead of the host rolls back more than it must: it skips an event
+    // now and then until it is level.
+    if (ahead > 1 && sinceSlowdown >= 3) {
+        sinceSlowdown = 0;
+        ++stats.slowdowns;
+        return 0;
+    }
+    if (ahead < -2) {
+        ++stats.catchUps;
+        return 2;
+    }
+    return 1;
+}
+
+void tnetsession::Reconcile() {
+    if (firstWrong <= current) {
+        int32_t depth = current - firstWrong + 1;
+        world.Load(StateSlot(firstWrong - 1));
+        world.Rewound(firstWrong - 1);
+        for (int32_t t = firstWrong; t <= current; ++t) RunOne(t, true);
+        ++stats.rollbacks;
+        ++stats.depths[size_t(std::min(depth, RollbackWindow))];
+    }
+    firstWrong = Never;
+    Settle();
+}
+
+int32_t tnetsession::Tick(uint32_t nowMs, int32_t steps, bool abort) {
+    if (!started) {
+        started = true;
+        heardAt.fill(nowMs);
+    }
+    if (self == 0)
+        for (int32_t s = 1; s < MaxPeers; ++s)
+            if (lastTic[size_t(s)] == Never && nowMs - heardAt[size_t(s)] > PeerSilenceMs) PeerGone(s);
+    Reconcile();
+    int32_t want = Pace(nowMs), ran = 0;
+    for (int32_t k = 0; k < want; ++k) {
+        if (current >= stopAfter) break;
+        if (current + 1 - settled > RollbackWindow) {
+            ++stats.waits;
+            break;
+        }
+        tnetinput own = pending;
+        pending = {};
+        if (self == 0) {
+            own.steps = uint8_t(std::clamp(steps, 0, 255));
+            own.abort = abort;
+        }
+        Store(self, current + 1, own);
+        ++current;
+        RunOne(current, false);
+        ++stats.tics;
+        ++ran;
+    }
+    Settle();
+    return ran;
+}
+
+void tnetsession::Receive(int32_t from, std::span<const uint8_t> bytes, uint32_t nowMs) {
+    if (from < 0 || from >= MaxPeers || from == self || !Member(from)) return;
+    if (self != 0 && from != 0) return;  // a PC hears only the host
+    std::optional<tinputs> m = ReadInputs(bytes);
+    if (!m) return;
+    heardAt[size_t(from)] = nowMs;
+    if (m->echoTime != 0) {
+        uint32_t sample = nowMs - m->echoTime - m->echoDelay;
+        if (sample < 60000) rtt = rtt == 0 ? sample : (7 * rtt + sample) / 8;
+    }
+    echoFrom[size_t(from)] = m->sendTime;
+    echoAt[size_t(from)] = nowMs;
+    if (self != 0) {
+        remoteTic = m->senderTic;
+        remoteTicAt = nowMs;
+        for (auto [source, tic] : m->gone)
+            if (source != self && Member(source) && tic < lastTic[source]) {
+                lastTic[source] = std::max(tic, known[source]);
+                for (int32_t t = lastTic[source] + 1; t <= current; ++t)
+                    if (used[source][Ring(t)].tic == t && !(used[source][Ring(t)].in == tnetinput{}))
+                        firstWrong = std::min(firstWrong, t);
+            }
+    }
+    for (auto [source, tic] : m->acks)
+        if (Member(source)) acked[size_t(from)][source] = std::max(acked[size_t(from)][source], tic);
+    for (const tinputblock& b : m->blocks) {
+        // The host takes from each PC its own inputs only; a PC takes the
+        // host's relay of everybody else's.
+        if (self == 0 ? b.source != from : b.source == self) continue;
+        if (!Member(b.source)) continue;
+        for (size_t i = 0; i < b.inputs.size(); ++i) Store(b.source, b.first + int32_t(i), b.inputs[i]);
+    }
+    if (m->checkTic > 0) {
+        checkTic[size_t(from)] = m->checkTic;
+        checkSum[size_t(from)] = m->checksum;
+        Compare(from);
+    }
+}
+
+void tnetsession::PeerGone(int32_t peer) {
+    if (self != 0 || peer <= 0 || peer >= MaxPeers || lastTic[size_t(peer)] != Never) return;
+    // Its figures stop firing after the last input that came: that much has
+    // reached the host, and the others get it from there.
+    lastTic[size_t(peer)] = known[size_t(peer)];
+    for (int32_t t = lastTic[size_t(peer)] + 1; t <= current; ++t)
+        if (used[size_t(peer)][Ring(t)].tic == t && !(used[size_t(peer)][Ring(t)].in == tnetinput{}))
+            firstWrong = std::min(firstWrong, t);
+}
+
+bool tnetsession::HostSilent(uint32_t nowMs) const { return self != 0 && started && nowMs - heardAt[0] > PeerSilenceMs; }
+
+uint64_t tnetsession::SettledChecksum(int32_t tic) const {
+    return tic <= settled && sumTic[Ring(tic)] == tic ? sums[Ring(tic)] : 0;
+}
+
+tinputs tnetsession::Message(int32_t to, uint32_t nowMs) {
+    tinputs m;
+    m.sendTime = nowMs | 1;  // 0 says "nothing to echo"
+    m.echoTime = echoFrom[size_t(to)];
+    m.echoDelay = uint16_t(std::min<uint32_t>(nowMs - echoAt[size_t(to)], 65535));
+    m.senderTic = current;
+    m.checkTic = settled;
+    m.checksum = SettledChecksum(settled);
+    size_t bytes = 40;
+    for (int32_t s = 0; s < MaxPeers; ++s) {
+        if (!Member(s)) continue;
+        // The host relays, so it needs to know what a PC has of everybody's;
+        // a PC needs to hear only how much of its own the host has.
+        if (self != 0 || s == to) m.acks.emplace_back(uint8_t(s), known[size_t(s)]);
+        if (self == 0 && lastTic[size_t(s)] != Never) m.gone.emplace_back(uint8_t(s), lastTic[size_t(s)]);
+        bytes += 10;
+    }
+    for (int32_t s = 0; s < MaxPeers; ++s) {
+        bool relay = self == 0 ? s != to : s == self;
+        if (!relay || !Member(s)) continue;
+        int32_t last = std::min(known[size_t(s)], lastTic[size_t(s)]);
+        int32_t first = std::max(acked[size_t(to)][size_t(s)] + 1, last - InputRing + RollbackWindow + 2);
+        if (first > last) continue;
+        tinputblock b;
+        b.source = uint8_t(s);
+        b.first = first;
+        bytes += 6;
+        for (int32_t t = first; t <= last && int32_t(b.inputs.size()) < RedundantTics; ++t) {
+            if (inputs[size_t(s)][Ring(t)].tic != t) break;
+            const tnetinput& in = inputs[size_t(s)][Ring(t)].in;
+            if (bytes + 2 + in.count > MessageBudget) break;
+            bytes += 2 + in.count;
+            b.inputs.push_back(in);
+        }
+        if (!b.inputs.empty()) m.blocks.push_back(std::move(b));
+    }
+    return m;
+}
+
+std::vector<toutgoing> tnetsession::Outgoing(uint32_t nowMs) {
+    std::vector<toutgoing> out;
+    relayDue = false;
+    if (self == 0) {
+        for (int32_t r = 1; r < MaxPeers; ++r)
+            if (Member(r) && lastTic[size_t(r)] == Never) out.push_back({r, WriteInputs(Message(r, nowMs))});
+    } else {
+        out.push_back({0, WriteInputs(Message(0, nowMs))});
+    }
+    return out;
+}

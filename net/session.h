@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// One match played by several PCs, each running the same world.
+//
+// Every timer event of the match is one command: the presses of all PCs in
+// that event (the host's first, then each PC's in its number's order, each
+// in the order they came), and the steps the host's clock asked for. A PC
+// runs its own presses in its next timer event without waiting for anybody,
+// and guesses that the other PCs pressed nothing and that the host's clock
+// took one step; when the real input
+// arrives and differs, it goes back to the event before and runs the
+// events since again (a rollback). It never runs more than RollbackWindow
+// events beyond the last one it knows all inputs of: then it waits.
+//
+// The host relays every PC's inputs to the others, so a PC talks only to
+// the host. Inputs go out with every timer event, each message repeating
+// what the receiver has not acknowledged, so a lost datagram costs nothing
+// but the next one's delay. Each message carries the sender's checksum of
+// the match after its last settled event; a PC whose checksum differs from
+// the host's has left the common match (a desync).
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <vector>
+
+#include "net/protocol.h"
+
+constexpr int32_t RollbackWindow = 8;
+// Past inputs and checksums kept, in timer events; more than the window and
+// the redundancy need.
+constexpr int32_t InputRing = 64;
+// A PC that has sent nothing for this long has left the match.
+constexpr uint32_t PeerSilenceMs = 3000;
+
+// One timer event for every PC: what the world runs.
+struct tnetcmd {
+    int32_t tic = 0;
+    int32_t steps = 0;
+    bool abort = false;
+    int32_t count = 0;
+    std::array<uint8_t, MaxPeers * MaxPressesPerTic> presses{};
+};
+
+// The match the session keeps in step.
+class tnetworld {
+public:
+    virtual ~tnetworld() = default;
+    // Keeps the match as it is in a slot 0..RollbackWindow, and takes it back.
+    virtual void Save(int32_t slot) = 0;
+    virtual void Load(int32_t slot) = 0;
+    virtual void Run(const tnetcmd& cmd) = 0;
+    virtual uint64_t Checksum() = 0;
+    // The match was taken back to after timer event `tic`; the ones after it
+    // run again.
+    virtual void Rewound(int32_t tic) { (void)tic; }
+    // Timer events up to `tic` will never change: what they decided holds.
+    virtual void Settled(int32_t tic) { (void)tic; }
+};
+
+struct toutgoing {
+    int32_t to = 0;  // a peer
+    std::vector<uint8_t> bytes;
+};
+
+struct tsessionstats {
+    int64_t tics = 0, rollbacks = 0, rerunTics = 0, waits = 0, slowdowns = 0, catchUps = 0;
+    std::array<int64_t, RollbackWindow + 1> depths{};  // rollbacks by how many events they ran again
+};
+
+class tnetsession {
+public:
+    // `members`: the PCs that play, bit n for peer n (the host is peer 0).
+    tnetsession(tnetworld& world, int32_t self, uint32_t members);
+
+    // Which PC plays a slot: presses of a slot come only from its PC, and
+    // any other PC's are dropped.
+    void Own(uint8_t slot, int32_t peer);
+    // A press of one of this PC's own slots, for the next timer event. The
+    // picture may show it at once: the world takes presses before steps.
+    void Press(uint8_t slot);
+    // The timer event at `nowMs` on this PC's clock. On the host, `steps`
+    // are what its clock asks for and `abort` is Esc; elsewhere both are
+    // ignored. Returns the timer events run (0 while waiting).
+    int32_t Tick(uint32_t nowMs, int32_t steps = 1, bool abort = false);
+    // Takes in what came since the last timer event: when a guess proved
+    // wrong, runs the events since again. Tick does it too; a picture drawn
+    // between timer events should, so a friend's press shows at once.
+    void Reconcile();
+    // Whether this PC has a PC's input of a timer event (or needs none).
+    bool HasInput(int32_t source, int32_t tic) const { return Known(source, tic); }
+    // Stop taking new timer events after this one (the match is over).
+    void StopAfter(int32_t tic) { stopAfter = tic; }
+
+    // A message that came from `from` (the host for every PC but the host).
+    void Receive(int32_t from, std::span<const uint8_t> bytes, uint32_t nowMs);
+    // The messages to send after this timer event.
+    std::vector<toutgoing> Outgoing(uint32_t nowMs);
+    // The host should pass on at once what just came: a press from one PC
+    // reaches the others a timer event sooner than with the next message.
+    bool RelayDue() const { return relayDue; }
+    // The host learnt that a PC is gone (its connection closed).
+    void PeerGone(int32_t peer);
+
+    int32_t CurrentTic() const { return current; }
+    int32_t SettledTic() const { return settled; }
+    // The first settled timer event whose checksum differed (0: none).
+    int32_t DesyncTic() const { return desyncTic; }
+    bool HostSilent(uint32_t nowMs) const;
+    bool Member(int32_t peer) const { return (members >> peer & 1) != 0; }
+    int32_t LastTicOf(int32_t peer) const { return lastTic[size_t(peer)]; }
+    uint64_t SettledChecksum(int32_t tic) const;
+    uint32_t RoundTripMs() const { return rtt; }
+    const tsessionstats& Stats() const { return stats; }
+
+private:
+    struct tslotinput {
+        int32_t tic = 0;  // which timer event it holds
+        tnetinput in;
+    };
+    tnetinput& Stored(int32_t source, int32_t tic) { return inputs[size_t(source)][size_t(tic % InputRing)].in; }
+    bool Known(int32_t source, int32_t tic) const;
+    tnetinput Guess(int32_t source) const;
+    tnetcmd Merge(int32_t tic);
+    void Store(int32_t source, int32_t tic, const tnetinput& in);
+    void RunOne(int32_t tic, bool again);
+    void Settle();
+    int32_t Pace(uint32_t nowMs);
+    void Compare(int32_t from);
+    tinputs Message(int32_t to, uint32_t nowMs);
+
+    tnetworld& world;
+    int32_t self;
+    uint32_t members;
+    int32_t current = 0, settled = 0, stopAfter = std::numeric_limits<int32_t>::max();
+    int32_t firstWrong = std::numeric_limits<int32_t>::max();  // the earliest event run with a wrong guess
+    tnetinput pending;                                         // own presses for the next event
+    std::array<std::array<tslotinput, InputRing>, MaxPeers> inputs{};
+    std::array<std::array<tslotinput, InputRing>, MaxPeers> used{};  // what each run took
+    std::array<int32_t, MaxPeers> known{};    // each source's inputs all here up to this event
+    std::array<int32_t, MaxPeers> lastTic{};  // its last event (max while it plays)
+    std::array<std::array<int32_t, MaxPeers>, MaxPeers> acked{};  // [to][source]: the receiver has up to
+    std::array<uint32_t, MaxPeers> heardAt{};
+    std::array<uint32_t, MaxPeers> echoFrom{}, echoAt{};
+    std::array<int32_t, InputRing> sumTic{};
+    std::array<uint64_t, InputRing> sums{};
+    int32_t remoteTic = 0;  // the host's last event, as it last said
+    uint32_t remoteTicAt = 0;
+    uint32_t rtt = 0;
+    int32_t desyncTic = 0;
+    std::array<int32_t, MaxPeers> checkTic{};  // a checksum that came before this PC settled its event
+    std::array<uint64_t, MaxPeers> checkSum{};
+    std::array<int8_t, NetSlots + 1> owner{};
+    bool started = false, relayDue = false;
+    int32_t sinceSlowdown = 0;
+    tsessionstats stats;
+};

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "net/simplay.h"
+
+#include <algorithm>
+
+#include "world/tuning.h"
+
+namespace {
+struct tdraw {
+    uint64_t state;
+    uint32_t operator()(uint32_t n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return uint32_t((state >> 33) % n);
+    }
+};
+}  // namespace
+
+tsimresult PlaySimulated(const tsimconfig& c, const std::function<std::unique_ptr<tnetworld>(int32_t pc)>& make) {
+    tsimresult r;
+    tsimlink link(c.link, c.seed);
+    tdraw draw{c.seed ^ 0x5DEECE66Dull};
+    uint32_t members = 0;
+    for (int32_t p = 0; p < c.pcs; ++p) members |= 1u << p;
+    for (int32_t p = 0; p < c.pcs; ++p) {
+        tsimpc& pc = r.pcs.emplace_back();
+        pc.world = make(p);
+        pc.session = std::make_unique<tnetsession>(*pc.world, p, members);
+        for (int32_t slot = 1; slot <= NetSlots; ++slot)
+            if (c.slotPc[size_t(slot)] >= 0) pc.session->Own(uint8_t(slot), c.slotPc[size_t(slot)]);
+        pc.session->StopAfter(c.tics);
+    }
+    auto gone = [&](int32_t p, uint32_t now) { return p == c.dropPc && now >= c.dropAtMs; };
+    struct tpress {
+        int32_t pc, tic;
+        uint32_t at;
+        uint32_t waiting;  // PCs that have not run it yet, a bit each
+    };
+    std::vector<tpress> presses;
+    auto seen = [&](uint32_t now) {
+        for (tpress& p : presses)
+            for (int32_t q = 0; q < c.pcs; ++q)
+                if ((p.waiting >> q & 1) && r.pcs[size_t(q)].session->HasInput(p.pc, p.tic) &&
+                    r.pcs[size_t(q)].session->CurrentTic() >= p.tic) {
+                    p.waiting &= ~(1u << q);
+                    r.remotePressMs.push_back(now - p.at);
+                }
+        std::erase_if(presses, [](const tpress& p) { return p.waiting == 0; });
+    };
+    const uint32_t limit = uint32_t(c.tics) * TimerEventMs * 4 + 20000;
+    for (uint32_t now = 0; now < limit; ++now) {
+        if (c.dropPc >= 0 && now == c.dropAtMs) link.Cut(c.dropPc);
+        for (tdatagram& d : link.Arrived(now)) r.pcs[size_t(d.to)].session->Receive(d.from, d.bytes, now);
+        if (r.pcs[0].session->RelayDue())
+            for (toutgoing& o : r.pcs[0].session->Outgoing(now)) link.Send(0, o.to, o.bytes, now);
+        bool all = true;
+        if (c.refreshMs > 0) {
+            for (int32_t p = 0; p < c.pcs; ++p)
+                if (!gone(p, now) && (now + uint32_t(p) * 7) % c.refreshMs == 0) r.pcs[size_t(p)].session->Reconcile();
+            seen(now);
+        }
+        for (int32_t p = 0; p < c.pcs; ++p) {
+            tsimpc& pc = r.pcs[size_t(p)];
+            if (gone(p, now)) continue;
+            if (pc.session->SettledTic() < c.tics) all = false;
+            uint32_t start = c.startMs[size_t(p)];
+            if (now < start || (now - start) % TimerEventMs != 0) continue;
+            if (pc.session->CurrentTic() < c.tics)
+                for (int32_t slot = 1; slot <= NetSlots; ++slot)
+                    if (c.slotPc[size_t(slot)] == p && draw(1000) < c.pressPerMille) {
+                        pc.session->Press(uint8_t(slot));
+                        ++pc.pressed[size_t(slot)];
+                        // It came at some moment since the last timer event.
+                        uint32_t others = (1u << c.pcs) - 1 - (1u << p);
+                        if (c.refreshMs > 0 && c.dropPc < 0)
+                            presses.push_back({p, pc.session->CurrentTic() + 1, now - std::min(now, draw(TimerEventMs)), others});
+                    }
+            int32_t steps = 1;
+            if (p == 0 && c.stallPerMille > 0 && draw(1000) < c.stallPerMille) steps = 2 + int32_t(draw(3));
+            bool abort = p == 0 && c.abortAt > 0 && pc.session->CurrentTic() + 1 == c.abortAt;
+            pc.session->Tick(now, steps, abort);
+            pc.maxAhead = std::max(pc.maxAhead, pc.session->CurrentTic() - pc.session->SettledTic());
+            for (toutgoing& o : pc.session->Outgoing(now)) link.Send(p, o.to, o.bytes, now);
+        }
+        if (all) {
+            r.finished = true;
+            r.endMs = now;
+            break;
+        }
+    }
+    r.lost = link.Lost();
+    for (int32_t p = 0; p < c.pcs; ++p) r.sentBytes.push_back(link.SentBytes(p));
+    return r;
+}

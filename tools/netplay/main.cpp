@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A network match of the game without a screen, for tests and for a person
+// checking play between processes: one runner hosts, the others join with
+// the code it prints, every PC presses its own player's key in a pattern of
+// its own, and each prints its match's checksum when all is settled.
+//
+//   netplay --host [--pcs N] [--mode M] [--room R] [--seed S] [--tics T]
+//   netplay --join ADDRESS:PORT CODE [--tics T]
+//
+// The host listens on 127.0.0.1 and prints "join 127.0.0.1:PORT CODE" as its
+// first line. Every runner then prints one JSON line:
+//   {"pc":P,"slot":S,"tics":T,"checksum":"...","desyncTic":0,"matchTicks":N}
+// A refused runner prints why and ends with 3.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "content/modes.h"
+#include "content/roster.h"
+#include "net/joincode.h"
+#include "net/lobby.h"
+#include "net/matchworld.h"
+#include "net/session.h"
+#include "net/transport.h"
+#include "platform/random.h"
+#include "world/session.h"
+#include "world/state.h"
+
+namespace {
+uint32_t NowMs() {
+    using namespace std::chrono;
+    static const auto start = steady_clock::now();
+    return uint32_t(duration_cast<milliseconds>(steady_clock::now() - start).count()) + 1;
+}
+
+[[noreturn]] void Usage(const std::string& why) {
+    std::fprintf(stderr,
+                 "netplay: %s\nusage: netplay --host [--pcs N] [--mode M] [--room R] [--seed S] [--tics T]\n"
+                 "       netplay --join ADDRESS:PORT CODE [--tics T]\n",
+                 why.c_str());
+    std::exit(2);
+}
+
+struct toptions {
+    bool host = false;
+    int32_t pcs = 2, mode = 6, room = 1, tics = 100;
+    uint32_t seed = 1;
+    std::string address, code;
+    uint16_t port = 0;
+};
+
+toptions Options(int argc, char** argv) {
+    toptions o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](int lo, int hi) {
+            if (i + 1 >= argc) Usage(a + " needs a value");
+            int v = std::atoi(argv[++i]);
+            if (v < lo || v > hi) Usage(a + " out of range");
+            return v;
+        };
+        if (a == "--host") {
+            o.host = true;
+        } else if (a == "--join") {
+            if (i + 2 >= argc) Usage("--join needs ADDRESS:PORT CODE");
+            std::string at = argv[++i];
+            o.code = argv[++i];
+            size_t colon = at.rfind(':');
+            if (colon == std::string::npos) Usage("--join needs ADDRESS:PORT");
+            o.address = at.substr(0, colon);
+            o.port = uint16_t(std::atoi(at.c_str() + colon + 1));
+        } else if (a == "--pcs") {
+            o.pcs = value(1, MaxPeers);
+        } else if (a == "--mode") {
+            o.mode = value(6, ModeCount);
+        } else if (a == "--room") {
+            o.room = value(1, 3);
+        } else if (a == "--seed") {
+            o.seed = uint32_t(value(0, 1 << 30));
+        } else if (a == "--tics") {
+            o.tics = value(1, 100000);
+        } else {
+            Usage("unknown option " + a);
+        }
+    }
+    if (!o.host && o.address.empty()) Usage("give --host or --join");
+    return o;
+}
+
+// Every PC sets the match up from the same line-up and start.
+void BeginFrom(const tlineup& l, const tstart& s) {
+    InitRoster();
+    for (int slot = 1; slot <= SlotCount; ++slot) {
+        PlayerDefs[slot].active = l.slots[size_t(slot - 1)].active;
+        PlayerDefs[slot].side = l.slots[size_t(slot - 1)].side;
+    }
+    if (ModeRule(s.mode).playerSide != 0)
+        for (int slot = 1; slot <= SlotCount; ++slot) PlayerDefs[slot].side = uint8_t(ModeRule(s.mode).playerSide);
+    GameMode = s.mode;
+    RoomNo = s.room == 3 ? 1 : s.room;
+    TourBothRooms = s.room == 3;
+    RandSeed = s.seed;
+    BeginMatch(0);
+    DropEvents();
+}
+
+const char* Refusal(trefusal r) {
+    switch (r) {
+        case trefusal::wrongCode: return "wrong code";
+        case trefusal::version: return "another version of the game";
+        case trefusal::data: return "other data files";
+        case trefusal::full: return "the game is full";
+        case trefusal::tooManyTries: return "too many tries";
+        case trefusal::matchRunning: return "a match is running";
+    }
+    return "refused";
+}
+
+// The match itself, the same on every PC once set up.
+int Play(tnettransport& net, int32_t self, const tlineup& l, const tstart& s, int32_t ownSlot,
+         const std::map<int32_t, int32_t>& linkOfPeer, int32_t tics) {
+    BeginFrom(l, s);
+    tmatchworld world(teventcalls{}, false);
+    uint32_t members = 0;
+    for (const tlineslot& slot : l.slots)
+        if (slot.active) members |= 1u << slot.peer;
+    tnetsession session(world, self, members);
+    for (int slot = 1; slot <= NetSlots; ++slot)
+        if (l.slots[size_t(slot - 1)].active) session.Own(uint8_t(slot), l.slots[size_t(slot - 1)].peer);
+    session.StopAfter(tics);
+    std::map<int32_t, int32_t> peerOfLink;
+    for (auto [peer, link] : linkOfPeer) peerOfLink[link] = peer;
+    auto send = [&](const std::vector<toutgoing>& out) {
+        for (const toutgoing& o : out)
+            if (auto it = linkOfPeer.find(o.to); it != linkOfPeer.end()) net.Send(it->second, o.bytes, false);
+    };
+    uint32_t next = NowMs(), doneAt = 0, began = NowMs();
+    uint64_t sentBefore = net.SentBytes();
+    for (uint32_t until = NowMs() + uint32_t(tics) * 50 * 3 + 20000; NowMs() < until;) {
+        for (tnetevent& e : net.Poll(1)) {
+            if (e.kind == tnetevent::tkind::received && peerOfLink.count(e.link))
+                session.Receive(peerOfLink[e.link], e.bytes, NowMs());
+            if (e.kind == tnetevent::tkind::closed && self == 0 && peerOfLink.count(e.link))
+                session.PeerGone(peerOfLink[e.link]);
+        }
+        if (session.RelayDue()) send(session.Outgoing(NowMs()));
+        session.Reconcile();
+        if (NowMs() < next) continue;
+        next += 50;
+        // Each PC's own rhythm of presses.
+        if (ownSlot > 0 && (session.CurrentTic() * 7 + self * 3) % (11 + self) == 0) session.Press(uint8_t(ownSlot));
+        session.Tick(NowMs(), 1);
+        send(session.Outgoing(NowMs()));
+        if (session.SettledTic() >= tics && !doneAt) doneAt = NowMs();
+        // The host stays a while, so the others get the last inputs too.
+        if (doneAt && (self != 0 || NowMs() - doneAt > 1500)) break;
+        if (self != 0 && session.HostSilent(NowMs())) break;
+    }
+    double seconds = double(NowMs() - began) / 1000;
+    std::printf("{\"pc\":%d,\"slot\":%d,\"tics\":%d,\"checksum\":\"%016llx\",\"desyncTic\":%d,\"matchTicks\":%d,"
+                "\"sentKBps\":%.2f}\n",
+                self, ownSlot, session.SettledTic(), (unsigned long long)session.SettledChecksum(session.SettledTic()),
+                session.DesyncTic(), MatchTicks, double(net.SentBytes() - sentBefore) / 1000 / seconds);
+    std::fflush(stdout);
+    return session.SettledTic() >= tics && session.DesyncTic() == 0 ? 0 : 1;
+}
+
+int Host(const toptions& o) {
+    std::string error;
+    auto net = tnettransport::Listen("127.0.0.1", 0, error);
+    if (!net) Usage(error);
+    auto code = NewJoinCode();
+    if (!code) Usage("no random numbers for a code");
+    std::printf("join 127.0.0.1:%u %s\n", net->Port(), ShowJoinCode(*code).c_str());
+    std::fflush(stdout);
+    tgaterules rules;
+    rules.wrongAnswerDelayMs = 300;
+    tlobbyhost lobby(tgate(*code, HLIDKA_VERSION, 0, rules));
+    lobby.ClaimOwn({1, true, 1, "Host"});
+    std::map<int32_t, int32_t> linkOfPeer;
+    auto playing = [&] { return NetSlots - lobby.FreeSlots(); };
+    for (uint32_t until = NowMs() + 30000; NowMs() < until && playing() < o.pcs;) {
+        for (tnetevent& e : net->Poll(2)) {
+            if (e.kind == tnetevent::tkind::received) lobby.Received(e.link, e.address, e.bytes, NowMs());
+            if (e.kind == tnetevent::tkind::closed) lobby.Closed(e.link);
+        }
+        for (tlobbysend& s : lobby.Due(NowMs())) {
+            net->Send(s.link, s.bytes, true);
+            if (s.close) net->Close(s.link);
+        }
+    }
+    if (playing() < o.pcs) Usage("not every PC joined in time");
+    for (int32_t link = 0; link < MaxPeers + MaxWatchers + 4; ++link)
+        if (int32_t peer = lobby.PeerOfLink(link); peer > 0) linkOfPeer[peer] = link;
+    tstart start{o.seed, uint8_t(o.mode), uint8_t(o.room)};
+    for (auto [peer, link] : linkOfPeer) {
+        net->Send(link, WriteLineup(lobby.Lineup()), true);
+        net->Send(link, WriteStart(start), true);
+    }
+    net->Poll(0);
+    return Play(*net, 0, lobby.Lineup(), start, 1, linkOfPeer, o.tics);
+}
+
+int Join(const toptions& o) {
+    std::string error;
+    auto net = tnettransport::Dial(o.address, o.port, error);
+    if (!net) Usage(error);
+    tlobbyguest guest;
+    int32_t link = -1;
+    bool claimed = false;
+    for (uint32_t until = NowMs() + 30000; NowMs() < until && !guest.start && !guest.refused;) {
+        for (tnetevent& e : net->Poll(2)) {
+            if (e.kind == tnetevent::tkind::connected) {
+                link = e.link;
+                net->Send(link, guest.Hello({HLIDKA_VERSION, 0, o.code, "netplay"}), true);
+            } else if (e.kind == tnetevent::tkind::received) {
+                guest.Received(e.bytes);
+            } else if (e.kind == tnetevent::tkind::closed && !guest.refused) {
+                Usage("the host closed the connection");
+            }
+        }
+        if (guest.peer > 0 && !claimed) {
+            // Every other PC plays the other side, where the mode has sides.
+            net->Send(link, WriteClaim({1, true, uint8_t(1 + guest.peer % 2), "Guest " + std::to_string(guest.peer)}), true);
+            claimed = true;
+        }
+    }
+    if (guest.refused) {
+        std::printf("refused: %s\n", Refusal(guest.refused->reason));
+        return 3;
+    }
+    if (!guest.start) Usage("no match started");
+    return Play(*net, guest.peer, guest.lineup, *guest.start, guest.slotOfKey[1], {{0, link}}, o.tics);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    toptions o = Options(argc, argv);
+    return o.host ? Host(o) : Join(o);
+}

@@ -19,6 +19,7 @@
 #include "platform/errorbox.h"
 #include "platform/paths.h"
 #include "platform/video.h"
+#include "platform/videolibs.h"
 #include "platform/window.h"
 #include "sound/sound.h"
 #include "sound/system.h"
@@ -251,6 +252,10 @@ int RunExport(const std::string& replayPath, const std::string& mp4, const texpo
     std::string why;
     if (LoadReplay(replayPath, r, why) != treplayread::ok) {
         std::fprintf(stderr, "hlidka: %s\n", why.c_str());
+        return 1;
+    }
+    if (!LoadVideoLibraries(why)) {
+        std::fprintf(stderr, "hlidka: cannot make clips without FFmpeg's libraries: %s\n", why.c_str());
         return 1;
     }
     try {

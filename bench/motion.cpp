@@ -1,18 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Measures what a player sees of a running game on an X display (the
-// game's 800 x 600 picture at the top left of the screen, as under an
-// 800 x 600 Xvfb): how many different pictures a second it shows, how evenly
-// a walking figure moves from one refresh to the next, and how long after a
-// key-down the presser's figure changes. bench/motion.sh starts the game and
-// a match and runs it; see there for the numbers' meaning.
+// Measures what a player sees of a running game on an X display: how many
+// different pictures a second it shows and how evenly they come, how evenly
+// a walking figure moves from one picture to the next, and how long after a
+// key-down the presser's picture is shown. bench/motion.sh starts the game
+// and a match and runs it; see there for the numbers' meaning.
 //
-//   motion watch SECONDS [HZ]    distinct pictures a second; evenness of slot 1's figure
-//   motion press COUNT [HZ]      key-down (F1) to slot 1's ammunition changing
-//   motion shots DIR COUNT       the next COUNT different pictures as DIR/shot-NNN.ppm,
-//                                each named with the ms it was first seen at, to look at
+//   motion watch SECONDS [HZ] [TRACE]   pictures a second and their spacing; evenness of slot 1's figure
+//   motion press COUNT [HZ] [TRACE]     key-down (F1) to the first picture shown after the game took it
+//   motion shots DIR COUNT              the next COUNT different pictures as DIR/shot-NNN.ppm,
+//                                       each named with the ms it was first seen at, to look at
 //
-// HZ is the refresh the numbers are counted against (default 60). Output: one
-// line of JSON.
+// The figures come from the game's own trace (HLIDKA_TRACE, the file TRACE):
+// every press it took and every picture it showed, with where slot 1's
+// figure stood in the world in each. Screen grabs (the 800 x 600 picture at
+// the top left of the screen, as under an 800 x 600 Xvfb) give the same
+// figures by pixels, kept as a cross-check: they lose presses whose change
+// hides between two grabs, and follow the pixels' rounding rather than the
+// figure. A game without a trace (an older build) gets those alone. HZ is
+// the refresh the pixel figures are counted against (default 60). Output:
+// one line of JSON.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -29,11 +35,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
+// The monotonic clock, as the game's trace stamps its lines.
 using tclock = std::chrono::steady_clock;
 constexpr int W = 800, H = 600;
 // The status panels on the right name slot 1 in its colour too.
@@ -137,7 +146,152 @@ struct tshown {
     tfigure fig;
 };
 
-int Watch(double seconds, double hz) {
+// Not-a-number is no JSON: a figure that could not be had is null.
+std::string Num(double v, const char* format = "%.1f") {
+    if (!std::isfinite(v)) return "null";
+    char text[32];
+    std::snprintf(text, sizeof text, format, v);
+    return text;
+}
+
+int64_t Ns(tclock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+// A line of the game's trace: what, when (ns), and its numbers.
+struct tline {
+    std::string what;
+    int64_t t = 0;
+    int64_t v[5] = {};
+};
+
+std::vector<tline> ReadTrace(const std::string& path, int64_t from, int64_t to) {
+    std::vector<tline> out;
+    std::ifstream in(path);
+    for (std::string text; std::getline(in, text);) {
+        std::istringstream words(text);
+        tline l;
+        if (!(words >> l.what >> l.t)) continue;
+        for (int64_t& v : l.v) words >> v;
+        if (l.t >= from && l.t <= to) out.push_back(l);
+    }
+    return out;
+}
+
+struct tspread {
+    double mean = NAN, cv = NAN;
+};
+tspread Spread(const std::vector<double>& v) {
+    tspread s;
+    if (v.empty()) return s;
+    double sum = 0, var = 0;
+    for (double x : v) sum += x;
+    s.mean = sum / double(v.size());
+    for (double x : v) var += (x - s.mean) * (x - s.mean);
+    s.cv = s.mean > 0 ? std::sqrt(var / double(v.size())) / s.mean : NAN;
+    return s;
+}
+
+// The pictures the game showed between from and to, and where slot 1's
+// figure was in each, from its trace: null when there is none.
+std::string TracedWatch(const std::string& path, int64_t from, int64_t to) {
+    if (path.empty()) return "null";
+    const std::vector<tline> lines = ReadTrace(path, from, to);
+    std::vector<int64_t> shown;
+    struct tdrawn {
+        int64_t tick, angle, leg;
+    };
+    std::vector<tdrawn> drawn;
+    for (const tline& l : lines) {
+        if (l.what == "present") shown.push_back(l.t);
+        if (l.what == "drawn") drawn.push_back({l.v[0], l.v[2], l.v[3]});
+    }
+    if (shown.size() < 2) return "null";
+    std::vector<double> spacing;
+    for (size_t i = 1; i < shown.size(); ++i) spacing.push_back(double(shown[i] - shown[i - 1]) / 1e6);
+    const tspread gaps = Spread(spacing);
+    // The figure's swing (the angle of the foot round the one he stands on,
+    // tenths of a degree) from each picture to the next belongs to the step the
+    // first of the two was drawn in: a step's pictures should split its
+    // movement evenly. Steps with a change of feet are left out, and so are
+    // steps drawn with fewer or more pictures than most (a late frame).
+    struct tstep {
+        int64_t tick;
+        std::vector<double> moves;
+        bool feetChanged;
+    };
+    std::vector<tstep> steps;
+    std::vector<double> all;
+    for (size_t i = 1; i < drawn.size(); ++i) {
+        const tdrawn &a = drawn[i - 1], &b = drawn[i];
+        const double m = double(std::abs((b.angle - a.angle + 5400) % 3600 - 1800));
+        if (steps.empty() || steps.back().tick != a.tick) steps.push_back({a.tick, {}, false});
+        steps.back().moves.push_back(m);
+        steps.back().feetChanged |= a.leg != b.leg;
+    }
+    std::vector<int> sizes(16, 0);
+    for (const tstep& st : steps) sizes[std::min<size_t>(15, st.moves.size())]++;
+    const int usual = int(std::max_element(sizes.begin() + 2, sizes.end()) - sizes.begin());
+    double within = 0;
+    size_t counted = 0, stepsCounted = 0;
+    for (const tstep& st : steps) {
+        if (st.feetChanged || int(st.moves.size()) != usual) continue;
+        const tspread sp = Spread(st.moves);
+        if (!(sp.mean > 0)) continue;  // lying down, or stopped by a wall
+        for (double m : st.moves) within += (m - sp.mean) * (m - sp.mean), all.push_back(m);
+        counted += st.moves.size();
+        ++stepsCounted;
+    }
+    const tspread moves = Spread(all);
+    const double withinCv = counted && moves.mean > 0 ? std::sqrt(within / double(counted)) / moves.mean : NAN;
+    return "{\"shown\":" + std::to_string(shown.size()) + ",\"shownPerSecond\":" +
+           Num(double(shown.size() - 1) / (double(shown.back() - shown.front()) / 1e9)) +
+           ",\"spacingMeanMs\":" + Num(gaps.mean, "%.2f") + ",\"spacingCV\":" + Num(gaps.cv, "%.3f") +
+           ",\"spacingMaxMs\":" + Num(*std::max_element(spacing.begin(), spacing.end())) +
+           ",\"picturesPerStep\":" + std::to_string(usual) + ",\"stepsCounted\":" + std::to_string(stepsCounted) +
+           ",\"meanSwingPerPicture\":" + Num(moves.mean, "%.2f") + ",\"evennessCV\":" + Num(moves.cv, "%.3f") +
+           ",\"evennessWithinStepCV\":" + Num(withinCv, "%.3f") + "}";
+}
+
+// Each press sent (its time) against the game's trace: when it took the
+// press, and when it showed the first picture after that.
+std::string TracedPresses(const std::string& path, const std::vector<int64_t>& sent, int64_t to) {
+    if (path.empty() || sent.empty()) return "null";
+    const std::vector<tline> lines = ReadTrace(path, sent.front(), to);
+    std::vector<double> toShown, toTaken, takenToShown;
+    int lost = 0, unshown = 0;
+    for (size_t i = 0; i < sent.size(); ++i) {
+        const int64_t end = i + 1 < sent.size() ? sent[i + 1] : to;
+        int64_t taken = -1, shown = -1;
+        for (const tline& l : lines) {
+            if (l.t < sent[i] || l.t >= end) continue;
+            if (taken < 0 && l.what == "input" && l.v[0] == 1) taken = l.t;
+            else if (taken >= 0 && l.what == "present") {
+                shown = l.t;
+                break;
+            }
+        }
+        if (taken < 0) {
+            ++lost;
+            continue;
+        }
+        if (shown < 0) {
+            ++unshown;
+            continue;
+        }
+        toTaken.push_back(double(taken - sent[i]) / 1e6);
+        takenToShown.push_back(double(shown - taken) / 1e6);
+        toShown.push_back(double(shown - sent[i]) / 1e6);
+    }
+    return "{\"sent\":" + std::to_string(sent.size()) + ",\"taken\":" + std::to_string(sent.size() - size_t(lost)) +
+           ",\"lost\":" + std::to_string(lost) + ",\"notShown\":" + std::to_string(unshown) +
+           ",\"medianMs\":" + Num(Percentile(toShown, 0.5)) + ",\"p95Ms\":" + Num(Percentile(toShown, 0.95)) +
+           ",\"maxMs\":" + Num(Percentile(toShown, 1)) +
+           ",\"keyToTakenMedianMs\":" + Num(Percentile(toTaken, 0.5), "%.2f") +
+           ",\"takenToShownMedianMs\":" + Num(Percentile(takenToShown, 0.5)) + "}";
+}
+
+int Watch(double seconds, double hz, const std::string& trace) {
     tgrabber g;
     std::vector<uint32_t> last(size_t(g.Stride()) * H);
     std::vector<tshown> shown;
@@ -223,17 +377,19 @@ int Watch(double seconds, double hz) {
     }
     if (std::getenv("MOTION_DUMP"))
         for (const tmove& m : moves) std::fprintf(stderr, "%ld:%.2f ", m.refresh, m.px);
-    std::printf("{\"seconds\":%.1f,\"grabs\":%d,\"distinctFrames\":%zu,\"distinctPerSecond\":%.1f,"
-                "\"refreshes\":%zu,\"medianMove\":%.3f,\"steadyRefreshes\":%zu,\"stillRefreshes\":%d,"
-                "\"meanMove\":%.3f,\"evennessCV\":%.3f,\"evennessWithinStepCV\":%.3f}\n",
-                seconds, grabs, shown.size(), double(shown.size()) / seconds, moves.size(), median, steady.size(),
-                still, mean, mean > 0 ? std::sqrt(var) / mean : NAN, withinCv);
+    std::printf("{\"seconds\":%.1f,\"traced\":%s,\"pixelCrossCheck\":{\"grabs\":%d,\"distinctFrames\":%zu,"
+                "\"distinctPerSecond\":%.1f,\"refreshes\":%zu,\"medianMove\":%s,\"steadyRefreshes\":%zu,"
+                "\"stillRefreshes\":%d,\"meanMove\":%s,\"evennessCV\":%s,\"evennessWithinStepCV\":%s}}\n",
+                seconds, TracedWatch(trace, Ns(start), Ns(start) + int64_t(seconds * 1e9)).c_str(), grabs,
+                shown.size(), double(shown.size()) / seconds, moves.size(), Num(median, "%.3f").c_str(),
+                steady.size(), still, Num(mean, "%.3f").c_str(), Num(mean > 0 ? std::sqrt(var) / mean : NAN, "%.3f").c_str(),
+                Num(withinCv, "%.3f").c_str());
     return 0;
 }
 
 using tfakekey = int (*)(Display*, unsigned int, Bool, unsigned long);
 
-int Press(int count, double hz) {
+int Press(int count, double hz, const std::string& trace) {
     tgrabber g;
     // The test extension's library comes with xdotool; it is only opened here.
     void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
@@ -241,6 +397,7 @@ int Press(int count, double hz) {
     if (!fakeKey) Fail("cannot open libXtst.so.6 to press keys");
     const unsigned int f1 = XKeysymToKeycode(g.dpy, XK_F1);
     std::vector<double> lat;
+    std::vector<int64_t> sent;
     int missed = 0;
     for (int i = 0; i < count; ++i) {
         // The pistol is full again after a second and a bit; the press lands
@@ -249,15 +406,16 @@ int Press(int count, double hz) {
         const uint32_t* px = g.Grab();
         const tfigure before = FindCyan(px, g.Stride());
         const int ammo = AmmoNear(px, g.Stride(), before);
+        const auto down = tclock::now();
+        fakeKey(g.dpy, f1, True, CurrentTime);
+        XFlush(g.dpy);
+        sent.push_back(Ns(down));
+        fakeKey(g.dpy, f1, False, CurrentTime);
+        XFlush(g.dpy);
         if (ammo <= 0) {
             ++missed;
             continue;
         }
-        fakeKey(g.dpy, f1, True, CurrentTime);
-        XFlush(g.dpy);
-        const auto down = tclock::now();
-        fakeKey(g.dpy, f1, False, CurrentTime);
-        XFlush(g.dpy);
         double at = -1;
         while (Ms(down, tclock::now()) < 300) {
             const auto t = tclock::now();
@@ -271,10 +429,13 @@ int Press(int count, double hz) {
         if (at < 0) ++missed;
         else lat.push_back(at);
     }
-    std::printf("{\"presses\":%d,\"measured\":%zu,\"missed\":%d,\"refreshMs\":%.2f,\"medianMs\":%.1f,\"p95Ms\":%.1f,"
-                "\"minMs\":%.1f,\"maxMs\":%.1f}\n",
-                count, lat.size(), missed, 1000 / hz, Percentile(lat, 0.5), Percentile(lat, 0.95),
-                Percentile(lat, 0), Percentile(lat, 1));
+    // The last press's picture is in the trace well before this.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    std::printf("{\"presses\":%d,\"traced\":%s,\"pixelCrossCheck\":{\"measured\":%zu,\"missed\":%d,"
+                "\"refreshMs\":%.2f,\"medianMs\":%s,\"p95Ms\":%s,\"minMs\":%s,\"maxMs\":%s}}\n",
+                count, TracedPresses(trace, sent, Ns(tclock::now())).c_str(), lat.size(), missed, 1000 / hz,
+                Num(Percentile(lat, 0.5)).c_str(), Num(Percentile(lat, 0.95)).c_str(), Num(Percentile(lat, 0)).c_str(),
+                Num(Percentile(lat, 1)).c_str());
     return 0;
 }
 }  // namespace
@@ -311,9 +472,13 @@ int Shots(const std::string& dir, int count) {
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
     const double hz = argc > 3 ? std::atof(argv[3]) : 60;
-    if (what == "watch" && argc > 2) return Watch(std::atof(argv[2]), hz);
-    if (what == "press" && argc > 2) return Press(std::atoi(argv[2]), hz);
+    // A trace that is not there (an older game) leaves the pixel figures alone.
+    std::string trace = argc > 4 ? argv[4] : "";
+    if (!trace.empty() && !std::ifstream(trace)) trace.clear();
+    if (what == "watch" && argc > 2) return Watch(std::atof(argv[2]), hz, trace);
+    if (what == "press" && argc > 2) return Press(std::atoi(argv[2]), hz, trace);
     if (what == "shots" && argc > 3) return Shots(argv[2], std::atoi(argv[3]));
-    std::fprintf(stderr, "usage: motion watch SECONDS [HZ] | motion press COUNT [HZ] | motion shots DIR COUNT\n");
+    std::fprintf(stderr, "usage: motion watch SECONDS [HZ [TRACE]] | motion press COUNT [HZ [TRACE]] | "
+                         "motion shots DIR COUNT\n");
     return 2;
 }

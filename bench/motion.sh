@@ -1,26 +1,36 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Motion as a player sees it, measured on the real game under an 800 x 600
-# Xvfb: a ten-player match of "Proti všem" in the first room, nobody firing
-# but slot 1 (F1) for the latency part.
+# Xvfb (MOTION_SCREEN=WxHxD another size; the game then fills it scaled): a
+# ten-player match of "Proti všem" in the first room, nobody firing but
+# slot 1 (F1) for the latency part.
 #
 #   bench/motion.sh GAME_BUILD MOTION_BUILD [SECONDS] [PRESSES] [-- GAME OPTIONS]
 #
 # GAME_BUILD holds game/hlidka (an old build works too: the baseline);
-# MOTION_BUILD holds bench/motion (a build with BUILD_BENCH=ON). Prints:
-#  - distinct pictures a second over SECONDS (default 20) of the match;
+# MOTION_BUILD holds bench/motion (a build with BUILD_BENCH=ON). The game
+# writes its trace (HLIDKA_TRACE) of every press it took and every picture
+# it showed; from it, under "traced":
+#  - the pictures shown a second over SECONDS (default 20) of the match, and
+#    their spacing: mean, coefficient of variation, longest;
 #  - evenness: the coefficient of variation of slot 1's figure's movement
-#    (the centre of its cyan pixels) from each shown picture to the next (a
-#    refresh without a new picture: no movement), refreshes with a change of
-#    feet (a jump of 4 pixels or more) left out; and the same within each
-#    step of the world (evennessWithinStepCV): the spread of each refresh's
-#    movement around its step's mean, over the mean movement;
-#  - key-down to the first change of slot 1's ammunition boxes (the first of
-#    its pixels a press changes for sure: its figure moves every refresh
-#    anyway), PRESSES times (default 40), median and 95th percentile;
+#    in the world (the position each picture was drawn with) from each
+#    picture to the next, steps with a change of feet left out; and the same
+#    within each step of the world (evennessWithinStepCV): the spread of
+#    each picture's movement around its step's mean, over the mean movement;
+#  - key-down (F1, sent through the X test extension, PRESSES times, default
+#    40) to the first picture shown after the game took the press: every
+#    press sent is found in the trace or counted lost; median, 95th
+#    percentile, largest, and the two parts (key to taken, taken to shown);
 #  - the game's processor time over the watched span as a share of one core
 #    (user + system from /proc; the load average is printed beside it,
-#    since other work on the machine slows the game's drawing too).
+#    since other work on the machine slows the game's drawing too), and its
+#    resident memory at the end of it.
+# Under "pixelCrossCheck" the same from screen grabs alone, as the only
+# figures of a game without a trace: the centre of slot 1's cyan pixels,
+# and the first change of its ammunition boxes after the key. Grabs miss
+# changes that fall between two of them and follow the pixels' rounding, so
+# these only check the traced ones roughly.
 # Frame counts and latency are real-time figures: read them with the load.
 # On a machine busy with other work, MOTION_NICE=-10 (as root) runs Xvfb, the
 # game and the measurer ahead of it, so the figures are the game's own.
@@ -34,8 +44,9 @@ shift $(($# < 4 ? $# : 4))
 MOTION="$motion_build/bench/motion"
 [ -x "$MOTION" ] || { echo "motion.sh: no $MOTION (configure with -DBUILD_BENCH=ON)" >&2; exit 2; }
 
-export XVFB_SCREEN=800x600x24
+export XVFB_SCREEN=${MOTION_SCREEN:-800x600x24}
 . "$(dirname "$0")/../tests/e2e/common.bash" "$game_build"
+export HLIDKA_TRACE="$WORK/trace.txt"
 
 start_xvfb
 start_game "$@"
@@ -75,13 +86,14 @@ ticks=$(getconf CLK_TCK)
 cpu() { awk '{ print $14 + $15 }' "/proc/$GAME_PID/stat"; }
 c0=$(cpu)
 t0=$(date +%s.%N)
-watch=$("${nice_run[@]}" "$MOTION" watch "$seconds")
+watch=$("${nice_run[@]}" "$MOTION" watch "$seconds" 60 "$HLIDKA_TRACE")
 c1=$(cpu)
 t1=$(date +%s.%N)
 load=$(cut -d' ' -f1-3 /proc/loadavg)
+rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$GAME_PID/status")
 share=$(awk -v a="$c0" -v b="$c1" -v s="$t0" -v e="$t1" -v hz="$ticks" 'BEGIN { printf "%.1f", (b - a) / hz / (e - s) * 100 }')
-press=$("${nice_run[@]}" "$MOTION" press "$presses")
-echo "{\"game\":\"$GAME\",\"options\":\"$*\",\"watch\":$watch,\"cpuPercentOfOneCore\":$share,\"loadAverage\":\"$load\",\"press\":$press}"
+press=$("${nice_run[@]}" "$MOTION" press "$presses" 60 "$HLIDKA_TRACE")
+echo "{\"game\":\"$GAME\",\"options\":\"$*\",\"watch\":$watch,\"cpuPercentOfOneCore\":$share,\"rssKbInMatch\":$rss,\"loadAverage\":\"$load\",\"press\":$press}"
 shot end
 key Escape
 sleep 1

@@ -2,6 +2,12 @@
 #include "platform/video.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -19,6 +25,71 @@ std::string AvError(const char* what, int code) {
     av_strerror(code, text, sizeof text);
     return std::string(what) + ": " + text;
 }
+
+// One thread doing one kind of work in the order it was handed in. Handing
+// over waits while `depth` jobs are already waiting, so the side that makes
+// the work never runs far ahead of the one that does it.
+class TPipe {
+public:
+    using tjob = std::function<bool(std::string& error)>;
+    explicit TPipe(size_t depth) : depth(depth), thread([this] { Run(); }) {}
+    ~TPipe() {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            stopping = true;
+        }
+        changed.notify_all();
+        thread.join();
+    }
+    // False, with the failure, when a job handed in before has failed.
+    bool Put(tjob job, std::string& error) {
+        std::unique_lock<std::mutex> lock(m);
+        changed.wait(lock, [this] { return jobs.size() < depth || !failure.empty(); });
+        if (!failure.empty()) {
+            error = failure;
+            return false;
+        }
+        jobs.push_back(std::move(job));
+        changed.notify_all();
+        return true;
+    }
+    // Waits until every job handed in is done.
+    bool Drain(std::string& error) {
+        std::unique_lock<std::mutex> lock(m);
+        changed.wait(lock, [this] { return (jobs.empty() && !busy) || !failure.empty(); });
+        error = failure;
+        return failure.empty();
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(m);
+        for (;;) {
+            changed.wait(lock, [this] { return !jobs.empty() || stopping; });
+            if (jobs.empty()) return;
+            tjob job = std::move(jobs.front());
+            jobs.pop_front();
+            busy = true;
+            lock.unlock();
+            std::string why;
+            const bool ok = job(why);
+            lock.lock();
+            busy = false;
+            if (!ok && failure.empty()) failure = why.empty() ? "cannot encode" : why;
+            // After a failure the rest is not worth doing.
+            if (!failure.empty()) jobs.clear();
+            changed.notify_all();
+        }
+    }
+
+    std::mutex m;
+    std::condition_variable changed;
+    std::deque<tjob> jobs;
+    size_t depth;
+    bool busy = false, stopping = false;
+    std::string failure;
+    std::thread thread;  // last: it starts once everything above is there
+};
 }  // namespace
 
 struct TVideoFile::tstate {
@@ -32,17 +103,30 @@ struct TVideoFile::tstate {
     std::unique_ptr<TYuvConverter> converter;
     AVFrame* picture = nullptr;  // YUV, the file's size
     AVFrame* sound = nullptr;    // one AAC frame of planar floats
-    AVPacket* packet = nullptr;
-    int64_t pictures = 0;
+    AVPacket* videoPacket = nullptr;  // each encoder hands its packets over on its own thread
+    AVPacket* audioPacket = nullptr;
+    int64_t pictureCount = 0;    // pictures handed to the encoder
     int64_t samples = 0;      // sound frames handed to the encoder
     int32_t soundFill = 0;    // frames waiting in `sound`
     bool havePicture = false;
     bool opened = false;      // the file's header is written
+    // Pictures are converted and encoded on one thread, the sound on
+    // another, while the caller draws and mixes the next: three cores at
+    // work where there are, and the same file as one after another, since
+    // each encoder sees what it saw before in the same order.
+    std::unique_ptr<TPipe> pictureWorker, soundWorker;
+    std::mutex writing;  // the file takes the two encoders' packets one at a time
+    std::mutex spareLock;
+    std::vector<std::vector<uint16_t>> spare;  // pictures' copies, kept for the next ones
 
     ~tstate() {
+        // The workers go first: they use everything below.
+        pictureWorker.reset();
+        soundWorker.reset();
         av_frame_free(&picture);
         av_frame_free(&sound);
-        av_packet_free(&packet);
+        av_packet_free(&videoPacket);
+        av_packet_free(&audioPacket);
         avcodec_free_context(&video);
         avcodec_free_context(&audio);
         if (format) {
@@ -53,6 +137,7 @@ struct TVideoFile::tstate {
 
     // Hands `frame` (nullptr: the end) to an encoder and writes every packet it gives back.
     bool Encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame, std::string& error) {
+        AVPacket* packet = codec == video ? videoPacket : audioPacket;
         int rc = avcodec_send_frame(codec, frame);
         if (rc < 0) {
             error = AvError("cannot encode", rc);
@@ -67,12 +152,41 @@ struct TVideoFile::tstate {
             }
             av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
+            std::lock_guard<std::mutex> lock(writing);
             rc = av_interleaved_write_frame(format, packet);
             if (rc < 0) {
                 error = AvError(path.c_str(), rc);
                 return false;
             }
         }
+    }
+
+    // Interleaved stereo frames into the encoder's frames of planar floats.
+    bool TakeSound(const int16_t* frames, uint32_t count, std::string& error) {
+        while (count > 0) {
+            if (soundFill == 0 && av_frame_make_writable(sound) < 0) {
+                error = "out of memory";
+                return false;
+            }
+            const uint32_t room = uint32_t(sound->nb_samples - soundFill);
+            const uint32_t n = std::min(room, count);
+            float* left = reinterpret_cast<float*>(sound->data[0]) + soundFill;
+            float* right = reinterpret_cast<float*>(sound->data[1]) + soundFill;
+            for (uint32_t i = 0; i < n; ++i) {
+                left[i] = float(frames[2 * i]) / 32768.0f;
+                right[i] = float(frames[2 * i + 1]) / 32768.0f;
+            }
+            frames += 2 * n;
+            count -= n;
+            soundFill += int32_t(n);
+            if (soundFill == sound->nb_samples) {
+                sound->pts = samples;
+                samples += sound->nb_samples;
+                soundFill = 0;
+                if (!Encode(audio, audioStream, sound, error)) return false;
+            }
+        }
+        return true;
     }
 
     bool FlushSound(std::string& error) {
@@ -124,8 +238,10 @@ std::unique_ptr<TVideoFile> TVideoFile::Create(int fd, const std::string& name, 
     s->audio = avcodec_alloc_context3(aac);
     s->picture = av_frame_alloc();
     s->sound = av_frame_alloc();
-    s->packet = av_packet_alloc();
-    if (!s->videoStream || !s->video || !s->audioStream || !s->audio || !s->picture || !s->sound || !s->packet) {
+    s->videoPacket = av_packet_alloc();
+    s->audioPacket = av_packet_alloc();
+    if (!s->videoStream || !s->video || !s->audioStream || !s->audio || !s->picture || !s->sound || !s->videoPacket ||
+        !s->audioPacket) {
         error = "out of memory";
         return nullptr;
     }
@@ -195,19 +311,47 @@ std::unique_ptr<TVideoFile> TVideoFile::Create(int fd, const std::string& name, 
         return nullptr;
     }
     s->opened = true;
+    s->pictureWorker = std::make_unique<TPipe>(4);
+    s->soundWorker = std::make_unique<TPipe>(16);
     return std::unique_ptr<TVideoFile>(new TVideoFile(std::move(s)));
 }
 
 bool TVideoFile::AddPicture(const uint16_t* pixels, int32_t rowStep, std::string& error) {
-    if (av_frame_make_writable(s->picture) < 0) {
-        error = "out of memory";
-        return false;
+    // The caller draws the next picture into the same memory at once: the
+    // worker gets a copy.
+    std::vector<uint16_t> copy;
+    {
+        std::lock_guard<std::mutex> lock(s->spareLock);
+        if (!s->spare.empty()) {
+            copy = std::move(s->spare.back());
+            s->spare.pop_back();
+        }
     }
-    AVFrame* p = s->picture;
-    s->converter->Convert(pixels, rowStep,
-                          tyuvplanes{p->data[0], p->data[1], p->data[2], p->linesize[0], p->linesize[1], p->linesize[2]});
+    const int32_t w = s->settings.width, h = s->settings.height;
+    copy.resize(size_t(w) * size_t(h));
+    for (int32_t y = 0; y < h; ++y)
+        std::memcpy(copy.data() + size_t(y) * size_t(w),
+                    reinterpret_cast<const uint8_t*>(pixels) + std::ptrdiff_t(y) * rowStep, size_t(w) * 2);
     s->havePicture = true;
-    return RepeatPicture(error);
+    tstate* st = s.get();
+    return s->pictureWorker->Put(
+        [st, copy = std::move(copy)](std::string& why) mutable {
+            if (av_frame_make_writable(st->picture) < 0) {
+                why = "out of memory";
+                return false;
+            }
+            AVFrame* p = st->picture;
+            st->converter->Convert(copy.data(), st->settings.width * 2,
+                                   tyuvplanes{p->data[0], p->data[1], p->data[2], p->linesize[0], p->linesize[1],
+                                              p->linesize[2]});
+            {
+                std::lock_guard<std::mutex> lock(st->spareLock);
+                st->spare.push_back(std::move(copy));
+            }
+            st->picture->pts = st->pictureCount++;
+            return st->Encode(st->video, st->videoStream, st->picture, why);
+        },
+        error);
 }
 
 bool TVideoFile::RepeatPicture(std::string& error) {
@@ -215,39 +359,28 @@ bool TVideoFile::RepeatPicture(std::string& error) {
         error = "no picture to repeat";
         return false;
     }
-    s->picture->pts = s->pictures++;
-    return s->Encode(s->video, s->videoStream, s->picture, error);
+    tstate* st = s.get();
+    return s->pictureWorker->Put(
+        [st](std::string& why) {
+            st->picture->pts = st->pictureCount++;
+            return st->Encode(st->video, st->videoStream, st->picture, why);
+        },
+        error);
 }
 
 bool TVideoFile::AddSound(const int16_t* frames, uint32_t count, std::string& error) {
-    while (count > 0) {
-        if (s->soundFill == 0 && av_frame_make_writable(s->sound) < 0) {
-            error = "out of memory";
-            return false;
-        }
-        const uint32_t room = uint32_t(s->sound->nb_samples - s->soundFill);
-        const uint32_t n = std::min(room, count);
-        float* left = reinterpret_cast<float*>(s->sound->data[0]) + s->soundFill;
-        float* right = reinterpret_cast<float*>(s->sound->data[1]) + s->soundFill;
-        for (uint32_t i = 0; i < n; ++i) {
-            left[i] = float(frames[2 * i]) / 32768.0f;
-            right[i] = float(frames[2 * i + 1]) / 32768.0f;
-        }
-        frames += 2 * n;
-        count -= n;
-        s->soundFill += int32_t(n);
-        if (s->soundFill == s->sound->nb_samples) {
-            s->sound->pts = s->samples;
-            s->samples += s->sound->nb_samples;
-            s->soundFill = 0;
-            if (!s->Encode(s->audio, s->audioStream, s->sound, error)) return false;
-        }
-    }
-    return true;
+    tstate* st = s.get();
+    return s->soundWorker->Put(
+        [st, copy = std::vector<int16_t>(frames, frames + size_t(count) * 2)](std::string& why) {
+            return st->TakeSound(copy.data(), uint32_t(copy.size() / 2), why);
+        },
+        error);
 }
 
 bool TVideoFile::Finish(std::string& error) {
     if (!s->opened) return false;
+    // Everything handed in is encoded before the encoders are emptied.
+    if (!s->pictureWorker->Drain(error) || !s->soundWorker->Drain(error)) return false;
     if (!s->FlushSound(error)) return false;
     if (!s->Encode(s->video, s->videoStream, nullptr, error)) return false;
     if (!s->Encode(s->audio, s->audioStream, nullptr, error)) return false;

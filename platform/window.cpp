@@ -2,11 +2,14 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "platform/clock.h"
@@ -19,6 +22,7 @@
 #include "platform/pacing.h"
 #include "platform/quitsignal.h"
 #include "platform/softscale.h"
+#include "platform/trace.h"
 
 #ifndef SWITCH_DISPLAY
 #define SWITCH_DISPLAY 1
@@ -30,12 +34,14 @@ SDL_Renderer* renderer = nullptr;
 SDL_Texture* frameTexture = nullptr;  // the 800 x 600 picture as it was last shown
 SDL_Texture* upscaled = nullptr;      // the picture blown up by a whole factor, see ShowFrame
 int upscaleFactor = 1;
-// Drawn by the processor, the picture is scaled by our own code into a
-// texture of the window's size; the last picture is kept to scale again
-// when the window changes size.
-SDL_Texture* scaledFrame = nullptr;
-std::vector<uint16_t> lastPicture;
-bool softwareRenderer = false;
+// Where the processor draws every picture there is no renderer at all: the
+// picture is scaled by our own code straight into the window's own memory,
+// and only what changed is sent to the display.
+bool direct = false;
+TSoftScaler directScaler(kScreenWidth, kScreenHeight);
+SDL_Surface* directSurface = nullptr;  // the window's memory as last drawn into
+bool directStale = true;               // the window changed size: bars and picture anew
+std::vector<uint32_t> directConverted; // for a window memory of another pixel layout
 bool frameIsBlack = true;
 bool quitRequested = false;
 bool fullScreen = false;
@@ -59,34 +65,36 @@ bool DrawnBySoftware(const SDL_RendererInfo& info) {
            glName.find("Software") != std::string::npos;
 }
 
+// Without a device node of a graphics card the only OpenGL there is is
+// drawn by the processor; the nodes are there to see without loading a driver.
+bool NoGraphicsDevice() {
+    if (const char* soft = std::getenv("LIBGL_ALWAYS_SOFTWARE"); soft && *soft && std::strcmp(soft, "0") != 0)
+        return true;
+    if (access("/dev/nvidiactl", R_OK | W_OK) == 0) return false;
+    std::error_code ec;
+    for (const auto& node : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = node.path().filename().string();
+        if ((name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) &&
+            access(node.path().c_str(), R_OK | W_OK) == 0)
+            return false;
+    }
+    return true;
+}
+
 // The screen is rarely a whole multiple of 800 x 600. Scaling straight to it
 // with nearest sampling makes some pixels wider than others, and linear
 // sampling blurs everything; so the picture is first blown up by a whole
 // factor with nearest sampling and only that big picture is smoothed down to
 // the screen: sharp edges, even pixels.
 SDL_Rect PictureRect();
-void ScaleLastPicture();
 
 void ChooseUpscale() {
     if (upscaled) {
         SDL_DestroyTexture(upscaled);
         upscaled = nullptr;
     }
-    if (scaledFrame) {
-        SDL_DestroyTexture(scaledFrame);
-        scaledFrame = nullptr;
-    }
     upscaleFactor = 1;
-    if (softwareRenderer) {
-        // The library's own scaling converts every pixel's format on the way,
-        // several times slower than a table and a copy of repeated rows.
-        const SDL_Rect dst = PictureRect();
-        if (dst.w != kScreenWidth || dst.h != kScreenHeight)
-            scaledFrame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, dst.w,
-                                            dst.h);
-        ScaleLastPicture();
-        return;
-    }
+    if (!renderer) return;
     int outW = 0, outH = 0;
     if (SDL_GetRendererOutputSize(renderer, &outW, &outH) != 0) return;
     double scale = std::min(double(outW) / kScreenWidth, double(outH) / kScreenHeight);
@@ -109,9 +117,7 @@ void ChooseUpscale() {
 
 // Where the 800 x 600 picture goes on the window: as large as fits, centred,
 // black bars on the sides that are left over.
-SDL_Rect PictureRect() {
-    int outW = kScreenWidth, outH = kScreenHeight;
-    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+SDL_Rect PictureRect(int outW, int outH) {
     SDL_Rect r;
     if (int64_t(outW) * kScreenHeight <= int64_t(outH) * kScreenWidth) {
         r.w = outW;
@@ -125,7 +131,70 @@ SDL_Rect PictureRect() {
     return r;
 }
 
+SDL_Rect PictureRect() {
+    int outW = kScreenWidth, outH = kScreenHeight;
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    return PictureRect(outW, outH);
+}
+
+// The picture into the window's own memory, black bars round it; all of it
+// when `all` is set or the window is new, else only what changed since the
+// picture before. A null picture paints the whole window black.
+void ShowDirect(const uint16_t* pixels, int rowStepPixels, bool all) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return;
+    const bool fresh = directStale || surface != directSurface;
+    directStale = false;
+    directSurface = surface;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (fresh || !pixels) {
+        // The bars are painted once for each size of the window, not at every refresh.
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        directScaler.Forget();
+    }
+    std::vector<SDL_Rect> sent;
+    if (pixels) {
+        const SDL_Rect dst = PictureRect(surface->w, surface->h);
+        const bool wide = surface->format->format == SDL_PIXELFORMAT_XRGB8888 ||
+                          surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+        uint32_t* target = nullptr;
+        int targetStep = dst.w;
+        if (wide) {
+            target = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                 std::ptrdiff_t(dst.y) * surface->pitch) + dst.x;
+            targetStep = surface->pitch / 4;
+        } else {
+            // Any other layout (a 16-bit display, say) gets the scaled picture
+            // converted by the library, rectangle by rectangle.
+            directConverted.resize(size_t(dst.w) * size_t(dst.h));
+            target = directConverted.data();
+        }
+        for (const tscaledrect& r : directScaler.Draw(pixels, rowStepPixels, target, dst.w, dst.h, targetStep, all)) {
+            if (!wide) {
+                uint8_t* out = static_cast<uint8_t*>(surface->pixels) + std::ptrdiff_t(dst.y + r.y) * surface->pitch +
+                               std::ptrdiff_t(dst.x + r.x) * surface->format->BytesPerPixel;
+                SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_XRGB8888, target + std::ptrdiff_t(r.y) * dst.w + r.x,
+                                  dst.w * 4, surface->format->format, out, surface->pitch);
+            }
+            sent.push_back({dst.x + r.x, dst.y + r.y, r.w, r.h});
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (fresh || !pixels) SDL_UpdateWindowSurface(window);
+    else if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window, sent.data(), int(sent.size()));
+}
+
 void ShowFrame() {
+    if (direct) {
+        if (frameIsBlack) {
+            ShowDirect(nullptr, 0, true);
+        } else if (const uint16_t* last = directScaler.Last()) {
+            // The window's memory still holds the picture unless the window is new.
+            if (directStale || SDL_GetWindowSurface(window) != directSurface) ShowDirect(last, kScreenWidth, true);
+            else SDL_UpdateWindowSurface(window);
+        }
+        return;
+    }
     SDL_SetRenderTarget(renderer, nullptr);
     const SDL_Rect dst = PictureRect();
     int outW = 0, outH = 0;
@@ -138,9 +207,7 @@ void ShowFrame() {
         SDL_RenderClear(renderer);
     }
     if (!frameIsBlack) {
-        if (scaledFrame) {
-            SDL_RenderCopy(renderer, scaledFrame, nullptr, &dst);
-        } else if (upscaled && SDL_SetRenderTarget(renderer, upscaled) == 0) {
+        if (upscaled && SDL_SetRenderTarget(renderer, upscaled) == 0) {
             SDL_RenderCopy(renderer, frameTexture, nullptr, nullptr);
             SDL_SetRenderTarget(renderer, nullptr);
             SDL_RenderCopy(renderer, upscaled, nullptr, &dst);
@@ -218,6 +285,7 @@ int ControlCharOf(tcommand command) {
 void Hand(const tinput& in, int controlChar, const EventHandlers& h) {
     if (!h.onInput) return;
     h.onInput(in);
+    Trace("input", in.slot, int64_t(in.command), int64_t(in.source));
     if (controlChar < 0) return;
     tinput typed{in.source, in.device, 0, tcommand::None, uint8_t(controlChar)};
     h.onInput(typed);
@@ -285,6 +353,7 @@ void Dispatch(const SDL_Event& ev, const EventHandlers& h) {
         break;
     case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            directStale = true;
             ChooseUpscale();
             ShowFrame();
         } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
@@ -368,7 +437,14 @@ bool OpenGameWindow(std::string* error) {
     }
     // Smaller than this the panel's names cannot be read any more.
     SDL_SetWindowMinimumSize(window, kScreenWidth / 2, kScreenHeight / 2);
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // An OpenGL drawn by the processor (a virtual display, a machine without
+    // a graphics driver) is the slowest way there is to put a picture on the
+    // screen, and finding out by making one costs a third of the start-up, a
+    // thread per core and most of the game's memory. Where nothing but the
+    // processor can draw, no renderer is made at all.
+    const bool driverAsked = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    direct = !driverAsked && NoGraphicsDevice();
+    if (!direct) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer) {
         // An OpenGL drawn by the processor (a virtual display, a machine
         // without a graphics driver) is the slowest way there is to put a
@@ -377,27 +453,37 @@ bool OpenGameWindow(std::string* error) {
         // present, which keeps presses waiting too. Copying into the
         // window's own memory costs a fifth of that; the frames are then
         // paced by the loop's own clock.
+        // A graphics device that only the processor drives after all (a
+        // virtual display on a machine with a card, say) still shows here.
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE) &&
-            DrawnBySoftware(info) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+            DrawnBySoftware(info) && !driverAsked) {
             SDL_DestroyRenderer(renderer);
             renderer = nullptr;
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         }
     }
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer) {
-        SDL_RendererInfo info;
-        softwareRenderer = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
         frameTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
                                          kScreenWidth, kScreenHeight);
+        if (!frameTexture) {
+            if (error) *error = std::string("cannot draw into the game window: ") + SDL_GetError();
+            CloseGameWindow();
+            return false;
+        }
+        SDL_SetTextureScaleMode(frameTexture, SDL_ScaleModeNearest);
+    } else {
+        direct = true;
+        // The window's own memory, not a texture of a renderer made behind
+        // the game's back to stand in for it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        directStale = true;
+        directScaler.Forget();
+        if (!SDL_GetWindowSurface(window)) {
+            if (error) *error = std::string("cannot draw into the game window: ") + SDL_GetError();
+            CloseGameWindow();
+            return false;
+        }
     }
-    if (!renderer || !frameTexture) {
-        if (error) *error = std::string("cannot draw into the game window: ") + SDL_GetError();
-        CloseGameWindow();
-        return false;
-    }
-    SDL_SetTextureScaleMode(frameTexture, SDL_ScaleModeNearest);
     if (fullScreen) SDL_ShowCursor(SDL_DISABLE);  // the pointer's position means nothing to the game
     ChooseUpscale();
     // Without controller support the game still plays from the keyboard.
@@ -418,45 +504,29 @@ void CopyPicture(const uint16_t* pixels, int rowStepBytes, void* dst, int pitch)
         std::memcpy(static_cast<uint8_t*>(dst) + ptrdiff_t(y) * pitch, src + ptrdiff_t(y) * rowStepBytes,
                     kScreenWidth * 2);
 }
-
-// The kept picture into the texture that is shown: scaled, or as it is.
-void ScaleLastPicture() {
-    if (lastPicture.empty()) return;
-    void* dst = nullptr;
-    int pitch = 0;
-    if (scaledFrame) {
-        if (SDL_LockTexture(scaledFrame, nullptr, &dst, &pitch) != 0) return;
-        int w = 0, h = 0;
-        SDL_QueryTexture(scaledFrame, nullptr, nullptr, &w, &h);
-        ScalePicture565(lastPicture.data(), kScreenWidth, kScreenHeight, kScreenWidth, static_cast<uint32_t*>(dst), w,
-                        h, pitch / 4);
-        SDL_UnlockTexture(scaledFrame);
-    } else if (frameTexture && SDL_LockTexture(frameTexture, nullptr, &dst, &pitch) == 0) {
-        CopyPicture(lastPicture.data(), kScreenWidth * 2, dst, pitch);
-        SDL_UnlockTexture(frameTexture);
-    }
-}
 }  // namespace
 
 void PresentFrame(const uint16_t* pixels, int rowStepBytes) {
-    if (!frameTexture || !pixels) return;
-    if (softwareRenderer) {
-        lastPicture.resize(size_t(kScreenWidth) * kScreenHeight);
-        CopyPicture(pixels, rowStepBytes, lastPicture.data(), kScreenWidth * 2);
-        ScaleLastPicture();
-    } else {
-        void* dst = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(frameTexture, nullptr, &dst, &pitch) != 0) return;
-        CopyPicture(pixels, rowStepBytes, dst, pitch);
-        SDL_UnlockTexture(frameTexture);
+    if (!pixels || !window) return;
+    if (direct) {
+        frameIsBlack = false;
+        ShowDirect(pixels, rowStepBytes / 2, false);
+        Trace("present");
+        return;
     }
+    if (!frameTexture) return;
+    void* dst = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(frameTexture, nullptr, &dst, &pitch) != 0) return;
+    CopyPicture(pixels, rowStepBytes, dst, pitch);
+    SDL_UnlockTexture(frameTexture);
     frameIsBlack = false;
     ShowFrame();
+    Trace("present");
 }
 
 void PaintWindowBlack() {
-    if (!renderer) return;
+    if (!renderer && !direct) return;
     frameIsBlack = true;
     ShowFrame();
 }
@@ -534,6 +604,7 @@ void RunEventLoop(const EventHandlers& handlers) {
         case LoopStep::HandleInput:
             if (havePushed) {
                 if (handlers.onInput) handlers.onInput(pushed);
+                Trace("input", pushed.slot, int64_t(pushed.command), int64_t(pushed.source));
             } else {
                 Dispatch(ev, handlers);
             }
@@ -560,13 +631,13 @@ void RequestQuit() { quitRequested = true; }
 void CloseGameWindow() {
     StopPads();
     if (upscaled) SDL_DestroyTexture(upscaled);
-    if (scaledFrame) SDL_DestroyTexture(scaledFrame);
     if (frameTexture) SDL_DestroyTexture(frameTexture);
     if (renderer) SDL_DestroyRenderer(renderer);
-    upscaled = scaledFrame = frameTexture = nullptr;
-    lastPicture.clear();
-    softwareRenderer = false;
+    upscaled = frameTexture = nullptr;
     renderer = nullptr;
+    direct = false;
+    directSurface = nullptr;
+    directScaler.Forget();
     if (window) {
         SDL_DestroyWindow(window);
         window = nullptr;
@@ -590,12 +661,22 @@ void ShowDrawnMessage(const std::string& title, const std::string& text) {
         return;
     }
     std::vector<uint16_t> frame = messagePainter(title, text);
+    const bool framed = frame.size() == size_t(kScreenWidth) * kScreenHeight;
     SDL_Texture* box = nullptr;
-    if (frame.size() == size_t(kScreenWidth) * kScreenHeight)
+    if (framed && !direct)
         box = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STATIC, kScreenWidth,
                                 kScreenHeight);
-    if (box && SDL_UpdateTexture(box, nullptr, frame.data(), kScreenWidth * 2) == 0) {
-        auto show = [box] {
+    // Drawn straight into the window's memory, the box takes the game's
+    // picture's place there; the picture is put back afterwards.
+    std::vector<uint16_t> game;
+    if (direct && directScaler.Last()) game.assign(directScaler.Last(), directScaler.Last() + frame.size());
+    const bool ready = direct ? framed : box && SDL_UpdateTexture(box, nullptr, frame.data(), kScreenWidth * 2) == 0;
+    if (ready) {
+        auto show = [box, &frame] {
+            if (direct) {
+                ShowDirect(frame.data(), kScreenWidth, true);
+                return;
+            }
             SDL_SetRenderTarget(renderer, nullptr);
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
             SDL_RenderClear(renderer);
@@ -634,7 +715,7 @@ void ShowDrawnMessage(const std::string& title, const std::string& text) {
                 closeRequested = done = true;
             } else if (ev.type == SDL_WINDOWEVENT || ev.type == SDL_RENDER_TARGETS_RESET ||
                        ev.type == SDL_RENDER_DEVICE_RESET) {
-                if (ev.type == SDL_RENDER_DEVICE_RESET) SDL_UpdateTexture(box, nullptr, frame.data(), kScreenWidth * 2);
+                if (ev.type == SDL_RENDER_DEVICE_RESET && box) SDL_UpdateTexture(box, nullptr, frame.data(), kScreenWidth * 2);
                 show();
             }
         }
@@ -647,6 +728,8 @@ void ShowDrawnMessage(const std::string& title, const std::string& text) {
     if (box) SDL_DestroyTexture(box);
     if (opened) {
         CloseGameWindow();
+    } else if (!game.empty() && !frameIsBlack) {
+        ShowDirect(game.data(), kScreenWidth, false);
     } else {
         ShowFrame();
     }

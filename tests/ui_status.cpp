@@ -2,9 +2,14 @@
 // The clock format, the status lines of every mode and the player panels.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "content/roster.h"
 #include "platform/cp1250.h"
+#include "tests/frame_fixture.h"
 #include "ui/status.h"
+#include "ui/text.h"
 #include "world/chars.h"
 #include "world/match.h"
 
@@ -112,3 +117,89 @@ TEST(StatusPanel, LivesStars) {
     EXPECT_EQ(LivesText(0, true), "");
     EXPECT_EQ(LivesText(0, false), "");
 }
+
+namespace {
+// The status display over a scene that changes from picture to picture as a
+// match's does: wherever a part is put back from last time instead of
+// being drawn, the picture must come out exactly as drawing it would.
+struct StatusKept : FrameTest {
+    void SetUp() override {
+        FrameTest::SetUp();
+        TextCanvas = BackCanvas;
+        BackCanvas->Font.Bold = true;
+        InitRoster();
+        charCount = 0;
+        MatchTicks = 40;  // the name tags over the heads are up too
+    }
+    void TearDown() override {
+        TextCanvas = nullptr;
+        charCount = 0;
+        FrameTest::TearDown();
+    }
+    std::vector<uint16_t> Shown() {
+        std::vector<uint16_t> out;
+        for (int y = 0; y < 600; ++y) {
+            const auto* row = reinterpret_cast<const uint16_t*>(bmp->ScanLine(y));
+            out.insert(out.end(), row, row + 800);
+        }
+        return out;
+    }
+    void Paint(const std::vector<uint16_t>& scene) {
+        for (int y = 0; y < 600; ++y)
+            std::memcpy(bmp->ScanLine(y), scene.data() + size_t(y) * 800, 800 * 2);
+    }
+};
+
+TEST_F(StatusKept, PutBackExactlyAsDrawn) {
+    const char* names[] = {"Žofie Gabčíková", "Jan", "Ťapka", "Quido Gyöngyösi", "Eva", "Pepa", "jj", "Ďábel",
+                           "Kryštof Ýpsilon", "Al"};
+    for (const int mode : {6, 7, 2, 13}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        GameMode = mode;
+        charCount = 0;
+        for (int s = 1; s <= SlotCount; s++) {
+            PlayerDefs[s].active = s != 4;
+            PlayerDefs[s].name = W(names[s - 1]);
+            MatchSlots[s].lives = 3;
+            MatchSlots[s].score = s * 7;
+            AddChar(1000 + 800 * s, 2000 + 1200 * s, s);
+        }
+        uint32_t seed = 99;
+        auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+        std::vector<uint16_t> scene(800 * 600);
+        for (uint16_t& p : scene) p = uint16_t(next() >> 9);
+        for (int frame = 0; frame < 40; ++frame) {
+            switch (frame % 6) {
+            case 0: break;  // nothing moved
+            case 1:         // far from the texts only
+                for (int k = 0; k < 2000; ++k) scene[size_t(next() % 600) * 800 + next() % 300] = uint16_t(next());
+                break;
+            case 2:  // one pixel somewhere in the right part, under a text or beside it
+                scene[size_t(next() % 600) * 800 + 360 + next() % 440] = uint16_t(next());
+                break;
+            case 3:  // the corner the panels take their colour from
+                scene[0] = uint16_t(next());
+                break;
+            case 4:  // the match goes on
+                MatchTicks += 19;
+                DownedCount = frame;
+                MatchSlots[1 + int(next() % 10)].score += 1;
+                MatchSlots[2].lives = frame % 4;
+                chars[3].active = !chars[3].active;
+                break;
+            default:
+                for (uint16_t& p : scene) p = uint16_t(next() >> 9);
+            }
+            Paint(scene);
+            DrawStatus();
+            const std::vector<uint16_t> got = Shown();
+            Paint(scene);
+            ForgetDrawnStatus();
+            DrawStatus();
+            const std::vector<uint16_t> want = Shown();
+            for (size_t i = 0; i < want.size(); ++i)
+                ASSERT_EQ(want[i], got[i]) << "frame " << frame << " at " << i % 800 << "," << i / 800;
+        }
+    }
+}
+}  // namespace

@@ -2,6 +2,8 @@
 #include "ui/status.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 #include "content/controls.h"
@@ -10,6 +12,7 @@
 #include "content/roster.h"
 #include "gfx/surface.h"
 #include "platform/cp1250.h"
+#include "platform/glyphs.h"
 #include "ui/names.h"
 #include "ui/nametags.h"
 #include "ui/padname.h"
@@ -150,14 +153,107 @@ void DrawPlayerPanel() {
     }
 }
 
-void DrawStatus() {
-    // Every text of the game is bold; the menus set it long before a match,
-    // but the runner and tests come here first.
-    if (TextCanvas) TextCanvas->Font.Bold = true;
-    DrawNameTags();
-    if (ModeRule(GameMode).panel != PanelNone) DrawPlayerPanel();
-    std::array<std::string, 3> lines;
-    const int32_t n = StatusLines(lines);
+namespace {
+// A part of the status display as it was last drawn. The same texts over
+// the same picture beneath come out as the same pixels, so at most
+// refreshes of a match the part is put back as it was instead of being
+// laid out and drawn again, glyph by glyph.
+struct tdrawnpart {
+    std::string key;    // everything the part's drawing reads but the picture
+    TRect area{};       // every pixel the part can touch
+    TRect solid{};      // what the part paints over whole: what lies there beforehand does not matter
+    std::vector<uint16_t> under, drawn;
+    TFont font;         // the drawing leaves these set, and so does putting it back
+    TBrush brush;
+    int penX = 0, penY = 0;
+};
+tdrawnpart panelPart, linesPart;
+
+// The pixels of `area`, those in `solid` as 0.
+void Grab(const TBitmap& bmp, const TRect& area, const TRect& solid, std::vector<uint16_t>& out) {
+    const int w = area.right - area.left;
+    out.resize(size_t(std::max(0, w)) * size_t(std::max(0, area.bottom - area.top)));
+    uint16_t* o = out.data();
+    for (int y = area.top; y < area.bottom; ++y, o += w) {
+        std::memcpy(o, reinterpret_cast<const uint16_t*>(bmp.ScanLine(y)) + area.left, size_t(w) * 2);
+        if (y < solid.top || y >= solid.bottom) continue;
+        for (int x = std::max(area.left, solid.left); x < std::min(area.right, solid.right); ++x) o[x - area.left] = 0;
+    }
+}
+
+// A glyph reaches no further from its line than a line's height, its
+// shadow one more pixel or two.
+int Reach(int size) { return FontMetrics(size, true).height + 4; }
+
+void DrawPart(tdrawnpart& part, std::string key, TRect area, const TRect& solid, const std::function<void()>& draw) {
+    TBitmap* bmp = BackBitmap;
+    if (!bmp || !BackCanvas || !TextCanvas || TextCanvas != BackCanvas || bmp->PixelFormat() != pf16bit) {
+        draw();
+        return;
+    }
+    area.left = std::max(0, area.left), area.top = std::max(0, area.top);
+    area.right = std::min(bmp->Width(), area.right), area.bottom = std::min(bmp->Height(), area.bottom);
+    if (area.right <= area.left || area.bottom <= area.top) {
+        draw();
+        return;
+    }
+    static std::vector<uint16_t> under;
+    Grab(*bmp, area, solid, under);
+    const int w = area.right - area.left;
+    const bool same = key == part.key && std::memcmp(&area, &part.area, sizeof area) == 0 &&
+                      std::memcmp(&solid, &part.solid, sizeof solid) == 0 && under == part.under;
+    if (same) {
+        for (int y = area.top; y < area.bottom; ++y)
+            std::memcpy(reinterpret_cast<uint16_t*>(bmp->ScanLine(y)) + area.left,
+                        part.drawn.data() + size_t(y - area.top) * size_t(w), size_t(w) * 2);
+        TextCanvas->Font = part.font;
+        BackCanvas->Brush = part.brush;
+        BackCanvas->MoveTo(part.penX, part.penY);
+        return;
+    }
+    draw();
+    part.key = std::move(key);
+    part.area = area;
+    part.solid = solid;
+    part.under.swap(under);
+    Grab(*bmp, area, TRect{}, part.drawn);
+    part.font = TextCanvas->Font;
+    part.brush = BackCanvas->Brush;
+    part.penX = BackCanvas->PenX(), part.penY = BackCanvas->PenY();
+}
+
+void Put(std::string& key, int32_t v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); }
+void Put(std::string& key, const std::string& text) {
+    Put(key, int32_t(text.size()));
+    key += text;
+}
+
+// What the panels show, apart from the picture beneath them.
+std::string PanelKey(int32_t& count) {
+    std::string key;
+    Put(key, GameMode);
+    Put(key, int32_t(BackCanvas ? BackCanvas->Pixel(0, 0) : 0));
+    std::array<tpanelslot, SlotCount> panels;
+    count = PanelSlots(panels);
+    for (int32_t k = 0; k < count; k++) {
+        const tpanelslot& p = panels[size_t(k)];
+        const tmatchslot& def = MatchSlots[p.slot];
+        const tchar* ch = p.character ? &chars[p.character] : nullptr;
+        Put(key, p.slot);
+        Put(key, PlayerDefs[p.slot].name);
+        Put(key, def.lives);
+        Put(key, def.score);
+        Put(key, int32_t(PlayerOut(p.slot)));
+        Put(key, ch ? int32_t(ch->active) * 4 + int32_t(ch->kind) : -1);
+        Put(key, PadKeyName(p.slot));
+        Put(key, KeyNames[p.slot][1]);
+    }
+    return key;
+}
+}  // namespace
+
+namespace {
+void DrawStatusLines(const std::array<std::string, 3>& lines, int32_t n) {
     // The lines start at x = 600; when the longest would run off the screen in
     // our wider face, the whole block moves left together so it stays aligned
     // and no figure is cut. Only past the middle of the screen is a line cut.
@@ -170,3 +266,32 @@ void DrawStatus() {
     }
     for (int32_t k = 0; k < n; k++) DrawStatusLine(30 * k, FitText(lines[size_t(k)], 18, 800 - 2 - x), "", x);
 }
+}  // namespace
+
+void DrawStatus() {
+    // Every text of the game is bold; the menus set it long before a match,
+    // but the runner and tests come here first.
+    if (TextCanvas) TextCanvas->Font.Bold = true;
+    DrawNameTags();
+    if (ModeRule(GameMode).panel != PanelNone) {
+        int32_t count = 0;
+        std::string key = PanelKey(count);
+        const TRect solid{PanelLeft, PanelFirstTop, PanelRight, PanelFirstTop + PanelHeight * count};
+        const int reach = Reach(10);
+        if (count > 0)
+            DrawPart(panelPart, std::move(key),
+                     {solid.left - reach, solid.top - reach, solid.right, solid.bottom + reach}, solid,
+                     DrawPlayerPanel);
+    }
+    std::array<std::string, 3> lines;
+    const int32_t n = StatusLines(lines);
+    if (n == 0) return;
+    std::string key;
+    for (int32_t k = 0; k < n; k++) Put(key, lines[size_t(k)]);
+    const int reach = Reach(18);
+    DrawPart(linesPart, std::move(key), {StatusLeftmost - reach, 20 - reach, 800, 20 + 30 * (n - 1) + 2 * reach},
+             TRect{}, [&lines, n] { DrawStatusLines(lines, n); });
+}
+
+void ForgetDrawnStatus() { panelPart = linesPart = tdrawnpart{}; }
+

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The status lines and player panels of a running match, drawn over the
-// scene on every timer event, and the clock format the results share.
+// scene on every picture of it, and the clock format the results share.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -18,8 +18,11 @@ std::string FormatTicks(int32_t ticks, bool hundredths);
 void DrawStatusLine(int32_t row, const std::string& label, const std::string& value, int32_t x = 600);
 // One panel per active slot at the right edge (modes 6 to 13).
 void DrawPlayerPanel();
-// The whole status display of the current mode.
+// The whole status display of the current mode. Parts whose texts and the
+// picture beneath are as they were last time are put back as drawn then.
 void DrawStatus();
+// The next DrawStatus lays out and draws every part anew.
+void ForgetDrawnStatus();
 
 // What DrawStatus writes, line by line, for the current mode and match
 // (UTF-8); lines[k] goes on row 30 k. Returns how many there are.

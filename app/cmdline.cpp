@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cmdline.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "app/startup.h"
 #include "content/settings.h"
 #include "content/lang.h"
+#include "platform/cp1250.h"
 #include "platform/window.h"
 
 bool ParseCommandLine(int argc, const char* const* argv, tcommandline& out, std::string* error) {
@@ -96,7 +98,7 @@ std::string ChooseOwnFilesFolder(const tdatasearch& data, const std::string& use
 
 bool ChooseLanguage(const tdatasearch& data, const std::string& given, std::string* error, std::string* refused) {
     std::vector<std::string> problems;
-    LoadCatalogues(data.dir.empty() ? std::string() : data.dir + "/po", &problems);
+    LoadCatalogues(data.dir.empty() ? std::string() : (std::filesystem::path(data.dir) / "po").string(), &problems);
     for (const std::string& p : problems) std::fprintf(stderr, "hlidka: %s; that language is shown in Czech\n", p.c_str());
     const std::string wanted = given.empty() ? LanguageFromEnvironment([](const char* n) -> const char* { return std::getenv(n); }) : given;
     if (refused) {
@@ -131,43 +133,92 @@ std::string Shown(const std::string& path) {
 }
 }  // namespace
 
+namespace {
+// A paragraph of the help, wrapped at 79 columns, its lines after the
+// first starting at `indent`; `first` may be shorter than the indent.
+std::string Wrapped(const std::string& first, const std::string& text, size_t indent) {
+    std::string out = first;
+    size_t column = 0;
+    const auto width = CodePointCount;
+    if (width(first) > 1 && width(first) + 1 > indent) out += "\n" + std::string(indent, ' ');
+    else out += std::string(indent - width(first), ' ');
+    column = indent;
+    size_t at = 0;
+    bool lineEmpty = true;
+    while (at < text.size()) {
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(at, end - at);
+        at = end + 1;
+        if (word.empty()) continue;
+        if (!lineEmpty && column + 1 + width(word) > 79) {
+            out += "\n" + std::string(indent, ' ');
+            column = indent;
+            lineEmpty = true;
+        }
+        if (!lineEmpty) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += width(word);
+        lineEmpty = false;
+    }
+    return out + "\n";
+}
+}  // namespace
+
 std::string HelpText(const tdatasearch& data) {
-    std::string t =
-        "Usage: hlidka [OPTION]...\n"
-        "Vrávoravá hlídka: a party game for one to ten people at one PC. Every\n"
-        "player has one key that fires his staggering policeman's pistol; the\n"
-        "recoil is the only way to move.\n"
-        "\n"
-        "  --window     play in a window, 800 x 600 enlarged by the largest whole\n"
-        "               factor that fits the desktop, instead of full screen\n"
-        "  --phones     let phones be the players' keys from the start: the player\n"
-        "               set-up shows a code to scan (T there opens and closes them)\n"
-        "  --data DIR   read the data files from DIR\n"
-        "  --language CODE\n"
-        "               speak the language CODE (cs, de, en, es, fr, pl, sk); by\n"
-        "               default the one LANGUAGE, LC_ALL, LC_MESSAGES or LANG names,\n"
-        "               and Czech when they name none of these\n"
-        "  --frame-rate N\n"
-        "               draw at most N pictures a second (default: one at every\n"
-        "               refresh of the display, 60 a second when it does not say);\n"
-        "               20 or less draws one picture per step of the game\n"
-        "  --replay FILE  watch a recorded match (the game keeps the last 30)\n"
-        "  --export FILE MP4  write a recorded match as a video clip (H.264 and\n"
-        "               AAC in MP4) and exit; with --scale N the picture is N times\n"
-        "               800 x 600, with --threads N the encoder uses N cores (all)\n"
-        "  --help       show this help and exit\n"
-        "  --version    show the version and exit\n"
-        "\n"
-        "While playing, F11 or Alt+Enter switches between full screen and a window.\n"
-        "\n";
-    t += "Data files:   " + (data.dir.empty() ? std::string("not found (see below)") : Shown(data.dir)) + "\n";
-    std::string where = OwnFilesFolder().empty() ? "  (the folder the game is started from)" : "";
-    t += "Player names: " + Shown(OwnFilePath("players.cfg")) + where + "\n";
-    t += "High scores:  " + Shown(OwnFilePath("hsc.tab")) + where + "\n";
-    t += "Replays:      " + Shown(OwnFilePath("replays")) + "/" + where + "\n";
+    // The options themselves are the same in every language; what they do is told in the player's.
+    const struct {
+        const char* option;
+        std::string text;
+    } options[] = {
+        {"--window", TrC("help", "play in a window, 800 x 600 enlarged by the largest whole factor that fits the desktop, "
+                                 "instead of full screen")},
+        {"--phones", TrC("help", "let phones be the players' keys from the start: the player set-up shows a code to scan "
+                                 "(T there opens and closes them)")},
+        {"--data DIR", TrC("help", "read the data files from DIR")},
+        {"--language CODE", Fill(TrC("help", "speak the language CODE ({languages}); by default the one LANGUAGE, "
+                                             "LC_ALL, LC_MESSAGES or LANG names, and Czech when they name none of these"),
+                                 {{"languages", [] {
+                                       std::string all;
+                                       for (const std::string& code : LanguagesAvailable())
+                                           all += (all.empty() ? "" : ", ") + code;
+                                       return all;
+                                   }()}})},
+        {"--frame-rate N", TrC("help", "draw at most N pictures a second (default: one at every refresh of the display, "
+                                       "60 a second when it does not say); 20 or less draws one picture per step of the game")},
+        {"--replay FILE", TrC("help", "watch a recorded match (the game keeps the last 30)")},
+        {"--export FILE MP4", TrC("help", "write a recorded match as a video clip (H.264 and AAC in MP4) and exit; with "
+                                          "--scale N the picture is N times 800 x 600, with --threads N the encoder uses "
+                                          "N cores (all)")},
+        {"--help", TrC("help", "show this help and exit")},
+        {"--version", TrC("help", "show the version and exit")},
+    };
+    std::string t = TrC("help", "Usage: hlidka [OPTION]...") + "\n";
+    t += Wrapped("", TrC("help", "{game}: a party game for one to ten people at one PC. Every player has one key that "
+                                 "fires his staggering policeman's pistol; the recoil is the only way to move."),
+                 0);
+    t += "\n";
+    for (const auto& o : options) t += Wrapped(std::string("  ") + o.option, o.text, 15);
+    t += "\n" + Wrapped("", TrC("help", "While playing, F11 or Alt+Enter switches between full screen and a window."), 0);
+    t += "\n";
+    // The labels line up whatever their length in the language.
+    const std::string where = OwnFilesFolder().empty() ? "  " + TrC("help", "(the folder the game is started from)") : "";
     const std::string settings = SettingsFilePath();
-    t += "Settings:     " + (settings.empty() ? std::string("none (no home folder)") : Shown(settings)) +
-         "  (--window and --frame-rate override it for one run)\n";
+    const std::pair<std::string, std::string> files[] = {
+        {TrC("help", "Data files:"), data.dir.empty() ? TrC("help", "not found (see below)") : Shown(data.dir)},
+        {TrC("help", "Player names:"), Shown(OwnFilePath("players.cfg")) + where},
+        {TrC("help", "High scores:"), Shown(OwnFilePath("hsc.tab")) + where},
+        {TrC("help", "Replays:"), Shown(OwnFilePath("replays")) + "/" + where},
+        {TrC("help", "Settings:"), (settings.empty() ? TrC("help", "none (no home folder)") : Shown(settings)) + "  " +
+                                       TrC("help", "(--window and --frame-rate override it for one run)")},
+    };
+    size_t column = 0;
+    const auto width = CodePointCount;
+    for (const auto& f : files) column = std::max(column, width(f.first) + 1);
+    for (const auto& f : files) t += f.first + std::string(column - width(f.first), ' ') + f.second + "\n";
     if (data.dir.empty()) t += "\n" + NoDataMessage(data) + "\n";
     return t;
 }
@@ -192,19 +243,6 @@ int RunFromCommandLine(int argc, const char* const* argv, const char* version, c
     }
     tdatasearch data = FindGameData(ExecutableFolder(), shareFromExe, options.dataDir);
     SetOwnFilesFolder(ChooseOwnFilesFolder(data, UserDataFolder()));
-    if (options.help) {
-        std::fputs(HelpText(data).c_str(), stdout);
-        return 0;
-    }
-    if (data.dir.empty()) {
-        std::string text = NoDataMessage(data);
-        std::fprintf(stderr, "hlidka: %s\n", text.c_str());
-        std::fflush(stderr);
-        InstallMessagePainter();
-        ShowMessageOverWindow("Vrávoravá hlídka", NoDataBoxText(data));
-        return 1;
-    }
-    SetDataDir(data.dir);
     std::string refused;
     if (!ChooseLanguage(data, options.language, &error, &refused)) {
         std::fprintf(stderr, "hlidka: %s\nTry 'hlidka --help' for the options.\n", error.c_str());
@@ -221,6 +259,19 @@ int RunFromCommandLine(int argc, const char* const* argv, const char* version, c
         }
     }
     LanguageRefused = refused;
+    if (options.help) {
+        std::fputs(HelpText(data).c_str(), stdout);
+        return 0;
+    }
+    if (data.dir.empty()) {
+        std::string text = NoDataMessage(data);
+        std::fprintf(stderr, "hlidka: %s\n", text.c_str());
+        std::fflush(stderr);
+        InstallMessagePainter();
+        ShowMessageOverWindow("Vrávoravá hlídka", NoDataBoxText(data));
+        return 1;
+    }
+    SetDataDir(data.dir);
     if (!options.exportReplay.empty()) {
         texportoptions exportOptions;
         exportOptions.scale = options.scale;

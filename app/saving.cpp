@@ -9,7 +9,6 @@
 
 #include "content/lang.h"
 #include "content/roster.h"
-#include "platform/cp1250.h"
 #include "platform/errorbox.h"
 #include "platform/filejobs.h"
 #include "ui/UHiScore.h"

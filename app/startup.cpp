@@ -18,7 +18,6 @@
 #include "content/controls.h"
 #include "content/roster.h"
 #include "gfx/scene.h"
-#include "platform/cp1250.h"
 #include "platform/errorbox.h"
 #include "platform/filejobs.h"
 #include "platform/gamepad.h"

@@ -11,7 +11,6 @@
 #include "gfx/between.h"
 #include "gfx/colours.h"
 #include "platform/clock.h"
-#include "platform/cp1250.h"
 #include "sound/sound.h"
 #include "ui/text.h"
 #include "world/session.h"

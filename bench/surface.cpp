@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include "gfx/surface.h"
-#include "platform/cp1250.h"
 #include "ui/text.h"
 
 namespace {
@@ -52,8 +51,8 @@ void BM_TextBox(benchmark::State& state) {
     TBitmap back(800, 600, pf16bit);
     back.Canvas().Font.Bold = true;
     TextCanvas = &back.Canvas();
-    std::string text = W("Každý hráč ovládá svého policistu jedinou klávesou. Výstřel ho odhodí "
-                         "opačným směrem, takže se pohybuje střílením.\rKdo vydrží nejdéle, vyhrává.");
+    std::string text = "Každý hráč ovládá svého policistu jedinou klávesou. Výstřel ho odhodí "
+                       "opačným směrem, takže se pohybuje střílením.\rKdo vydrží nejdéle, vyhrává.";
     for (auto _ : state) {
         DrawTextBox(text, 20, 100, 100, 600, 200, 12, 2, 2, clBlack, clWhite);
         benchmark::ClobberMemory();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,7 +31,6 @@ struct tpluralparser {
         // "<" must not take the first half of "<=", nor "!" of "!=".
         if (token.size() == 1 && at + 1 < s.size() && s[at + 1] == '=' && (token == "<" || token == ">" || token == "!"))
             return false;
-        if (token.size() == 1 && at + 1 < s.size() && (token == "&" || token == "|")) return false;
         at += token.size();
         return true;
     }
@@ -128,11 +128,18 @@ int64_t Evaluate(const std::vector<tnode>& nodes, int i, int64_t n) {
         case 'g': return A() >= B();
         case '<': return A() < B();
         case '>': return A() > B();
-        case '+': return A() + B();
-        case '-': return A() - B();
-        case '*': return A() * B();
-        case '/': { int64_t b = B(); return b ? A() / b : 0; }
-        case '%': { int64_t b = B(); return b ? A() % b : 0; }
+        // A damaged rule may overflow: it wraps, as C's unsigned numbers do.
+        case '+': return int64_t(uint64_t(A()) + uint64_t(B()));
+        case '-': return int64_t(uint64_t(A()) - uint64_t(B()));
+        case '*': return int64_t(uint64_t(A()) * uint64_t(B()));
+        case '/': {
+            const int64_t a = A(), b = B();
+            return b == 0 || (b == -1 && a == INT64_MIN) ? 0 : a / b;
+        }
+        case '%': {
+            const int64_t a = A(), b = B();
+            return b == 0 || (b == -1 && a == INT64_MIN) ? 0 : a % b;
+        }
     }
     return 0;
 }
@@ -228,10 +235,8 @@ bool ParseCatalogue(std::string_view text, tcatalogue& out, std::string* error) 
     if (text.size() > MaxCatalogueBytes) return fail("larger than a catalogue can be");
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     if (!ValidUtf8(text)) {
-        lineNo = 1 + int(std::count(text.begin(), text.end(), '\n'));
-        // Find the first line that is not UTF-8, for the message.
+        // The message names the first line that is not UTF-8.
         size_t at = 0;
-        lineNo = 0;
         while (at <= text.size()) {
             ++lineNo;
             size_t end = text.find('\n', at);

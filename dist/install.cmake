@@ -25,9 +25,17 @@ add_custom_command(
   DEPENDS ${CMAKE_SOURCE_DIR}/debian/changelog
   COMMENT "Packing the changelog")
 configure_file(${CMAKE_SOURCE_DIR}/dist/hlidka.6.in ${DIST_OUT}/hlidka.6 @ONLY)
+# The manual page in Czech too, where man finds it for a Czech locale.
+configure_file(${CMAKE_SOURCE_DIR}/dist/hlidka.cs.6.in ${DIST_OUT}/cs/hlidka.6 @ONLY)
+add_custom_command(
+  OUTPUT ${DIST_OUT}/cs/hlidka.6.gz
+  COMMAND gzip -9nkf ${DIST_OUT}/cs/hlidka.6
+  DEPENDS ${DIST_OUT}/cs/hlidka.6
+  COMMENT "Packing the Czech manual page")
 configure_file(${CMAKE_SOURCE_DIR}/dist/${HLIDKA_APP_ID}.metainfo.xml.in
                ${DIST_OUT}/${HLIDKA_APP_ID}.metainfo.xml @ONLY)
-add_custom_target(distfiles ALL DEPENDS ${DIST_OUT}/.icons-stamp ${DIST_OUT}/hlidka.6.gz ${DIST_OUT}/changelog.gz)
+add_custom_target(distfiles ALL DEPENDS ${DIST_OUT}/.icons-stamp ${DIST_OUT}/hlidka.6.gz ${DIST_OUT}/cs/hlidka.6.gz
+                  ${DIST_OUT}/changelog.gz)
 # A target-level edge, not the stamp file: naming another target's output
 # here would let make run the data generator twice at once.
 add_dependencies(distfiles gamedata)
@@ -40,3 +48,4 @@ install(FILES ${CMAKE_SOURCE_DIR}/dist/${HLIDKA_APP_ID}.desktop DESTINATION ${CM
 install(DIRECTORY ${DIST_OUT}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${DIST_OUT}/${HLIDKA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${DIST_OUT}/hlidka.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${DIST_OUT}/cs/hlidka.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/cs/man6)

@@ -22,3 +22,9 @@ uint32_t NextCodePoint(std::string_view utf8, size_t& i);
 inline bool StartsCodePoint(std::string_view utf8, size_t i) {
     return i >= utf8.size() || (uint8_t(utf8[i]) & 0xC0) != 0x80;
 }
+// How many code points (letters, as a person counts them) UTF-8 text holds.
+inline size_t CodePointCount(std::string_view utf8) {
+    size_t n = 0;
+    for (size_t i = 0; i < utf8.size(); ++i) n += StartsCodePoint(utf8, i);
+    return n;
+}

@@ -122,6 +122,8 @@ TEST(CatalogueReader, PluralRulesPickTheirForms) {
         // A rule that names a form the catalogue has not falls to the first.
         {"nplurals=2; plural=n;", {{1, 1}, {5, 0}}},
         {"nplurals=2; plural=!(n % 0) ? 1 : 0;", {{3, 1}}},
+        // Overflow wraps instead of being undefined.
+        {"nplurals=2; plural=(999999999*999999999*999999999*n) % 2 != 0;", {{1, 1}, {2, 0}}},
     };
     for (const auto& c : cases) {
         tcatalogue cat;

@@ -13,11 +13,7 @@
 
 namespace {
 
-int Letters(const std::string& s) {
-    int n = 0;
-    for (size_t i = 0; i < s.size(); ++i) n += StartsCodePoint(s, i);
-    return n * 10;
-}
+int Letters(const std::string& s) { return int(CodePointCount(s)) * 10; }
 
 TEST(ShortNames, StayApartAndFit) {
     const struct {

@@ -9,7 +9,6 @@
 
 #include "content/lang.h"
 #include "content/screens.h"
-#include "platform/cp1250.h"
 #include "platform/errorbox.h"
 #include "platform/paths.h"
 #include "sound/sound.h"

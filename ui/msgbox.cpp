@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "content/lang.h"
 #include "ui/text.h"
 
 namespace {
@@ -129,7 +130,7 @@ std::vector<uint16_t> MessageBoxFrame(const TBitmap* under, const std::string& t
     c.Pen.Width = 2;
     c.Brush.Color = kButton;
     c.Rectangle(bx, y, bx + kButtonWidth, y + kButtonHeight);
-    centred("Enter", 12, y + 6, kTitle);
+    centred(TrC("key", "Enter"), 12, y + 6, kTitle);
     TextCanvas = oldTarget;
 
     std::vector<uint16_t> frame(size_t(kWidth) * kHeight);

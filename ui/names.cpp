@@ -20,11 +20,7 @@ std::string TrimRight(std::string s) {
 }
 
 // Names are measured in letters, not bytes.
-size_t Letters(const std::string& s) {
-    size_t n = 0;
-    for (size_t i = 0; i < s.size(); ++i) n += StartsCodePoint(s, i);
-    return n;
-}
+size_t Letters(const std::string& s) { return CodePointCount(s); }
 size_t ByteOfLetter(const std::string& s, size_t letter) {
     size_t i = 0;
     for (; i < s.size() && letter > 0; ++i)

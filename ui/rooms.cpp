@@ -9,7 +9,6 @@
 #include "content/lang.h"
 #include "content/modes.h"
 #include "content/screens.h"
-#include "platform/cp1250.h"
 #include "sound/sound.h"
 #include "ui/menupics.h"
 #include "ui/text.h"

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "content/roster.h"
-#include "platform/cp1250.h"
 #include "platform/random.h"
 #include "world/bullets.h"
 #include "world/chars.h"

@@ -76,9 +76,10 @@ class Browser:
 class Phone:
     """One phone: a browser context of its own and a tab in it."""
 
-    def __init__(self, browser, url, context=None):
+    def __init__(self, browser, url, context=None, languages=None):
         self.b = browser
         self.url = url
+        self.languages = languages  # the phone's own, as its browser names them ("fr-FR,fr")
         self.context = context or browser.call("Target.createBrowserContext")["browserContextId"]
         self.open()
 
@@ -89,6 +90,10 @@ class Phone:
         self.b.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5}, self.session)
         self.b.call("Emulation.setDeviceMetricsOverride",
                     {"width": 400, "height": 800, "deviceScaleFactor": 1, "mobile": True}, self.session)
+        if self.languages:
+            agent = self.b.call("Browser.getVersion")["userAgent"]
+            self.b.call("Emulation.setUserAgentOverride", {"userAgent": agent, "acceptLanguage": self.languages},
+                        self.session)
         self.b.call("Page.navigate", {"url": self.url}, self.session)
 
     def close_tab(self):

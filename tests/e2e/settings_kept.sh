@@ -28,8 +28,9 @@ wait_change title main "a key should open the main menu"
 key Down Down Down Down Return
 wait_change main settings "Enter on the settings item should open the settings"
 [ -e "$SETTINGS" ] && fail "settings.ini was written before anything changed"
-# The first row is the language: the system's, Czech, English.
-key Right Right
+# The first row is the language: the system's, Czech, then the others by
+# their codes (de, en, ...).
+key Right Right Right
 wait_change settings english "the settings should speak the language just chosen"
 key Down Left
 sleep 0.4

@@ -6,6 +6,8 @@
 #include <numbers>
 #include <vector>
 
+#include "content/lang.h"
+
 void FillRoundRect(Image& img, int x1, int y1, int x2, int y2, int r, Rgb c) {
     r = std::min({r, (x2 - x1) / 2, (y2 - y1) / 2});
     img.FillRect(x1 + r, y1, x2 - r, y2, c);
@@ -210,7 +212,7 @@ void NightStreet(Image& img) {
     FillRoundRect(img, 43, 287, 161, 315, 4, 0xE0A040);
     TextStyle st;
     st.scale = 2, st.bold = 1, st.top = 0x4A1A06, st.bottom = 0x2A0E02;
-    DrawTextCentred(img, 102, 294, "HOSPODA", st);
+    DrawTextCentred(img, 102, 294, TrC("title", "PUB"), st);
     // Light falls out of the window onto the street.
     img.FillPolygon({34, 470, 146, 470, 200, 560, -20, 560}, 0xF8B048, 0.18);
     // Street lamp with its cone of light.

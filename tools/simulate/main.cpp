@@ -295,7 +295,7 @@ void PrintWorld(bool ended) {
         s += Json(name) + ":" + std::to_string(n);
     }
     s += "},\"errors\":[";
-    for (size_t i = 0; i < errorTexts.size(); ++i) s += (i ? "," : "") + Json(ToUtf8(errorTexts[i]));
+    for (size_t i = 0; i < errorTexts.size(); ++i) s += (i ? "," : "") + Json(errorTexts[i]);
     s += "]";
     if (synctestFrames > 0) {
         s += ",\"synctest\":{\"frames\":" + std::to_string(synctestFrames) + ",\"ticsChecked\":" +

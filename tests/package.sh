@@ -195,6 +195,10 @@ for word in --window --phones --frame-rate --data --language --replay --export -
     players.cfg hsc.tab replays/ ENVIRONMENT FILES 'SEE ALSO'; do
     grep -qF -- "$word" "$WORK/man.txt" || fail "the manual page does not mention $word"
 done
+# The Czech page, where man finds it for a Czech locale, renders cleanly too.
+MANWIDTH=80 man --warnings -l "$ROOT/usr/share/man/cs/man6/hlidka.6.gz" >/dev/null 2>"$WORK/man-cs-err.txt" ||
+    fail "man cannot show the Czech page"
+[ -s "$WORK/man-cs-err.txt" ] && fail "the Czech manual page has faults: $(cat "$WORK/man-cs-err.txt")"
 # Each option heads a paragraph of its own.
 for option in --window --phones '--frame-rate N' '--data DIR' '--language CODE' '--replay FILE'; do
     grep -qx "       $option" "$WORK/man.txt" || fail "the manual page runs $option into another paragraph"

@@ -25,6 +25,7 @@
 #include "ui/pause.h"
 #include "ui/menupics.h"
 #include "ui/padname.h"
+#include "ui/phonecode.h"
 #include "ui/results.h"
 #include "ui/rooms.h"
 #include "ui/settings.h"
@@ -208,6 +209,10 @@ tresultchoices ResultsChoices() {
 
 void TimerResults() {
     const bool first = !resultsOnScreen;
+    // A match played here goes home on the phones: its clips are being made.
+    const bool clips = OpenPhonesForClips && !LastReplay().commands.empty() &&
+                       (!WatchedResultsShown() || ReplayToWatch().recordedAt == LastReplay().recordedAt);
+    if (first && clips) OpenPhonesForClips();
     if (first) {
         resultsOnScreen = true;
         resultsShownAt = TickCount();
@@ -223,6 +228,7 @@ void TimerResults() {
     // The choices show when a key will be taken, not while keys hammered at
     // the end of the match are still being dropped.
     if (ResultsTakeKeys()) DrawResultsChoices(*BackCanvas, ResultsChoices());
+    if (clips) DrawResultsPhoneCode(*BackCanvas);
     Present();
 }
 

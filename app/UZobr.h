@@ -85,6 +85,9 @@ struct tflowcalls {
     void (*rosterLeft)();  // the set-up or the name box was left: save it
 };
 extern tflowcalls FlowCalls;
+// Opens the phones (when they are not) for the clips of a match played: the
+// game's, set at start-up; tests leave it unset and no server starts.
+inline void (*OpenPhonesForClips)() = nullptr;
 void ResetFlowCalls();
 // The real flow calls, and the world's hooks that announce a decided match
 // and hand a finished one to the flow. Start-up calls it once, before FormCreate.

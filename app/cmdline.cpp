@@ -72,6 +72,23 @@ bool ParseCommandLine(int argc, const char* const* argv, tcommandline& out, std:
                             std::to_string(hi));
             (scale ? out.scale : out.threads) = int32_t(n);
             ++i;
+        } else if (arg == "--quality") {
+            const std::string v = i + 1 < argc && argv[i + 1] ? argv[i + 1] : "";
+            if (v != "share" && v != "high") return fail("option '--quality' needs 'share' or 'high'");
+            out.highQuality = v == "high";
+            ++i;
+        } else if (arg == "--size" || arg == "--from" || arg == "--to" || arg == "--last") {
+            const char* v = i + 1 < argc && argv[i + 1] ? argv[i + 1] : "";
+            char* end = nullptr;
+            const double n = std::strtod(v, &end);
+            const bool size = arg == "--size";
+            // Up to a day of match, or a film's worth of megabytes.
+            if (!*v || *end || !(n >= 0) || n > (size ? 100000 : 86400) || (n == 0 && arg != "--from"))
+                return fail("option '" + arg + "' needs " +
+                            (size ? "a number of megabytes" : std::string("a number of seconds")));
+            if (size) out.sizeLimit = int64_t(n * 1e6);
+            else (arg == "--from" ? out.fromMs : arg == "--to" ? out.toMs : out.lastMs) = n * 1000;
+            ++i;
         } else if (arg.rfind("-", 0) == 0 && arg.size() > 1) {
             return fail("unknown option '" + arg + "'");
         } else {
@@ -80,6 +97,7 @@ bool ParseCommandLine(int argc, const char* const* argv, tcommandline& out, std:
     }
     if (!out.replay.empty() && !out.exportReplay.empty())
         return fail("give either '--replay' or '--export'");
+    if (out.toMs >= 0 && out.toMs <= out.fromMs) return fail("option '--to' needs a time after '--from'");
     return true;
 }
 
@@ -193,6 +211,11 @@ std::string HelpText(const tdatasearch& data) {
         {"--export FILE MP4", TrC("help", "write a recorded match as a video clip (H.264 and AAC in MP4) and exit; with "
                                           "--scale N the picture is N times 800 x 600, with --threads N the encoder uses "
                                           "N cores (all)")},
+        {"--quality Q", TrC("help", "the clip's quality: share (the default) makes it small enough for a chat, at most 5 MB a "
+                                    "minute; high as sharp as it gets, several times bigger")},
+        {"--size MB", TrC("help", "keep the clip under MB megabytes")},
+        {"--from S, --to S", TrC("help", "the clip shows the match from S seconds, or up to S seconds")},
+        {"--last S", TrC("help", "the clip shows the last S seconds up to the decision, and the pause after")},
         {"--help", TrC("help", "show this help and exit")},
         {"--version", TrC("help", "show the version and exit")},
     };
@@ -277,6 +300,11 @@ int RunFromCommandLine(int argc, const char* const* argv, const char* version, c
         exportOptions.scale = options.scale;
         exportOptions.threads = options.threads;
         if (options.frameRate > 0) exportOptions.frameRate = options.frameRate;
+        exportOptions.quality = options.highQuality ? texportoptions::tquality::high : texportoptions::tquality::share;
+        exportOptions.sizeLimit = options.sizeLimit;
+        exportOptions.fromMs = options.fromMs;
+        exportOptions.toMs = options.toMs;
+        exportOptions.lastMs = options.lastMs;
         return RunExport(options.exportReplay, options.exportClip, exportOptions);
     }
     OverrideSettings(options);

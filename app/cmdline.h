@@ -19,6 +19,10 @@ struct tcommandline {
     std::string exportReplay, exportClip;  // --export FILE MP4
     int32_t scale = 1;    // --scale N of the clip
     int32_t threads = 0;  // --threads N of the clip's encoder; 0 every core
+    bool highQuality = false;  // --quality high (else share)
+    int64_t sizeLimit = 0;     // --size MB, in bytes; 0: as the quality says
+    double fromMs = 0, toMs = -1;  // --from S, --to S of the clip; -1: the match's end
+    double lastMs = 0;         // --last S: the moments before the decision
 };
 
 // Reads the options after the program's name. False, with a message for the

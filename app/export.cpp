@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/errorbox.h"
 #include "platform/paths.h"
+#include "platform/quitsignal.h"
 #include "platform/video.h"
 #include "platform/videolibs.h"
 #include "platform/window.h"
@@ -71,6 +72,34 @@ teventcalls ExportEventCalls() {
     return c;
 }
 
+// Before the clip's part begins the match runs unheard: its sounds would
+// otherwise all start together on the first picture.
+teventcalls UnheardEventCalls() {
+    teventcalls c = ExportEventCalls();
+    c.sound = nullptr;
+    return c;
+}
+
+// When the match was last decided, or given up: the end of its last moments.
+double DecisionTime(const treplay& r) {
+    static bool marked;
+    teventcalls c;
+    c.decided = [](bool) { marked = true; };
+    c.ended = [] { marked = true; };
+    double t = 0, mark = 0;
+    BeginReplayedMatch(r);
+    DropEvents();
+    for (size_t k = 0; k < r.commands.size(); ++k) {
+        if (k > 0) t += r.commands[k].gapMs;
+        marked = false;
+        RunTic(ReplayCommand(r, k));
+        CarryOutEvents(c);
+        if (marked) mark = t;
+    }
+    DropEvents();
+    return mark > 0 ? mark : t;
+}
+
 // One picture of the match a fraction f of the way from its last step to
 // the next: between two steps when the clip has more pictures than the
 // world has steps.
@@ -102,12 +131,21 @@ struct texport {
     bool terminal = ::isatty(2) == 1;
     int shownTenth = 0;
 
+    double from = 0, to = -1;  // the clip's part of the match; to < 0: its end
+
     double FrameMs() const { return 1000.0 / o.frameRate; }
-    // The time of picture k from the match's start, in milliseconds.
+    // The time of picture k from the clip's start, in milliseconds.
     double FrameTime(int64_t k) const { return double(k) * FrameMs(); }
+    // ... and from the match's.
+    double MatchTime(int64_t k) const { return from + FrameTime(k); }
+    bool PastTheEnd() const { return to >= 0 && MatchTime(frames) >= to; }
 
     // One picture (drawn anew or the one before) and the sound that plays while it shows.
     bool Emit(bool redraw, std::string& error) {
+        if (QuitSignal() != 0) {
+            error = "stopped";
+            return false;
+        }
         if (redraw) {
             if (!video.AddPicture(reinterpret_cast<const uint16_t*>(BackBitmap->ScanLine(0)), BackBitmap->RowStep(),
                                   error))
@@ -147,6 +185,40 @@ struct texport {
 };
 }  // namespace
 
+bool ClipVideoSettings(const texportoptions& o, double durationMs, tvideosettings& v, std::string& error) {
+    v = tvideosettings{};
+    v.scale = o.scale;
+    v.frameRate = o.frameRate;
+    v.threads = o.threads;
+    const bool share = o.quality == texportoptions::tquality::share;
+    if (share) {
+        // Looked at frame by frame, 23 keeps the floor's boards, the figures'
+        // outlines and the names as crisp as 20 does with the fastest preset.
+        v.quality = 23;
+        v.compact = true;
+        v.soundBitRate = 128000;
+    }
+    int64_t limit = o.sizeLimit;
+    if (limit == 0 && share)
+        limit = std::max(ShareLeastBytes, int64_t(double(ShareBytesPerMinute) * durationMs / 60000.0));
+    if (limit == 0) return true;
+    const double seconds = std::max(durationMs, 1000.0) / 1000.0;
+    // The file's index and the sound come off the top, with room to spare.
+    const double bits = double(limit) * 8 * 0.92 - double(v.soundBitRate) * seconds;
+    // A fifth of it may be spent ahead, so the moments that move most stay sharp.
+    const double buffer = bits / 5;
+    const double rate = (bits - buffer) / seconds;
+    if (rate < 150e3) {
+        char text[160];
+        std::snprintf(text, sizeof text, "a clip of %.0f s does not fit in %.1f MB", seconds, double(limit) / 1e6);
+        error = text;
+        return false;
+    }
+    v.maxVideoBitRate = int64_t(rate);
+    v.videoBuffer = int64_t(std::min(buffer, 2e9));
+    return true;
+}
+
 bool ExportReplay(const treplay& r, const std::string& mp4, const texportoptions& o, std::string& error) {
     auto picture = std::make_unique<TBitmap>(kScreenWidth, kScreenHeight, pf16bit);
     TBitmap* oldBitmap = BackBitmap;
@@ -167,26 +239,34 @@ bool ExportReplay(const treplay& r, const std::string& mp4, const texportoptions
     TSfxThread* worker = ok ? sounds->StartManualWorker() : nullptr;
     exportSounds = sounds.get();
 
+    // The part of the match the clip shows.
+    const double span = RecordedSpan(r);
+    double from = o.fromMs, to = o.toMs;
+    if (o.lastMs > 0) from = std::max(from, DecisionTime(r) - o.lastMs);
+    const double clipMs = (to >= 0 ? std::min(to, span + DecidedHoldMs) : span + DecidedHoldMs) - from;
     tvideosettings settings;
-    settings.scale = o.scale;
-    settings.frameRate = o.frameRate;
-    settings.threads = o.threads;
     tclipfile clip;
     std::unique_ptr<TVideoFile> video;
-    if (!worker) error = "cannot start the offline mixer";
-    else if (OpenClipFile(mp4, o.replayFile, clip, error)) video = TVideoFile::Create(clip.fd, mp4, settings, error);
+    if (!worker) {
+        error = "cannot start the offline mixer";
+    } else if (from > 0 && from >= span) {
+        char text[96];
+        std::snprintf(text, sizeof text, "the match is only %.1f s long", span / 1000);
+        error = text;
+    } else if (!ClipVideoSettings(o, clipMs, settings, error)) {
+    } else if (OpenClipFile(mp4, o.replayFile, clip, error)) video = TVideoFile::Create(clip.fd, mp4, settings, error);
     ok = video != nullptr;
     lastExportFitted = true;
 
     if (ok) {
-        texport e{o, *video, *worker, *device, 0, 0, 0, {}, {}, ::isatty(2) == 1, 0};
-        // The clip runs from the match's first timer event to its last
-        // command and the pause that follows.
-        e.totalMs = RecordedSpan(r);
+        texport e{o, *video, *worker, *device, 0, 0, 0, {}, {}, ::isatty(2) == 1, 0, from, to};
+        // The clip runs from the match's first timer event (or `from`) to its
+        // last command and the pause that follows (or `to`).
+        e.totalMs = uint32_t(std::max(0.0, (to >= 0 ? std::min(to, span) : span) - from));
         decided = ended = false;
-        const teventcalls calls = ExportEventCalls();
+        const teventcalls calls = ExportEventCalls(), unheard = UnheardEventCalls();
         BeginReplayedMatch(r);
-        CarryOutEvents(calls);
+        CarryOutEvents(from > 0 ? unheard : calls);
         double eventTime = 0;  // of the command about to run, from the first
         double lastStepTime = -1;  // of the last command that took a timer event
         bool changed = true;
@@ -194,19 +274,20 @@ bool ExportReplay(const treplay& r, const std::string& mp4, const texportoptions
         auto fraction = [&](double t) {
             return lastStepTime < 0 || MatchOver || Match.ended ? 0.0 : std::clamp((t - lastStepTime) / StepIntervalMs, 0.0, 1.0);
         };
-        for (size_t k = 0; ok && !ended && k < r.commands.size(); ++k) {
+        for (size_t k = 0; ok && !ended && !e.PastTheEnd() && k < r.commands.size(); ++k) {
             if (k > 0) eventTime += r.commands[k].gapMs;
-            while (ok && e.FrameTime(e.frames) < eventTime) {
-                const bool held = e.FrameTime(e.frames) < heldUntil;
+            while (ok && e.MatchTime(e.frames) < eventTime && !e.PastTheEnd()) {
+                const bool held = e.MatchTime(e.frames) < heldUntil;
                 const bool redraw = (changed || o.frameRate > int32_t(1000 / StepIntervalMs)) && !held;
                 if (redraw) {
-                    DrawMatchAt(o, fraction(e.FrameTime(e.frames)));
+                    DrawMatchAt(o, fraction(e.MatchTime(e.frames)));
                     changed = false;
                 }
                 ok = e.Emit(redraw || e.frames == 0, error);
             }
+            if (e.PastTheEnd()) break;
             RunTic(ReplayCommand(r, k));
-            CarryOutEvents(calls);
+            CarryOutEvents(eventTime < from ? unheard : calls);
             // The pictures go towards the step the recording takes next.
             if (k + 1 < r.commands.size()) ForeseeNextStep(ReplayCommand(r, k + 1).presses, r.commands[k + 1].abort ? 0 : 1);
             if (!r.commands[k].abort) lastStepTime = eventTime;
@@ -216,18 +297,19 @@ bool ExportReplay(const treplay& r, const std::string& mp4, const texportoptions
                 decided = false;
                 heldUntil = eventTime + DecidedHoldMs;
                 // The banner is drawn over the frame; it shows from the next picture on.
-                ok = ok && e.Emit(true, error);
+                if (eventTime >= from) ok = ok && e.Emit(true, error);
                 changed = false;
             }
         }
         if (ok) {
             // The last step is shown too.
-            const double end = std::max(eventTime + (MatchAborted ? AbortHoldMs : 1), heldUntil);
-            e.totalMs = uint32_t(std::max<double>(e.totalMs, end));
-            while (ok && e.FrameTime(e.frames) < end) {
-                const bool redraw = changed && e.FrameTime(e.frames) >= heldUntil;
+            double end = std::max(eventTime + (MatchAborted ? AbortHoldMs : 1), heldUntil);
+            if (to >= 0) end = std::min(end, to);
+            e.totalMs = uint32_t(std::max<double>(e.totalMs, end - from));
+            while (ok && e.MatchTime(e.frames) < end) {
+                const bool redraw = changed && e.MatchTime(e.frames) >= heldUntil;
                 if (redraw) {
-                    DrawMatchAt(o, fraction(e.FrameTime(e.frames)));
+                    DrawMatchAt(o, fraction(e.MatchTime(e.frames)));
                     changed = false;
                 }
                 ok = e.Emit(redraw || e.frames == 0, error);
@@ -248,6 +330,8 @@ bool ExportReplay(const treplay& r, const std::string& mp4, const texportoptions
 }
 
 int RunExport(const std::string& replayPath, const std::string& mp4, const texportoptions& options) {
+    // Ctrl+C or the game ending a clip it made: the unfinished file goes.
+    CatchQuitSignals();
     treplay r;
     std::string why;
     if (LoadReplay(replayPath, r, why) != treplayread::ok) {

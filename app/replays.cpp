@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/clips.h"
 #include "content/modes.h"
 #include "platform/cp1250.h"
 #include "platform/paths.h"
@@ -92,7 +93,7 @@ std::string ReplayFileName(const treplay& r) {
     return std::string(date) + "_" + Slug(ModeNames[r.mode]) + "_" + room + ReplayExtension;
 }
 
-bool KeepReplay(const treplay& r, const std::string& folder) {
+bool KeepReplay(const treplay& r, const std::string& folder, std::string* written) {
     const std::string bytes = ReplayBytes(r);
     // Nothing is written that the game would refuse to play.
     treplay check;
@@ -123,14 +124,24 @@ bool KeepReplay(const treplay& r, const std::string& folder) {
         if (fs::is_regular_file(e.symlink_status(ec)) && OwnReplayName(e.path().filename().string()))
             kept.push_back(e.path().string());
     std::sort(kept.begin(), kept.end());
-    for (size_t i = 0; i + KeptReplays < kept.size(); ++i) fs::remove(kept[i], ec);
+    for (size_t i = 0; i + KeptReplays < kept.size(); ++i) {
+        fs::remove(kept[i], ec);
+        for (tclipkind kind : {tclipkind::last, tclipkind::whole}) {
+            const std::string clip = ClipFileOf(kept[i], kind);
+            if (fs::is_regular_file(fs::symlink_status(clip, ec))) fs::remove(clip, ec);
+        }
+    }
+    if (written) *written = path;
     return true;
 }
 
 void KeepReplayInBackground(const treplay& r) {
     std::lock_guard<std::mutex> guard(writing);
     if (writer.thread.joinable()) writer.thread.join();
-    writer.thread = std::thread([copy = r] { KeepReplay(copy, ReplayFolder()); });
+    writer.thread = std::thread([copy = r] {
+        std::string path;
+        if (KeepReplay(copy, ReplayFolder(), &path) && ReplayKeptHook) ReplayKeptHook(path);
+    });
 }
 
 void FinishKeepingReplays() {

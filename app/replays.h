@@ -18,7 +18,11 @@ std::string ReplayFolder();
 std::string ReplayFileName(const treplay& r);
 // Writes the replay into the folder and removes the oldest beyond
 // KeptReplays. False, with the line said on standard error, when it could not.
-bool KeepReplay(const treplay& r, const std::string& folder);
+// The replay's file, when it was written, goes into *path; the clips beside
+// a replay removed go with it.
+bool KeepReplay(const treplay& r, const std::string& folder, std::string* path = nullptr);
+// Handed the file of every replay kept (on the writer's thread).
+inline void (*ReplayKeptHook)(const std::string& path) = nullptr;
 
 // What the world hands over at a match's end: written in the background.
 void KeepReplayInBackground(const treplay& r);

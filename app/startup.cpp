@@ -10,6 +10,8 @@
 #include "app/boxtexts.h"
 #include "app/phones.h"
 #include "app/refresh.h"
+#include "app/clips.h"
+#include "phones/server.h"
 #include "app/replays.h"
 #include "app/saving.h"
 #include "app/settings.h"
@@ -59,6 +61,11 @@ int RunGame(const std::string& replayFile) {
     InstallFlow();
     InstallHighScoreHooks();
     ReplayRecordedHook = KeepReplayInBackground;
+    ReplayKeptHook = MakeClipsInBackground;
+    PhoneClipsHook = ClipOffers;
+    OpenPhonesForClips = [] {
+        if (!PhonesOpen()) StartPhones();
+    };
     HighScoresChangedHook = SaveScoresSoon;
     InstallMessagePainter();
     StartSoundSystem();
@@ -129,6 +136,7 @@ int RunGame(const std::string& replayFile) {
     StopPhones();
     CloseGameWindow();
     FinishKeepingReplays();
+    StopClipJobs();
     // Saves handed over before a failure are finished, not cut short.
     FinishFileJobs();
     StopSoundSystem();

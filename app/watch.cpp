@@ -84,6 +84,29 @@ bool RunDue(double until, const teventcalls& calls) {
     return false;
 }
 
+// The recording's last command, from its start: a jump forward stops short
+// of it, so the end is still seen.
+double LastCommandMs() {
+    double t = 0;
+    for (size_t k = 1; k < watched.commands.size(); ++k) t += watched.commands[k].gapMs;
+    return t;
+}
+
+// To `to` ms into the recording, unheard: forward from here, back from the start.
+void JumpTo(double to) {
+    to = std::clamp(to, 0.0, std::max(0.0, LastCommandMs() - 1));
+    DropEvents();
+    if (to < watchedMs) {
+        nextCommand = 0;
+        nextDueMs = watched.commands.empty() ? 0 : watched.commands[0].gapMs;
+        lastStepMs = -1;
+        BeginReplayedMatch(watched);
+    }
+    watchedMs = to;
+    // The effects of the moment left are short: they end by themselves.
+    RunDue(to, UnseenEventCalls());
+}
+
 void EndWatching() {
     // The versus results are written over the last frame: without the hint.
     FlowCalls.drawScene();
@@ -117,6 +140,8 @@ void BeginWatching(const treplay& r) {
 const treplay& ReplayToWatch() { return watchedResults ? watched : LastReplay(); }
 
 bool Watching() { return watching; }
+
+bool WatchedResultsShown() { return watchedResults; }
 
 double WatchStepFraction(uint32_t now) {
     if (!watching || lastStepMs < 0 || MatchOver || Match.ended) return 0;
@@ -162,9 +187,9 @@ void DrawReplayMark(TCanvas& canvas) {
     if (!paused || TickCount() % 1000 < 600)
         DrawShadowText(left + pad + width - canvas.TextWidth(pace), top + pad / 2, pace, 12, 1, 1, clBlack,
                        RGBHex(0xFFFF40));
-    const std::string keys = paused ? Tr("P - go on      F - 4x faster      Esc - back to the results")
-                             : fast ? Tr("F - normal speed      P - pause      Esc - back to the results")
-                                    : Tr("F - 4x faster      P - pause      Esc - back to the results");
+    const std::string keys = paused ? Tr("P - go on      F - 4x faster      arrows - 5 s      Esc - back to the results")
+                             : fast ? Tr("F - normal speed      P - pause      arrows - 5 s      Esc - back to the results")
+                                    : Tr("F - 4x faster      P - pause      arrows - 5 s      Esc - back to the results");
     canvas.Font.Size = 8;
     const int keysWidth = canvas.TextWidth(keys);
     // The keys need ground of their own over the moving match.
@@ -180,6 +205,8 @@ void WatchInput(const tinput& in) {
         DropEvents();
         RunDue(1e18, UnseenEventCalls());
         EndWatching();
+    } else if (in.command == tcommand::Left || in.command == tcommand::Right) {
+        JumpTo(watchedMs + (in.command == tcommand::Left ? -WatchJumpMs : WatchJumpMs));
     } else if (in.command == tcommand::Faster) {
         fast = !fast;
     } else if (in.command == tcommand::ChangeSide) {

@@ -45,6 +45,13 @@ constexpr struct {
     {"inMenu", TrMarkC("phone", "You are connected as player {slot}. The game is waiting in the menu.")},
     {"police", TrMarkC("phone", "You are a policeman.")},
     {"crook", TrMarkC("phone", "You are a crook.")},
+    {"clips", TrMarkC("phone", "Clips of the match")},
+    {"clipLast", TrMarkC("phone", "The last moments")},
+    {"clipWhole", TrMarkC("phone", "The whole match")},
+    {"clipWaiting", TrMarkC("phone", "Waiting its turn...")},
+    {"clipMaking", TrMarkC("phone", "Being made... {percent} %")},
+    {"clipFailed", TrMarkC("phone", "This clip could not be made.")},
+    {"clipSave", TrMarkC("phone", "Save to the phone")},
 };
 
 // A JSON string: the texts are the game's own, but a translator's quote or
@@ -114,6 +121,13 @@ button{font:inherit;font-weight:bold;padding:12px 18px;border-radius:10px;border
 #hold{position:absolute;top:12px;right:12px;padding:8px 16px;font-size:20px;background:rgba(0,0,0,.35);color:#fff}
 .hidden{display:none!important}
 p{margin:10px 0}
+#clipbtn{margin-top:14px}
+.clip{margin:14px 0;padding:10px;border-radius:10px;background:#262626}
+.clip h3{margin:0 0 8px;font-size:18px}
+.clip progress{width:100%;height:18px}
+.clip video{width:100%;max-height:60vh;background:#000;border-radius:6px}
+.clip a{display:inline-block;margin-top:8px;padding:12px 18px;border-radius:10px;background:#e0d070;color:#201800;
+ font-weight:bold;text-decoration:none}
 </style></head><body>
 <div id="top"><div id="dot"></div><div id="who">Vrávoravá hlídka</div><div id="net" data-t="connecting"></div></div>
 <main id="setup">
@@ -125,6 +139,8 @@ p{margin:10px 0}
   <p id="sidesay"></p>
  </div>
  <div id="picking" class="hidden"><p data-t="pickOther"></p><div id="slots"></div></div>
+ <button id="clipbtn" class="hidden" data-t="clips"></button>
+ <div id="clips" class="hidden"></div>
 </main>
 <div id="fire"><span id="firesay" data-t="fire"></span><small id="firesub"></small><button id="hold" data-t="hold"></button></div>
 <script>
@@ -243,9 +259,51 @@ $("hold").addEventListener("touchstart",hold,{passive:false});
 $("hold").addEventListener("mousedown",e=>{if(!e.sourceCapabilities||!e.sourceCapabilities.firesTouchEvents)hold(e);});
 fire.addEventListener("touchstart",press,{passive:false});
 fire.addEventListener("mousedown",e=>{if(!e.sourceCapabilities||!e.sourceCapabilities.firesTouchEvents)press(e);});
+// The clips of the last match played, made at the computer while the group
+// goes on: how far each is, then the video itself and a button that saves it.
+let clipsOpen=false;
+function clipsLook(){
+ if(closed)return;
+ if(state&&state.screen==="match"){setTimeout(clipsLook,3000);return;}
+ fetch("/"+token+"/clips",{cache:"no-store"}).then(r=>r.ok?r.json():null).then(l=>{
+  if(l)clipsDraw(l);setTimeout(clipsLook,clipsOpen?1000:3000);
+ }).catch(()=>setTimeout(clipsLook,3000));
+}
+function clipsDraw(l){
+ const m=l.clips[l.clips.length-1];
+ $("clipbtn").classList.toggle("hidden",!m||clipsOpen);
+ const box=$("clips");box.classList.toggle("hidden",!m||!clipsOpen);
+ if(!m||!clipsOpen)return;
+ for(const kind of ["last","whole"]){
+  const c=m[kind],id="clip-"+kind,url="/"+token+"/clips/"+m.n+"/"+kind+".mp4";
+  let e=$(id);
+  if(!e||e.dataset.n!=m.n){
+   if(e)e.remove();
+   e=document.createElement("div");e.className="clip";e.id=id;e.dataset.n=m.n;
+   const h=document.createElement("h3");h.textContent=t(kind==="last"?"clipLast":"clipWhole");e.appendChild(h);
+   box.appendChild(e);
+  }
+  if(e.dataset.state===c.state&&c.state!=="making")continue;
+  e.dataset.state=c.state;
+  while(e.childNodes.length>1)e.lastChild.remove();
+  if(c.state==="ready"){
+   const v=document.createElement("video");v.controls=true;v.playsInline=true;v.preload="metadata";v.src=url;e.appendChild(v);
+   const a=document.createElement("a");a.href=url;a.download="hlidka-"+m.n+"-"+kind+".mp4";a.textContent=t("clipSave");
+   e.appendChild(document.createElement("br"));e.appendChild(a);
+  }else if(c.state==="failed"){
+   const p=document.createElement("p");p.textContent=t("clipFailed");e.appendChild(p);
+  }else{
+   const p=document.createElement("p");p.textContent=c.state==="making"?t("clipMaking",{percent:c.percent}):t("clipWaiting");
+   const b=document.createElement("progress");b.max=100;b.value=c.percent;e.appendChild(p);e.appendChild(b);
+  }
+ }
+}
+$("clipbtn").onclick=()=>{clipsOpen=true;
+ fetch("/"+token+"/clips",{cache:"no-store"}).then(r=>r.ok?r.json():null).then(l=>{if(l)clipsDraw(l);}).catch(()=>{});};
+window.hlidkaClipsOpen=()=>clipsOpen;
 document.addEventListener("visibilitychange",()=>{if(document.visibilityState==="visible"){retry=0;connect();}});
 window.addEventListener("pageshow",()=>connect());
-connect();beat();
+connect();beat();clipsLook();
 })();
 </script></body></html>
 )PAGE";

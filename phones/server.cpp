@@ -90,8 +90,19 @@ void Flush(tphoneservice& svc, tlink& l, int fd, uint32_t now) {
     }
 }
 
+// The phone's address, which its downloads are counted by.
+std::string PeerAddress(const sockaddr_storage& peer) {
+    char text[INET6_ADDRSTRLEN] = {};
+    if (peer.ss_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(peer).sin_addr, text, sizeof text);
+    else if (peer.ss_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(peer).sin6_addr, text, sizeof text);
+    return text;
+}
+
 void Serve(tserver& s) {
     tphoneservice svc(s.token, "ws://" + s.host + ":" + std::to_string(s.port));
+    if (PhoneClipsHook) svc.clips = PhoneClipsHook;
     svc.onAsk = [](const tphoneask& a) { PhoneQueue().Push(a); };
     svc.onPress = [&s](int slot, double touchMs) {
         {
@@ -143,7 +154,10 @@ void Serve(tserver& s) {
             // A bounded round, so a flood of connections cannot keep the
             // phones already in from being served.
             for (int i = 0; i < MaxWaitingLinks; ++i) {
-                const int fd = accept4(s.listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+                sockaddr_storage peer{};
+                socklen_t peerSize = sizeof peer;
+                const int fd = accept4(s.listener, reinterpret_cast<sockaddr*>(&peer), &peerSize,
+                                       SOCK_NONBLOCK | SOCK_CLOEXEC);
                 if (fd < 0) {
                     if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
                         acceptAgainAt = now + 100;
@@ -151,7 +165,7 @@ void Serve(tserver& s) {
                 }
                 const int on = 1;
                 setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-                fds[svc.Accept(now)] = fd;
+                fds[svc.Accept(now, PeerAddress(peer))] = fd;
             }
         }
         char buf[4096];

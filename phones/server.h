@@ -11,6 +11,8 @@
 // waits for the network.
 #include <string>
 
+#include "phones/clipanswer.h"
+
 #include "phones/service.h"
 
 // Where the players chose the phones to listen (the settings): an IPv4
@@ -18,6 +20,9 @@
 // one the system picks.
 inline std::string PhonesHostChosen;
 inline int PhonesPortChosen = 0;
+// The clips of this run's matches that the phones may take (the game's; none
+// when unset). Called on the server's thread.
+inline tcliplist (*PhoneClipsHook)() = nullptr;
 
 // Starts the server with a new token on the local network's address and a
 // port the system picks (or the chosen ones). False with the reason in *error (English) when it

@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "phones/service.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "phones/messages.h"
 #include "phones/page.h"
@@ -57,6 +62,23 @@ bool SameView(const tphoneview& a, const tphoneview& b) {
 
 tphoneservice::tphoneservice(std::string t, std::string o) : token(std::move(t)), origin(std::move(o)) {
     makeKey = [] { return MakeToken(); };
+    readFile = [](const std::string& file, uint64_t at, size_t size, std::string& out) {
+        // By name each time: O_NOFOLLOW, and only a regular file.
+        const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat st {};
+        bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        out.resize(size);
+        size_t got = 0;
+        while (ok && got < size) {
+            const ssize_t n = ::pread(fd, out.data() + got, size - got, off_t(at + got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) ok = false;
+            else got += size_t(n);
+        }
+        ::close(fd);
+        return ok;
+    };
 }
 
 tlink* tphoneservice::Find(int id) {
@@ -71,7 +93,7 @@ int tphoneservice::Sockets() const {
     return n;
 }
 
-int tphoneservice::Accept(uint32_t now) {
+int tphoneservice::Accept(uint32_t now, const std::string& address) {
     int waiting = 0;
     tlink* oldest = nullptr;
     for (tlink& l : links) {
@@ -84,6 +106,7 @@ int tphoneservice::Accept(uint32_t now) {
     l.id = nextId++;
     if (nextId <= 0) nextId = 1;
     l.openedAt = l.heardAt = l.movedAt = now;
+    l.address = address;
     links.push_back(std::move(l));
     return links.back().id;
 }
@@ -98,6 +121,7 @@ void tphoneservice::Drop(tlink& l, uint32_t now) {
     l.slot = 0;
     l.in.clear();
     l.out.clear();
+    l.fileLeft = 0;
 }
 
 void tphoneservice::Hangup(int id, uint32_t now) {
@@ -136,7 +160,54 @@ void tphoneservice::Sent(int id, size_t size, uint32_t now) {
     if (!l || size == 0) return;
     l->out.erase(0, size);
     l->movedAt = now;
+    Refill(*l, now);
     if (l->out.empty() && l->closing) Drop(*l, now);
+}
+
+void tphoneservice::Refill(tlink& l, uint32_t now) {
+    // A chunk at a time, so a clip never sits in memory whole.
+    constexpr size_t Chunk = 64 * 1024;
+    std::string chunk;
+    while (l.fileLeft > 0 && l.out.size() < Chunk && l.stage != LinkStage::Gone) {
+        const size_t n = size_t(std::min<uint64_t>(Chunk, l.fileLeft));
+        if (!readFile || !readFile(l.file, l.fileAt, n, chunk)) {
+            Drop(l, now);
+            return;
+        }
+        if (l.out.empty()) l.movedAt = now;
+        l.out += chunk;
+        l.fileAt += n;
+        l.fileLeft -= n;
+    }
+}
+
+void tphoneservice::ServeClip(tlink& l, const trequest& r, uint32_t now) {
+    int downloads = 0;
+    for (const tlink& o : links)
+        downloads += o.download && o.stage != LinkStage::Gone && o.address == l.address;
+    const tclipreply a = AnswerClipRequest(r.method, r.path, r.range, token, clips ? clips() : tcliplist{}, downloads);
+    if (a.status != 200 && a.status != 206 && a.status != 416) return Refuse(l, a.status, a.reason, now);
+    const bool list = a.file.empty() && a.status == 200;
+    const uint64_t length = list ? a.json.size() : a.length;
+    const std::string range = a.contentRange.empty() ? "" : "Content-Range: " + a.contentRange + "\r\n";
+    char head[512];
+    std::snprintf(head, sizeof head,
+                  "HTTP/1.1 %d %s\r\nContent-Type: %s\r\nContent-Length: %llu\r\n%s%sCache-Control: no-store\r\n"
+                  "X-Content-Type-Options: nosniff\r\nReferrer-Policy: no-referrer\r\nConnection: close\r\n\r\n",
+                  a.status, a.reason, list ? "application/json" : a.status == 416 ? "text/plain" : "video/mp4",
+                  (unsigned long long)(a.status == 416 ? 0 : length), list ? "" : "Accept-Ranges: bytes\r\n",
+                  range.c_str());
+    l.stage = LinkStage::Answer;
+    l.closing = true;
+    l.in.clear();
+    const bool body = r.method == "GET";
+    Queue(l, list && body ? head + a.json : std::string(head), now);
+    if (!body || list || a.status == 416) return;
+    l.download = true;
+    l.file = a.file;
+    l.fileAt = a.first;
+    l.fileLeft = a.length;
+    Refill(l, now);
 }
 
 void tphoneservice::Refuse(tlink& l, int status, const char* reason, uint32_t now) {
@@ -174,6 +245,7 @@ void tphoneservice::Receive(int id, const char* data, size_t size, uint32_t now)
 }
 
 void tphoneservice::Route(tlink& l, const trequest& r, uint32_t now) {
+    if (ClipPath(r.path)) return ServeClip(l, r, now);
     if (r.path == "/ws") {
         std::string given;
         if (!QueryValue(r.query.c_str(), "t", TokenChars, given) || !TokenMatches(token, given))
@@ -204,7 +276,7 @@ void tphoneservice::Route(tlink& l, const trequest& r, uint32_t now) {
                   "Cache-Control: no-store\r\nReferrer-Policy: no-referrer\r\nX-Content-Type-Options: nosniff\r\n"
                   "X-Frame-Options: DENY\r\n"
                   "Content-Security-Policy: default-src 'none'; script-src 'unsafe-inline'; "
-                  "style-src 'unsafe-inline'; connect-src %s; base-uri 'none'; form-action 'none'; "
+                  "style-src 'unsafe-inline'; connect-src %s 'self'; media-src 'self'; base-uri 'none'; form-action 'none'; "
                   "frame-ancestors 'none'\r\nConnection: close\r\n\r\n",
                   page.size(), origin.c_str());
     l.stage = LinkStage::Answer;
@@ -415,7 +487,8 @@ void tphoneservice::Tick(uint32_t now) {
         if (l.stage == LinkStage::Gone) continue;
         if (!l.out.empty() && Expired(now, l.movedAt, SendStallMs)) Drop(l, now);
         else if (l.stage == LinkStage::Head && Expired(now, l.openedAt, RequestHeadMs)) Drop(l, now);
-        else if (l.stage == LinkStage::Answer && Expired(now, l.openedAt, AnswerMs)) Drop(l, now);
+        // A clip takes as long as the phone's Wi-Fi needs, as long as it moves.
+        else if (l.stage == LinkStage::Answer && !l.download && Expired(now, l.openedAt, AnswerMs)) Drop(l, now);
         else if (l.stage == LinkStage::Socket && Expired(now, l.heardAt, PhoneIdleMs)) Drop(l, now);
     }
     const tslotflags freed = ExpireSeats(seats, now);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "phones/clipanswer.h"
 #include "phones/queue.h"
 #include "phones/seats.h"
 
@@ -83,6 +84,11 @@ struct tlink {
     uint32_t pressWindowAt = 0;  // start of the current second of presses
     int pressesInWindow = 0;
     std::string sent;            // the last state sent, so only changes go out
+    // A clip being sent: the bytes of `file` from `fileAt` still to go after `out`.
+    std::string address;         // of the phone, which a limit of downloads is counted by
+    bool download = false;
+    std::string file;
+    uint64_t fileAt = 0, fileLeft = 0;
 };
 
 class tphoneservice {
@@ -99,9 +105,14 @@ public:
     std::function<void(int slot)> onHold;
     // The secret a seated phone keeps to come back; fresh random by default.
     std::function<std::string()> makeKey;
+    // The clips of this run's matches the phones may take (none when empty).
+    std::function<tcliplist()> clips;
+    // `size` bytes of `file` from `at` into `out`; false when they are not
+    // all there. Reads the file by default.
+    std::function<bool(const std::string& file, uint64_t at, size_t size, std::string& out)> readFile;
 
-    // A new connection; returns its id.
-    int Accept(uint32_t now);
+    // A new connection, from `address`; returns its id.
+    int Accept(uint32_t now, const std::string& address = {});
     // Bytes from a connection; ignored for a connection that is closing.
     void Receive(int id, const char* data, size_t size, uint32_t now);
     // The network thread sent the first `size` bytes of the link's `out`.
@@ -131,6 +142,8 @@ public:
 private:
     void Route(tlink& l, const struct trequest& r, uint32_t now);
     void Refuse(tlink& l, int status, const char* reason, uint32_t now);
+    void ServeClip(tlink& l, const struct trequest& r, uint32_t now);
+    void Refill(tlink& l, uint32_t now);
     void Ready(tlink& l, const std::string& key, uint32_t now);
     void ReadFrames(tlink& l, uint32_t now);
     void Said(tlink& l, const std::string& text, uint32_t now);

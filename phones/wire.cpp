@@ -121,6 +121,7 @@ HeadRead ReadRequestHead(const std::string& in, trequest& out, size_t* used) {
         else if (SameWord(name, "connection")) connectionUpgrade = ListHas(value, "upgrade");
         else if (SameWord(name, "sec-websocket-key")) out.wsKey = value;
         else if (SameWord(name, "sec-websocket-version")) out.wsVersion = value;
+        else if (SameWord(name, "range")) out.range = out.range.empty() ? value : std::string(",");
     }
     out.upgrade = upgradeWs && connectionUpgrade;
     return HeadRead::Complete;

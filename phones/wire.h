@@ -16,6 +16,7 @@ struct trequest {
     bool upgrade = false;             // asks for a WebSocket (Upgrade: websocket, Connection: upgrade)
     std::string wsKey;                // Sec-WebSocket-Key
     std::string wsVersion;            // Sec-WebSocket-Version
+    std::string range;                // Range; given twice, "," (several: refused)
 };
 
 enum class HeadRead : uint8_t { Incomplete, Complete, Bad };

@@ -252,12 +252,20 @@ std::unique_ptr<TVideoFile> TVideoFile::Create(int fd, const std::string& name, 
     v->pix_fmt = AV_PIX_FMT_YUV420P;
     v->time_base = AVRational{1, settings.frameRate};
     v->framerate = AVRational{settings.frameRate, 1};
-    v->gop_size = settings.frameRate * 2;
+    // A picture coded afresh costs as much as dozens that only say what
+    // moved; the compact clip has one every ten seconds, enough to seek.
+    v->gop_size = settings.frameRate * (settings.compact ? 10 : 2);
     v->thread_count = settings.threads;
     // The fastest preset keeps an export far quicker than the match; a
-    // constant quality keeps the flat cartoon colours clean.
-    av_opt_set(v->priv_data, "preset", "ultrafast", 0);
-    av_opt_set(v->priv_data, "crf", "20", 0);
+    // constant quality keeps the flat cartoon colours clean. Drawing the
+    // match, not encoding, takes most of an export's time, so the compact
+    // preset costs little.
+    av_opt_set(v->priv_data, "preset", settings.compact ? "veryfast" : "ultrafast", 0);
+    av_opt_set(v->priv_data, "crf", std::to_string(settings.quality).c_str(), 0);
+    if (settings.maxVideoBitRate > 0) {
+        v->rc_max_rate = settings.maxVideoBitRate;
+        v->rc_buffer_size = int(std::clamp<int64_t>(settings.videoBuffer, settings.maxVideoBitRate, INT32_MAX));
+    }
     if (s->format->oformat->flags & AVFMT_GLOBALHEADER) v->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     rc = avcodec_open2(v, h264, nullptr);
     if (rc < 0) {
@@ -272,7 +280,7 @@ std::unique_ptr<TVideoFile> TVideoFile::Create(int fd, const std::string& name, 
     a->sample_fmt = AV_SAMPLE_FMT_FLTP;
     a->sample_rate = int(settings.sampleRate);
     av_channel_layout_default(&a->ch_layout, 2);
-    a->bit_rate = 160000;
+    a->bit_rate = settings.soundBitRate;
     a->time_base = AVRational{1, int(settings.sampleRate)};
     if (s->format->oformat->flags & AVFMT_GLOBALHEADER) a->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     rc = avcodec_open2(a, aac, nullptr);

@@ -14,6 +14,17 @@ struct tvideosettings {
     int32_t frameRate = 20;             // pictures a second
     int32_t threads = 0;                // encoder threads; 0: every core
     uint32_t sampleRate = 44100;
+    // The pictures' constant-quality factor: lower is better and bigger.
+    int32_t quality = 20;
+    // Works harder for each byte and seldom starts a picture afresh: about a
+    // quarter of the size at the same look, for clips to send.
+    bool compact = false;
+    // At most this many bits a second of pictures over any stretch, give or
+    // take `videoBuffer` bits (0: no cap): what keeps a clip inside a size
+    // however much the match moves.
+    int64_t maxVideoBitRate = 0;
+    int64_t videoBuffer = 0;
+    int32_t soundBitRate = 160000;
 };
 
 class TVideoFile {

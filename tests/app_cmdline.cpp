@@ -74,6 +74,47 @@ TEST(CommandLine, ReplayAndExportOptions) {
     }
 }
 
+TEST(CommandLine, WhichClipAndHowBig) {
+    const struct {
+        std::vector<const char*> args;
+        bool ok;
+        bool high;
+        int64_t size;
+        double from, to, last;
+        const char* errorMentions;
+    } cases[] = {
+        {{"--export", "a.vhr", "a.mp4"}, true, false, 0, 0, -1, 0, nullptr},
+        {{"--quality", "high"}, true, true, 0, 0, -1, 0, nullptr},
+        {{"--quality", "share", "--size", "7.5"}, true, false, 7'500'000, 0, -1, 0, nullptr},
+        {{"--from", "12.5", "--to", "30"}, true, false, 0, 12500, 30000, 0, nullptr},
+        {{"--from", "0", "--last", "15"}, true, false, 0, 0, -1, 15000, nullptr},
+        {{"--to", "4"}, true, false, 0, 0, 4000, 0, nullptr},
+        {{"--quality", "best"}, false, false, 0, 0, -1, 0, "--quality"},
+        {{"--quality"}, false, false, 0, 0, -1, 0, "--quality"},
+        {{"--size", "0"}, false, false, 0, 0, -1, 0, "--size"},
+        {{"--size", "-3"}, false, false, 0, 0, -1, 0, "--size"},
+        {{"--from", "ten"}, false, false, 0, 0, -1, 0, "--from"},
+        {{"--from", "nan"}, false, false, 0, 0, -1, 0, "--from"},
+        {{"--to", "0"}, false, false, 0, 0, -1, 0, "--to"},
+        {{"--from", "20", "--to", "10"}, false, false, 0, 0, -1, 0, "--to"},
+        {{"--last", "1e9"}, false, false, 0, 0, -1, 0, "--last"},
+    };
+    for (const auto& c : cases) {
+        tcommandline cl;
+        std::string error;
+        ASSERT_EQ(Parse(c.args, cl, error), c.ok) << c.args[0] << " " << error;
+        if (!c.ok) {
+            EXPECT_NE(error.find(c.errorMentions), std::string::npos) << error;
+            continue;
+        }
+        EXPECT_EQ(cl.highQuality, c.high);
+        EXPECT_EQ(cl.sizeLimit, c.size);
+        EXPECT_EQ(cl.fromMs, c.from);
+        EXPECT_EQ(cl.toMs, c.to);
+        EXPECT_EQ(cl.lastMs, c.last);
+    }
+}
+
 TEST(CommandLine, OptionsAndMistakes) {
     const tparsecase cases[] = {
         {{}, true, false, false, false, "", nullptr},

@@ -203,6 +203,88 @@ TEST(ReplayThroughTheGame, AMillionPressesAreWatchedAndLeftAtOnce) {
 
 }  // namespace
 
+// The arrows while watching: 5 s back or forward lands on exactly the match a
+// straight watch shows there, and a jump forward stops short of the end.
+TEST(ReplayThroughTheGame, ArrowsJumpFiveSecondsBackAndForward) {
+    BackPicture = std::make_unique<TBitmap>(800, 600, pf16bit);
+    BackBitmap = BackPicture.get();
+    BackCanvas = &BackPicture->Canvas();
+    SetPlaySoundHook([](const std::string&, int) {});
+    QuietFlow();
+    UseFakeClock(5000);
+    ResetScreen();
+    InitRoster();
+    for (int s : {1, 4, 6, 9}) PlayerDefs[s].active = true;
+    PlayerDefs[4].side = PlayerDefs[9].side = 2;
+    GameMode = 6;
+    RoomNo = 2;
+    RandSeed = 4242;
+    Screen = ScrRoomChoice;
+    FormInput(KeyInput(VK_RETURN));
+    for (int t = 1; t <= 300 && Screen == ScrMatch; ++t) {
+        if (t % 3 == 0) FormInput(KeyInput(PlayerKeys[(t / 3) % 2 ? 1 : 4]));
+        if (t % 7 == 0) FormInput(KeyInput(PlayerKeys[(t / 7) % 2 ? 6 : 9]));
+        AdvanceFakeClock(50);
+        GameTimerTimer();
+    }
+    if (Screen == ScrMatch) {
+        FormInput(KeyInput(VK_ESCAPE));
+        FormInput(KeyInput(VK_ESCAPE));
+    }
+    ASSERT_EQ(Screen, ScrResults);
+    const treplay recorded = LastReplay();
+    double length = 0;
+    for (size_t k = 1; k < recorded.commands.size(); ++k) length += recorded.commands[k].gapMs;
+    ASSERT_GT(length, 12000);
+
+    // The match a straight watch shows `ms` into the recording.
+    auto straight = [&](uint32_t ms) {
+        BeginWatching(recorded);
+        AdvanceFakeClock(ms);
+        GameTimerTimer();
+        const uint64_t sum = MatchChecksum();
+        WatchInput(KeyInput(VK_ESCAPE));
+        return sum;
+    };
+    const struct {
+        uint32_t watched;
+        int32_t jumps;  // + forward, - back
+        uint32_t landsAt;
+    } cases[] = {
+        {6000, +1, 11000},
+        {6000, -1, 1000},
+        {3000, -1, 0},
+        {1000, +2, 11000},
+        {11000, -2, 1000},
+    };
+    for (const auto& c : cases) {
+        const uint64_t expected = straight(c.landsAt);
+        BeginWatching(recorded);
+        AdvanceFakeClock(c.watched);
+        GameTimerTimer();
+        for (int j = 0; j < std::abs(c.jumps); ++j) WatchInput(KeyInput(c.jumps > 0 ? VK_RIGHT : VK_LEFT));
+        EXPECT_EQ(MatchChecksum(), expected) << c.watched << " " << c.jumps;
+        // Watching goes on from there at the recording's pace.
+        AdvanceFakeClock(2000);
+        GameTimerTimer();
+        const uint64_t later = MatchChecksum();
+        WatchInput(KeyInput(VK_ESCAPE));
+        EXPECT_EQ(later, straight(c.landsAt + 2000)) << c.watched << " " << c.jumps;
+    }
+
+    // Forward past the end: still watching, just before it; then the results.
+    BeginWatching(recorded);
+    for (int j = 0; j < 100; ++j) WatchInput(KeyInput(VK_RIGHT));
+    EXPECT_EQ(Screen, ScrMatch);
+    EXPECT_TRUE(Watching());
+    EXPECT_FALSE(Match.ended);
+    AdvanceFakeClock(3000);
+    GameTimerTimer();
+    EXPECT_EQ(Screen, ScrResults);
+    LeaveWatchedResults();
+    SetPlaySoundHook(nullptr);
+}
+
 namespace {
 
 // The mark over a match watched again: a red plate in the top left corner

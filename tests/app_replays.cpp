@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/clips.h"
 #include "app/replays.h"
 #include "content/roster.h"
 
@@ -74,6 +75,32 @@ TEST_F(ReplaysTest, OnlyTheLastThirtyStayAndNothingElseIsTouched) {
     treplay back;
     std::string why;
     EXPECT_EQ(LoadReplay((dir / names.front()).string(), back, why), treplayread::ok) << why;
+}
+
+TEST_F(ReplaysTest, ClipsGoWithTheirReplay) {
+    fs::create_directories(dir);
+    std::vector<std::string> paths;
+    for (int i = 0; i < KeptReplays + 2; ++i) {
+        std::string path;
+        ASSERT_TRUE(KeepReplay(Match(1765800000 + i * 600, 6, 1), dir.string() + "/", &path));
+        ASSERT_EQ(fs::path(path).parent_path(), dir);
+        paths.push_back(path);
+        // The third has only its last moments.
+        if (i < 3) std::ofstream(ClipFileOf(path, tclipkind::last)) << "clip";
+        if (i < 2) std::ofstream(ClipFileOf(path, tclipkind::whole)) << "clip";
+    }
+    // A player's own video named like a clip of a replay still kept stays.
+    std::ofstream(ClipFileOf(paths[5], tclipkind::whole)) << "mine";
+    std::string path;
+    ASSERT_TRUE(KeepReplay(Match(1765800000 + 99 * 600, 6, 1), dir.string() + "/", &path));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(fs::exists(paths[size_t(i)])) << i;
+        EXPECT_FALSE(fs::exists(ClipFileOf(paths[size_t(i)], tclipkind::last))) << i;
+        EXPECT_FALSE(fs::exists(ClipFileOf(paths[size_t(i)], tclipkind::whole))) << i;
+    }
+    EXPECT_TRUE(fs::exists(ClipFileOf(paths[5], tclipkind::whole)));
+    EXPECT_EQ(ClipFileOf("/a/b/2026-12-15_21-04-33_x_y.vhr", tclipkind::last), "/a/b/2026-12-15_21-04-33_x_y.last.mp4");
+    EXPECT_EQ(ClipFileOf("/a/b/2026-12-15_21-04-33_x_y.vhr", tclipkind::whole), "/a/b/2026-12-15_21-04-33_x_y.mp4");
 }
 
 TEST_F(ReplaysTest, OnlyTheGamesOwnNamesAreCountedOrCleared) {

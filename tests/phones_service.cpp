@@ -505,3 +505,142 @@ TEST(PhoneServer, ClosedAndOpenedAgainPhonesComeBackToTheirSlots) {
     EXPECT_FALSE(Asked(asks, PhoneAsk::Leave, 3));
     EXPECT_EQ(phone(firstKey), 1) << "too late to come back, but the slot is free again: a new seat";
 }
+
+namespace {
+
+// A clip of 200 000 bytes (byte k is k % 251) for the phones to take.
+struct tclipphones : tphones {
+    static constexpr uint64_t Size = 200000;
+    std::string file = "/replays/x.last.mp4";
+    int reads = 0;
+    tclipphones() {
+        svc.clips = [this] {
+            tcliplist l;
+            l.matches.push_back({tclipoffer{tclipoffer::ready, 100, file, Size}, tclipoffer{}});
+            return l;
+        };
+        svc.readFile = [this](const std::string& f, uint64_t at, size_t n, std::string& out) {
+            ++reads;
+            if (f != file || at + n > Size) return false;
+            out.resize(n);
+            for (size_t i = 0; i < n; ++i) out[i] = char((at + i) % 251);
+            return true;
+        };
+    }
+    int Ask(const std::string& path, const std::string& extra = "", const std::string& address = "10.0.0.2") {
+        const int id = svc.Accept(now, address);
+        const std::string r = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:1\r\n" + extra + "\r\n";
+        svc.Receive(id, r.data(), r.size(), now);
+        return id;
+    }
+    // Takes everything the link sends, as a phone that reads at once.
+    std::string Fetch(int id) {
+        std::string all;
+        for (int i = 0; i < 10000 && Open(id); ++i) all += Drain(id);
+        return all;
+    }
+};
+
+std::string Body(const std::string& answer) { return answer.substr(answer.find("\r\n\r\n") + 4); }
+std::string Header(const std::string& answer, const std::string& name) {
+    const size_t at = answer.find("\r\n" + name + ": ");
+    if (at == std::string::npos) return {};
+    const size_t from = at + name.size() + 4;
+    return answer.substr(from, answer.find("\r\n", from) - from);
+}
+std::string Expected(uint64_t first, uint64_t length) {
+    std::string s(length, '\0');
+    for (uint64_t i = 0; i < length; ++i) s[i] = char((first + i) % 251);
+    return s;
+}
+
+TEST(PhoneClips, AClipIsSentInTheRangeAsked) {
+    tclipphones p;
+    const std::string clip = "/" + Token + "/clips/1/last.mp4";
+    const struct {
+        std::string range;
+        const char* status;
+        uint64_t first, length;
+        const char* contentRange;
+    } cases[] = {
+        {"", "HTTP/1.1 200 OK", 0, tclipphones::Size, ""},
+        {"Range: bytes=0-1\r\n", "HTTP/1.1 206 Partial Content", 0, 2, "bytes 0-1/200000"},
+        {"Range: bytes=70000-139999\r\n", "HTTP/1.1 206 Partial Content", 70000, 70000, "bytes 70000-139999/200000"},
+        {"Range: bytes=-1000\r\n", "HTTP/1.1 206 Partial Content", 199000, 1000, "bytes 199000-199999/200000"},
+        {"Range: bytes=200000-\r\n", "HTTP/1.1 416 Range Not Satisfiable", 0, 0, "bytes */200000"},
+        {"Range: bytes=0-1\r\nRange: bytes=5-6\r\n", "HTTP/1.1 416 Range Not Satisfiable", 0, 0, "bytes */200000"},
+    };
+    for (const auto& c : cases) {
+        const std::string got = p.Fetch(p.Ask(clip, c.range));
+        EXPECT_EQ(StatusLine(got), c.status) << c.range;
+        EXPECT_EQ(Header(got, "Content-Length"), std::to_string(c.length)) << c.range;
+        EXPECT_EQ(Header(got, "Content-Range"), c.contentRange) << c.range;
+        EXPECT_EQ(Body(got), Expected(c.first, c.length)) << c.range;
+        if (c.length > 0) {
+            EXPECT_EQ(Header(got, "Content-Type"), "video/mp4");
+        }
+    }
+    // The whole clip went out in chunks, never all of it in memory at once.
+    EXPECT_GT(p.reads, 4);
+}
+
+TEST(PhoneClips, RefusalsAreAllThereIs) {
+    tclipphones p;
+    // A hundred ranges in one header.
+    std::string hundred = "Range: bytes=0-0";
+    for (int i = 1; i < 100; ++i) hundred += "," + std::to_string(i * 10) + "-" + std::to_string(i * 10 + 5);
+    const struct {
+        std::string path, extra;
+        const char* status;
+    } cases[] = {
+        {"/0123456789ABCDEFGHJKMNPX/clips/1/last.mp4", "", "HTTP/1.1 403 Forbidden"},
+        {"/" + Token + "/clips/1/../../../etc/passwd", "", "HTTP/1.1 404 Not Found"},
+        {"/" + Token + "/clips/%2e%2e%2fhsc.tab", "", "HTTP/1.1 404 Not Found"},
+        {"/" + Token + "/clips/1/whole.mp4", "", "HTTP/1.1 404 Not Found"},
+        {"/" + Token + "/clips/1/last.mp4", hundred + "\r\n", "HTTP/1.1 416 Range Not Satisfiable"},
+    };
+    for (const auto& c : cases) {
+        const int reads = p.reads;
+        const std::string got = p.Fetch(p.Ask(c.path, c.extra));
+        EXPECT_EQ(StatusLine(got), c.status) << c.path;
+        EXPECT_EQ(p.reads, reads) << "nothing of the clip is read for " << c.path;
+        EXPECT_EQ(got.find(p.file), std::string::npos);
+        EXPECT_LT(got.size(), 400u) << c.path;
+    }
+}
+
+TEST(PhoneClips, APhoneHasAFewDownloadsAtOnce) {
+    tclipphones p;
+    const std::string clip = "/" + Token + "/clips/1/last.mp4";
+    std::vector<int> running;
+    for (int i = 0; i < MaxClipDownloadsPerPhone; ++i) running.push_back(p.Ask(clip));
+    for (int id : running) EXPECT_EQ(StatusLine(p.Link(id).out), "HTTP/1.1 200 OK");
+    EXPECT_EQ(StatusLine(p.Fetch(p.Ask(clip))), "HTTP/1.1 429 Too Many Requests");
+    // Another phone is not held up by this one's.
+    EXPECT_EQ(StatusLine(p.Link(p.Ask(clip, "", "10.0.0.3")).out), "HTTP/1.1 200 OK");
+    // A download finished makes room; one that stalls goes by the usual rule.
+    p.Fetch(running[0]);
+    EXPECT_EQ(StatusLine(p.Link(p.Ask(clip)).out), "HTTP/1.1 200 OK");
+    // A download lasts as long as it moves, beyond the plain answer's limit.
+    const int slow = running[1];
+    for (uint32_t t = 0; t < AnswerMs + 5000; t += 500) {
+        p.now += 500;
+        tlink& l = p.Link(slow);
+        p.svc.Sent(slow, std::min<size_t>(l.out.size(), 1000), p.now);
+        p.svc.Tick(p.now);
+    }
+    EXPECT_TRUE(p.Open(slow));
+    p.now += SendStallMs + 100;
+    p.svc.Tick(p.now);
+    EXPECT_FALSE(p.Open(slow));
+}
+
+TEST(PhoneClips, TheListOfClips) {
+    tclipphones p;
+    const std::string got = p.Fetch(p.Ask("/" + Token + "/clips"));
+    EXPECT_EQ(StatusLine(got), "HTTP/1.1 200 OK");
+    EXPECT_EQ(Header(got, "Content-Type"), "application/json");
+    EXPECT_EQ(Body(got), ClipListJson(p.svc.clips()));
+}
+
+}  // namespace

@@ -14,9 +14,12 @@ constexpr int QuietModules = 4;
 constexpr int PhoneHowToSize = 10, PhoneHowToPitch = 17;
 }  // namespace
 
-void DrawPhoneCode(TCanvas& canvas) {
+namespace {
+// The code at (left, top) with `module` pixels a module, and the address
+// under it; false when the phones are closed. The code's side goes to *side.
+bool DrawCodeAt(TCanvas& canvas, int left, int top, int module, int* sideOut) {
     const std::string text = PhonesCodeText();
-    if (text.empty()) return;
+    if (text.empty()) return false;
     // Coded once per opening: the address stays the same until the phones close.
     static std::string codedText;
     static tqrcode code;
@@ -24,18 +27,17 @@ void DrawPhoneCode(TCanvas& canvas) {
         code = MakeQrCode(text);
         codedText = text;
     }
-    if (code.size == 0) return;
-    const int side = (code.size + 2 * QuietModules) * PhoneCodeModule;
+    if (code.size == 0) return false;
+    const int side = (code.size + 2 * QuietModules) * module;
     canvas.Brush.Style = bsSolid;
     canvas.Brush.Color = RGBHex(0xFFFFFF);
-    canvas.FillRect({PhoneCodeLeft, PhoneCodeTop, PhoneCodeLeft + side, PhoneCodeTop + side});
+    canvas.FillRect({left, top, left + side, top + side});
     canvas.Brush.Color = clBlack;
-    const int x0 = PhoneCodeLeft + QuietModules * PhoneCodeModule, y0 = PhoneCodeTop + QuietModules * PhoneCodeModule;
+    const int x0 = left + QuietModules * module, y0 = top + QuietModules * module;
     for (int y = 0; y < code.size; ++y)
         for (int x = 0; x < code.size; ++x)
             if (code.Dark(x, y))
-                canvas.FillRect({x0 + x * PhoneCodeModule, y0 + y * PhoneCodeModule, x0 + (x + 1) * PhoneCodeModule,
-                                 y0 + (y + 1) * PhoneCodeModule});
+                canvas.FillRect({x0 + x * module, y0 + y * module, x0 + (x + 1) * module, y0 + (y + 1) * module});
     // The address for a phone that cannot scan: right under the code, ending
     // where the code ends, as wide as it needs.
     TextCanvas = &canvas;
@@ -43,8 +45,15 @@ void DrawPhoneCode(TCanvas& canvas) {
     canvas.Font.Size = 9;
     const std::string address = PhonesAddress();
     const int width = canvas.TextWidth(address);
-    DrawShadowText(PhoneCodeLeft + side - width, PhoneCodeTop + side + 3, address, 9, 1, 1, clBlack,
-                   RGBHex(0xFFFFFF));
+    DrawShadowText(left + side - width, top + side + 3, address, 9, 1, 1, clBlack, RGBHex(0xFFFFFF));
+    *sideOut = side;
+    return true;
+}
+}  // namespace
+
+void DrawPhoneCode(TCanvas& canvas) {
+    int side = 0;
+    if (!DrawCodeAt(canvas, PhoneCodeLeft, PhoneCodeTop, PhoneCodeModule, &side)) return;
     // What to do with the code, left of it and level with its foot, where
     // the set-up's own texts leave room.
     const std::string howTo = Tr("Phones: point the phone's camera at the code on the right and open the link. "
@@ -55,6 +64,23 @@ void DrawPhoneCode(TCanvas& canvas) {
     int y = PhoneCodeTop + side - int(lines.size()) * PhoneHowToPitch;
     for (const std::string& line : lines) {
         DrawShadowText(50, y, line, PhoneHowToSize, 1, 1, clBlack, RGBHex(0xFFFFFF));
+        y += PhoneHowToPitch;
+    }
+}
+
+void DrawResultsPhoneCode(TCanvas& canvas) {
+    int side = 0;
+    if (!DrawCodeAt(canvas, ResultsCodeLeft, ResultsCodeTop, ResultsCodeModule, &side)) return;
+    // Over the code, ending where it ends: what it is for.
+    TextCanvas = &canvas;
+    canvas.Font.Bold = true;
+    canvas.Font.Size = PhoneHowToSize;
+    const std::vector<std::string> lines = WrapText(Tr("The clip of this match on your phone:"), side + 30,
+                                                    [&](const std::string& t) { return canvas.TextWidth(t); });
+    int y = ResultsCodeTop - 4 - int(lines.size()) * PhoneHowToPitch;
+    for (const std::string& line : lines) {
+        DrawShadowText(ResultsCodeLeft + side - canvas.TextWidth(line), y, line, PhoneHowToSize, 1, 1, clBlack,
+                       RGBHex(0xFFFF40));
         y += PhoneHowToPitch;
     }
 }

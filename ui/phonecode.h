@@ -16,3 +16,8 @@ constexpr int PhoneCodeModule = 7;
 // the address in plain letters under it, and to its left a line that says
 // what to do with it. Nothing when the phones are closed.
 void DrawPhoneCode(TCanvas& canvas);
+
+// The same, smaller, at the foot of the results of a match played here, for
+// the phones to take its clips: a code of 29 modules is 148 pixels wide.
+constexpr int ResultsCodeModule = 4, ResultsCodeLeft = 640, ResultsCodeTop = 392;
+void DrawResultsPhoneCode(TCanvas& canvas);

@@ -17,6 +17,9 @@ XVFB_PID=""
 GAME_PID=""
 WID=""
 
+# A match's results open the phones for its clips: on loopback only in tests.
+export HLIDKA_PHONES_HOST=127.0.0.1
+
 fail() {
     echo "FAIL: $*" >&2
     if [ -s "$WORK/stderr.txt" ]; then

@@ -30,6 +30,16 @@ done
 key Escape Escape
 sleep 2
 shot results
+# Its clip of the last moments is made meanwhile, beside the replay.
+for i in $(seq 1 100); do
+    last=$(ls "$WORK"/replays/*.last.mp4 2>/dev/null)
+    [ -n "$last" ] && break
+    sleep 0.2
+done
+[ -n "$last" ] || fail "the clip of the last moments should be made beside the replay: $(ls -a "$WORK"/replays)"
+probe=$(ffprobe -v error -show_entries stream=codec_type,duration -of csv=p=0 "$last")
+echo "$probe" | grep -q '^video,' && echo "$probe" | grep -q '^audio,' ||
+    fail "the clip of the last moments should hold pictures and sound: $probe"
 key r
 wait_change results watching "R on the results should play the match again"
 sleep 1
@@ -48,6 +58,8 @@ key Escape Escape
 wait_exit 8
 [ "$GAME_RC" -eq 0 ] || fail "the game ended with code $GAME_RC"
 
+leftover=$(ls -a "$WORK"/replays | grep '\.part$')
+[ -z "$leftover" ] || fail "a clip cut short by the game's end should leave nothing: $leftover"
 kept=$(ls "$WORK"/replays/*.vhr 2>/dev/null)
 [ "$(echo "$kept" | grep -c .)" -eq 1 ] || fail "one replay should be kept, found: $kept"
 case "$kept" in

@@ -116,10 +116,11 @@ fi
 
 # Still the results a second after the freeze: a few lines of text at the
 # top of a black screen (a fresh store holds one or two results at most),
-# unlike every other screen on the way, which fill the middle band.
+# unlike every other screen on the way, which fill the middle band (left of
+# the phones' code for the match's clips, at the right of the results).
 results_showing() {
     local band
-    band=$(convert "$WORK/$1.png" -crop 1280x352+0+512 +repage -format '%[fx:mean]' info:)
+    band=$(convert "$WORK/$1.png" -crop 1000x352+0+512 +repage -format '%[fx:mean]' info:)
     awk -v b="$(brightness "$1")" -v m="$band" 'BEGIN { exit !(b > 0.001 && m < 0.0005) }'
 }
 awk -v s="$sent" -v now="$(date +%s.%N)" 'BEGIN { d = s + 3.2 - now; if (d > 0) system("sleep " d) }'

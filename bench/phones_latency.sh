@@ -21,7 +21,6 @@ set -u
 build=${1:?usage: phones_latency.sh BUILD [SECONDS]}
 SECONDS_MEASURED=${2:-10}
 . "$(dirname "$0")/../tests/e2e/common.bash" "$build"
-export HLIDKA_PHONES_HOST=127.0.0.1
 
 # Processor time of the game (user + system) in ms, and its distinct frames
 # a second on the screen, over SECONDS_MEASURED.
@@ -67,8 +66,9 @@ wait_exit 10
 rm -f "$WORK/players.cfg"
 start_game --phones ${HLIDKA_ARGS:-}
 to_versus_setup
-url=$(zbarimg -q --raw "$WORK/setup.png" 2>/dev/null | head -n 1)
-[ -n "$url" ] || fail "no code on the set-up screen"
+read_code setup
+url=$URL
+[[ $url =~ ^HTTP://127\.0\.0\.1: ]] || fail "the set-up screen shows '$url', not the phones' address on the loopback"
 mkfifo "$WORK/go" "$WORK/done"
 WID=$WID SECONDS_MEASURED=$SECONDS_MEASURED GO="$WORK/go" DONE="$WORK/done" \
     /usr/bin/python3 "$(dirname "$0")/phones_latency.py" "$url" >"$WORK/latency.json" &

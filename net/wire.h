@@ -23,10 +23,12 @@ struct twirewriter {
         U32(uint32_t(v));
         U32(uint32_t(v >> 32));
     }
-    // A short text: its length in one byte, then its bytes.
+    // A short text: its length in one byte, then its bytes (one at a time:
+    // g++ 12 at -O3 takes a range insert after push_back for an overflow).
     void Text(const std::string& s) {
-        U8(uint32_t(s.size() > 255 ? 255 : s.size()));
-        bytes.insert(bytes.end(), s.begin(), s.begin() + (s.size() > 255 ? 255 : long(s.size())));
+        const size_t n = s.size() > 255 ? 255 : s.size();
+        U8(uint32_t(n));
+        for (size_t i = 0; i < n; ++i) U8(uint8_t(s[i]));
     }
 };
 

@@ -4,7 +4,7 @@
 set -e
 PKGS="build-essential cmake pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev \
 fonts-dejavu-core libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick \
-xfonts-base dpkg-dev file appstream desktop-file-utils man-db lintian clang libclang-rt-14-dev \
+xfonts-base dpkg-dev debhelper devscripts file appstream desktop-file-utils man-db lintian clang libclang-rt-14-dev \
 libx11-dev libxext-dev libxtst6 \
 llvm time \
 libqrencode-dev chromium python3-websocket zbar-tools \

@@ -18,7 +18,7 @@ cd "${1:-$(dirname "$0")/..}"
 
 LICENCE=GPL-3.0-or-later
 # The AppStream description is under the licence the software centres ask
-# for (see dist/copyright).
+# for (see debian/copyright).
 licence_of() {
     case $1 in
         *.metainfo.xml.in) echo CC0-1.0 ;;

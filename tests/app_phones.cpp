@@ -32,48 +32,50 @@ TEST(PhoneAsks, WhatEachScreenTakes) {
         tscreen screen;
         int mode;
         bool before;      // slot 3 switched on and held by a phone beforehand
-        tphoneask ask;
+        PhoneAsk ask;
+        std::string sent;  // the name the phone sends
+        bool returning;    // the phone held the slot before
         bool active, seated;
         std::string name;
         int side;
         std::string nameBefore = {};  // the slot's name beforehand, if not its default
     } cases[] = {
-        {"join on the set-up", ScrPlayerSetup, 7, false, {PhoneAsk::Join, 3, {}}, true, true, W("Hráč 3"), 1},
-        {"a new phone in a slot another player named", ScrPlayerSetup, 7, false, {PhoneAsk::Join, 3, {}, false},
+        {"join on the set-up", ScrPlayerSetup, 7, false, PhoneAsk::Join, {}, false, true, true, W("Hráč 3"), 1},
+        {"a new phone in a slot another player named", ScrPlayerSetup, 7, false, PhoneAsk::Join, {}, false,
          true, true, W("Hráč 3"), 1, W("Jára")},
-        {"a phone back in its own slot", ScrPlayerSetup, 7, true, {PhoneAsk::Join, 3, {}, true}, true, true,
+        {"a phone back in its own slot", ScrPlayerSetup, 7, true, PhoneAsk::Join, {}, true, true, true,
          W("Jára"), 1, W("Jára")},
-        {"a phone asks back into its slot switched off", ScrPlayerSetup, 7, false, {PhoneAsk::Join, 3, {}, true},
+        {"a phone asks back into its slot switched off", ScrPlayerSetup, 7, false, PhoneAsk::Join, {}, true,
          true, true, W("Jára"), 1, W("Jára")},
-        {"a seat kept from phones closed before runs out", ScrPlayerSetup, 7, false, {PhoneAsk::Leave, 3, {}},
+        {"a seat kept from phones closed before runs out", ScrPlayerSetup, 7, false, PhoneAsk::Leave, {}, false,
          false, false, W("Hráč 3"), 1},
-        {"a phone away", ScrPlayerSetup, 7, true, {PhoneAsk::Away, 3, {}}, true, true, W("Hráč 3"), 1},
-        {"join with a name", ScrPlayerSetup, 7, false, {PhoneAsk::Join, 3, pepa}, true, true, pepa, 1},
-        {"join in the menus", ScrMainMenu, 7, false, {PhoneAsk::Join, 3, {}}, true, true, W("Hráč 3"), 1},
-        {"join during a match", ScrMatch, 7, false, {PhoneAsk::Join, 3, pepa}, false, true, W("Hráč 3"), 1},
-        {"leave on the set-up", ScrPlayerSetup, 7, true, {PhoneAsk::Leave, 3, {}}, false, false, W("Hráč 3"), 1},
-        {"leave during a match", ScrMatch, 7, true, {PhoneAsk::Leave, 3, {}}, true, false, W("Hráč 3"), 1},
-        {"join on the results", ScrResults, 7, false, {PhoneAsk::Join, 3, pepa}, false, true, W("Hráč 3"), 1},
-        {"leave on the results", ScrResults, 7, true, {PhoneAsk::Leave, 3, {}}, true, false, W("Hráč 3"), 1},
-        {"a name on the results", ScrResults, 7, true, {PhoneAsk::Name, 3, pepa}, true, true, W("Hráč 3"), 1},
-        {"a name on the set-up", ScrPlayerSetup, 7, true, {PhoneAsk::Name, 3, pepa}, true, true, pepa, 1},
-        {"a name during a match", ScrMatch, 7, true, {PhoneAsk::Name, 3, pepa}, true, true, W("Hráč 3"), 1},
-        {"a side in a versus mode", ScrPlayerSetup, 7, true, {PhoneAsk::Side, 3, {}}, true, true, W("Hráč 3"), 2},
-        {"a side in co-operation", ScrPlayerSetup, 11, true, {PhoneAsk::Side, 3, {}}, true, true, W("Hráč 3"), 1},
-        {"a side during a match", ScrMatch, 7, true, {PhoneAsk::Side, 3, {}}, true, true, W("Hráč 3"), 1},
+        {"a phone away", ScrPlayerSetup, 7, true, PhoneAsk::Away, {}, false, true, true, W("Hráč 3"), 1},
+        {"join with a name", ScrPlayerSetup, 7, false, PhoneAsk::Join, pepa, false, true, true, pepa, 1},
+        {"join in the menus", ScrMainMenu, 7, false, PhoneAsk::Join, {}, false, true, true, W("Hráč 3"), 1},
+        {"join during a match", ScrMatch, 7, false, PhoneAsk::Join, pepa, false, false, true, W("Hráč 3"), 1},
+        {"leave on the set-up", ScrPlayerSetup, 7, true, PhoneAsk::Leave, {}, false, false, false, W("Hráč 3"), 1},
+        {"leave during a match", ScrMatch, 7, true, PhoneAsk::Leave, {}, false, true, false, W("Hráč 3"), 1},
+        {"join on the results", ScrResults, 7, false, PhoneAsk::Join, pepa, false, false, true, W("Hráč 3"), 1},
+        {"leave on the results", ScrResults, 7, true, PhoneAsk::Leave, {}, false, true, false, W("Hráč 3"), 1},
+        {"a name on the results", ScrResults, 7, true, PhoneAsk::Name, pepa, false, true, true, W("Hráč 3"), 1},
+        {"a name on the set-up", ScrPlayerSetup, 7, true, PhoneAsk::Name, pepa, false, true, true, pepa, 1},
+        {"a name during a match", ScrMatch, 7, true, PhoneAsk::Name, pepa, false, true, true, W("Hráč 3"), 1},
+        {"a side in a versus mode", ScrPlayerSetup, 7, true, PhoneAsk::Side, {}, false, true, true, W("Hráč 3"), 2},
+        {"a side in co-operation", ScrPlayerSetup, 11, true, PhoneAsk::Side, {}, false, true, true, W("Hráč 3"), 1},
+        {"a side during a match", ScrMatch, 7, true, PhoneAsk::Side, {}, false, true, true, W("Hráč 3"), 1},
     };
     for (const tcase& c : cases) {
         SCOPED_TRACE(c.what);
         Fresh(c.screen, c.mode);
         PlayerDefs[3].active = PhoneSeats[3] = c.before;
         if (!c.nameBefore.empty()) PlayerDefs[3].name = c.nameBefore;
-        HandlePhoneAsk(c.ask);
+        HandlePhoneAsk({c.ask, 3, c.sent, c.returning});
         EXPECT_EQ(PlayerDefs[3].active, c.active);
         EXPECT_EQ(PhoneSeated(3), c.seated);
         EXPECT_EQ(PlayerDefs[3].name, c.name);
         EXPECT_EQ(PlayerDefs[3].side, c.side);
         // A phone away holds its slot, but nothing names it beside the key.
-        EXPECT_EQ(PadKeyName(3).empty(), !c.seated || c.ask.what == PhoneAsk::Away);
+        EXPECT_EQ(PadKeyName(3).empty(), !c.seated || c.ask == PhoneAsk::Away);
         for (int s = 1; s <= SlotCount; ++s) {
             if (s == 3) continue;
             EXPECT_FALSE(PlayerDefs[s].active || PhoneSeated(s)) << "slot " << s;

@@ -1,11 +1,17 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the end-to-end tests: an Xvfb of their own, a scratch working
 # folder for players.cfg and hsc.tab, the real game, keys and screenshots.
-# Sourced, not run; the build folder is $1 of the test.
+# Sourced, not run; the build folder is $1 of the test, or HLIDKA_GAME names
+# the program to test (an installed one).
 set -u
 
-BUILD=$(cd "${1:?usage: $0 <build folder>}" && pwd)
-GAME="$BUILD/game/hlidka"
+if [ -n "${HLIDKA_GAME:-}" ]; then
+    BUILD=""
+    GAME=$HLIDKA_GAME
+else
+    BUILD=$(cd "${1:?usage: $0 <build folder>}" && pwd)
+    GAME="$BUILD/game/hlidka"
+fi
 WORK=$(mktemp -d /tmp/hlidka-e2e.XXXXXX)
 XVFB_PID=""
 GAME_PID=""
@@ -30,7 +36,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-[ -x "$GAME" ] || fail "no game at $GAME"
+[ -n "${HLIDKA_GAME:-}" ] || [ -x "$GAME" ] || fail "no game at $GAME"
 
 # Xvfb picks a display number nobody uses itself and says which once it
 # takes connections: two tests started at the same moment can no longer pick
@@ -60,9 +66,11 @@ start_xvfb() {
 }
 
 # The game runs in the scratch folder so its own files land there; silent,
-# since the test machine has no sound card. Arguments go to the game.
+# since the test machine has no sound card; its phones' server, when opened,
+# listens on this machine's loopback only. Arguments go to the game.
 start_game() {
-    (cd "$WORK" && SDL_AUDIODRIVER=dummy exec "$GAME" "$@" >"$WORK/stdout.txt" 2>"$WORK/stderr.txt") &
+    (cd "$WORK" && SDL_AUDIODRIVER=dummy HLIDKA_PHONES_HOST=127.0.0.1 exec "$GAME" "$@" \
+        >"$WORK/stdout.txt" 2>"$WORK/stderr.txt") &
     GAME_PID=$!
     local i
     for i in $(seq 1 150); do
@@ -133,6 +141,19 @@ wait_change() {
         sleep 0.25
     done
     fail "the screen did not change from $1: $3"
+}
+
+# The phones' address from the QR code on shot $1, into URL. A slow
+# (sanitized) build may draw the code a moment after the screen changed, so
+# the screen is shot again until the code reads (bounded).
+read_code() {
+    local i
+    for i in $(seq 1 40); do
+        URL=$(zbarimg -q --raw "$WORK/$1.png" 2>/dev/null | head -n 1)
+        [ -n "$URL" ] && return 0
+        sleep 0.25
+        shot "$1"
+    done
 }
 
 # Waits until the game has ended by itself; its exit code lands in GAME_RC.

@@ -10,8 +10,6 @@
 # and T opens them again, where the phones that scan the new code get their
 # slots and names back. players.cfg keeps the phones' names.
 . "$(dirname "$0")/common.bash"
-# The phones listen on loopback only, where the browser reaches them.
-export HLIDKA_PHONES_HOST=127.0.0.1
 
 command -v chromium >/dev/null || fail "no chromium (scripts/install-deps.sh installs it)"
 command -v zbarimg >/dev/null || fail "no zbarimg (scripts/install-deps.sh installs zbar-tools)"
@@ -22,8 +20,10 @@ to_versus_setup
 zbarimg -q --raw "$WORK/setup.png" >/dev/null 2>&1 && fail "a code shows before the phones were opened"
 key t
 wait_change setup phones "T should open the phones and show their code"
-url=$(zbarimg -q --raw "$WORK/phones.png" 2>/dev/null | head -n 1)
-[[ $url =~ ^HTTP://[0-9.]+:[0-9]+/[0-9A-Z]{24}$ ]] || fail "the code on the screen reads '$url', not the phones' address"
+read_code phones
+url=$URL
+[[ $url =~ ^HTTP://127\.0\.0\.1:[0-9]+/[0-9A-Z]{24}$ ]] ||
+    fail "the code on the screen reads '$url', not the phones' address on the loopback"
 
 WID=$WID WORK=$WORK /usr/bin/python3 "$(dirname "$0")/phones_play.py" "$url" || fail "the phones did not play as they should"
 

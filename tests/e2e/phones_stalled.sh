@@ -6,7 +6,6 @@
 # the code gone from the screen) and SIGTERM ends the game at once.
 . "$(dirname "$0")/common.bash"
 
-export HLIDKA_PHONES_HOST=127.0.0.1
 command -v zbarimg >/dev/null || fail "no zbarimg (scripts/install-deps.sh installs zbar-tools)"
 HERE=$(dirname "$0")
 start_xvfb
@@ -15,16 +14,9 @@ GAME=env
 start_game --default-signal=TERM "$HLIDKA"
 
 open_phones() {
-    local i
     key t
     wait_change "$1" "$2" "T should open the phones and show their code"
-    # A slow (sanitized) build may show the code a moment after the screen changed.
-    for i in $(seq 1 40); do
-        URL=$(zbarimg -q --raw "$WORK/$2.png" 2>/dev/null | head -n 1)
-        [ -n "$URL" ] && break
-        sleep 0.25
-        shot "$2"
-    done
+    read_code "$2"
     [[ $URL =~ ^HTTP://127\.0\.0\.1:[0-9]+/[0-9A-Z]{24}$ ]] || fail "the code reads '$URL'"
     PORT=$(sed 's/.*:\([0-9]*\)\/.*/\1/' <<<"$URL")
 }

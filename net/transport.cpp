@@ -70,7 +70,10 @@ struct tenethost {
     }
 };
 
-std::unique_ptr<tnettransport> tnettransport::Listen(const std::string& address, uint16_t port, std::string& error) {
+// Both ends: the library started, the address read, a host made (bound to
+// the address when listening, to any port when dialling) with our limits.
+std::unique_ptr<tnettransport> tnettransport::Open(const std::string& address, uint16_t port, bool listen,
+                                                   std::string& error) {
     if (!Initialised()) {
         error = "the network library did not start";
         return nullptr;
@@ -83,9 +86,9 @@ std::unique_ptr<tnettransport> tnettransport::Listen(const std::string& address,
     at.port = port;
     std::unique_ptr<tnettransport> t(new tnettransport);
     t->host = std::make_unique<tenethost>();
-    t->host->enet = enet_host_create(&at, MaxLinks, Channels, 0, 0);
-    if (!t->host->enet) {
-        error = "cannot listen on " + address + ":" + std::to_string(port);
+    t->host->enet = listen ? enet_host_create(&at, MaxLinks, Channels, 0, 0) : enet_host_create(nullptr, 1, Channels, 0, 0);
+    if (!t->host->enet || (!listen && !enet_host_connect(t->host->enet, &at, Channels, 0))) {
+        error = (listen ? "cannot listen on " : "cannot reach ") + address + ":" + std::to_string(port);
         return nullptr;
     }
     t->host->enet->maximumPacketSize = MaxMessageBytes;
@@ -93,27 +96,12 @@ std::unique_ptr<tnettransport> tnettransport::Listen(const std::string& address,
     return t;
 }
 
+std::unique_ptr<tnettransport> tnettransport::Listen(const std::string& address, uint16_t port, std::string& error) {
+    return Open(address, port, true, error);
+}
+
 std::unique_ptr<tnettransport> tnettransport::Dial(const std::string& address, uint16_t port, std::string& error) {
-    if (!Initialised()) {
-        error = "the network library did not start";
-        return nullptr;
-    }
-    ENetAddress at{};
-    if (enet_address_set_host_ip(&at, address.c_str()) != 0) {
-        error = "not an address: " + address;
-        return nullptr;
-    }
-    at.port = port;
-    std::unique_ptr<tnettransport> t(new tnettransport);
-    t->host = std::make_unique<tenethost>();
-    t->host->enet = enet_host_create(nullptr, 1, Channels, 0, 0);
-    if (!t->host->enet || !enet_host_connect(t->host->enet, &at, Channels, 0)) {
-        error = "cannot reach " + address + ":" + std::to_string(port);
-        return nullptr;
-    }
-    t->host->enet->maximumPacketSize = MaxMessageBytes;
-    t->host->enet->maximumWaitingData = 64 * MaxMessageBytes;
-    return t;
+    return Open(address, port, false, error);
 }
 
 tnettransport::~tnettransport() = default;

@@ -45,6 +45,8 @@ public:
 
 private:
     tnettransport() = default;
+    static std::unique_ptr<tnettransport> Open(const std::string& address, uint16_t port, bool listen,
+                                               std::string& error);
     std::unique_ptr<tenethost> host;
 };
 

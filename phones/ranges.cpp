@@ -27,10 +27,10 @@ tbyterange AnswerRange(std::string_view header, uint64_t size) {
     r.answer = tbyterange::refused;
     constexpr std::string_view unit = "bytes=";
     if (header.substr(0, unit.size()) != unit) return r;
-    const std::string_view spec = Trimmed(header.substr(unit.size()));
-    const size_t dash = spec.find('-');
-    if (dash == std::string_view::npos || spec.find(',') != std::string_view::npos || size == 0) return r;
-    const std::string_view a = spec.substr(0, dash), b = spec.substr(dash + 1);
+    const std::string_view asked = Trimmed(header.substr(unit.size()));
+    const size_t dash = asked.find('-');
+    if (dash == std::string_view::npos || asked.find(',') != std::string_view::npos || size == 0) return r;
+    const std::string_view a = asked.substr(0, dash), b = asked.substr(dash + 1);
     uint64_t first = 0, last = 0;
     if (a.empty()) {
         // The last n bytes.

@@ -24,6 +24,7 @@
 #include "platform/paths.h"
 #include "platform/random.h"
 #include "world/session.h"
+#include "tests/recorded_match.h"
 #include "world/replay.h"
 #include "world/rules.h"
 
@@ -42,28 +43,7 @@ void Write(const fs::path& p, const std::string& bytes) {
 
 // A second of a two-player match, ended with Esc.
 const treplay& ShortMatch() {
-    static const treplay r = [] {
-        SetDataDir(std::string(GAME_DIR) + "/");
-        LoadSprites();
-        UseFakeClock(1000);
-        InitRoster();
-        PlayerDefs[1].active = PlayerDefs[2].active = true;
-        PlayerDefs[2].side = 2;
-        GameMode = 6;
-        RoomNo = 1;
-        TourBothRooms = false;
-        RandSeed = 4242;
-        BeginMatch(TickCount());
-        for (int t = 1; t <= 20; ++t) {
-            if (t % 4 == 0) PressNow(t % 2 + 1);
-            AdvanceFakeClock(50);
-            TimerNow(TickCount());
-            SettleClock(TickCount());
-        }
-        AbortNow(TickCount());
-        DropEvents();
-        return LastReplay();
-    }();
+    static const treplay r = RecordShortMatch({1, 2}, {2}, 1, 4242, 20, 4, 2);
     return r;
 }
 

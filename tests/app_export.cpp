@@ -20,6 +20,7 @@
 #include "platform/paths.h"
 #include "platform/random.h"
 #include "world/session.h"
+#include "tests/recorded_match.h"
 
 namespace fs = std::filesystem;
 
@@ -48,28 +49,7 @@ std::map<std::string, std::string> Probe(const std::string& file) {
 }
 
 // Three seconds of a four-player match in the pub, ended with Esc.
-treplay ThreeSecondsEndedWithEsc() {
-    SetDataDir(std::string(GAME_DIR) + "/");
-    LoadSprites();
-    UseFakeClock(1000);
-    InitRoster();
-    for (int s : {1, 2, 5, 9}) PlayerDefs[s].active = true;
-    PlayerDefs[2].side = PlayerDefs[9].side = 2;
-    GameMode = 6;
-    RoomNo = 2;
-    TourBothRooms = false;
-    RandSeed = 31337;
-    BeginMatch(TickCount());
-    for (int t = 1; t <= 60; ++t) {
-        if (t % 5 == 0) PressNow(t % 10 + 1);
-        AdvanceFakeClock(50);
-        TimerNow(TickCount());
-        SettleClock(TickCount());
-    }
-    AbortNow(TickCount());
-    DropEvents();
-    return LastReplay();
-}
+treplay ThreeSecondsEndedWithEsc() { return RecordShortMatch({1, 2, 5, 9}, {2, 9}, 2, 31337, 60, 5, 10); }
 
 TEST(Export, AClipHoldsTheMatchAndItsPause) {
     const treplay recorded = ThreeSecondsEndedWithEsc();

@@ -178,9 +178,9 @@ TEST(ReplayThroughTheGame, WatchingLeavesTheOwnLineUpAndScores) {
     FileMatchResultHook = nullptr;
 }
 
-// A hostile replay: a million presses in one timer event. It is watched in
-// one go, and Esc right after it has run leaves for the results at once.
-TEST(ReplayThroughTheGame, AMillionPressesAreWatchedAndLeftAtOnce) {
+// The flow ready to watch a replay: a picture to draw into, no sound, the
+// fake clock, the first screen and the roster's defaults.
+void QuietWatchingFlow() {
     BackPicture = std::make_unique<TBitmap>(800, 600, pf16bit);
     BackBitmap = BackPicture.get();
     BackCanvas = &BackPicture->Canvas();
@@ -189,6 +189,12 @@ TEST(ReplayThroughTheGame, AMillionPressesAreWatchedAndLeftAtOnce) {
     UseFakeClock(5000);
     ResetScreen();
     InitRoster();
+}
+
+// A hostile replay: a million presses in one timer event. It is watched in
+// one go, and Esc right after it has run leaves for the results at once.
+TEST(ReplayThroughTheGame, AMillionPressesAreWatchedAndLeftAtOnce) {
+    QuietWatchingFlow();
     BeginWatching(HostileReplay());
     AdvanceFakeClock(60);
     GameTimerTimer();
@@ -206,14 +212,7 @@ TEST(ReplayThroughTheGame, AMillionPressesAreWatchedAndLeftAtOnce) {
 // The arrows while watching: 5 s back or forward lands on exactly the match a
 // straight watch shows there, and a jump forward stops short of the end.
 TEST(ReplayThroughTheGame, ArrowsJumpFiveSecondsBackAndForward) {
-    BackPicture = std::make_unique<TBitmap>(800, 600, pf16bit);
-    BackBitmap = BackPicture.get();
-    BackCanvas = &BackPicture->Canvas();
-    SetPlaySoundHook([](const std::string&, int) {});
-    QuietFlow();
-    UseFakeClock(5000);
-    ResetScreen();
-    InitRoster();
+    QuietWatchingFlow();
     for (int s : {1, 4, 6, 9}) PlayerDefs[s].active = true;
     PlayerDefs[4].side = PlayerDefs[9].side = 2;
     GameMode = 6;

@@ -24,6 +24,7 @@
 #include "ui/help.h"
 #include "ui/pause.h"
 #include "ui/menupics.h"
+#include "ui/netjoin.h"
 #include "ui/padname.h"
 #include "ui/phonecode.h"
 #include "ui/results.h"
@@ -456,7 +457,14 @@ void GameTimerTimer() {
         DrawSettings(*BackCanvas);
         Present();
         break;
+    case ScrNetJoin:
+        NetJoinPoll();
+        DrawNetJoin(*BackCanvas);
+        Present();
+        break;
     }
+    // The local network is asked about games only while the join screen is open.
+    if (Screen != ScrNetJoin) EndNetJoin();
     // A failed save is told over the screen just shown, never over a match or a fade.
     if (Screen != ScrMatch && Screen != ScrFadeOut && Screen != ScrFadeIn) ShowSaveTroubles();
 }
@@ -467,6 +475,7 @@ void FormInput(const tinput& from) {
     if (!IsPress(in)) {
         if (Screen == ScrNameEntry) FlowCalls.nameEntryChar(in.typed);
         if (Screen == ScrSettings) SettingsChar(in.typed);
+        if (Screen == ScrNetJoin) NetJoinChar(in.typed);
         return;
     }
     const bool naming = Screen == ScrNameEntry || Screen == ScrPlayerSetup;
@@ -492,6 +501,13 @@ void FormInput(const tinput& from) {
         SettingsKey(in);
         if (MenuResult == -1) Screen = ScrMainMenu;
         break;
+    case ScrNetJoin:
+        NetJoinKey(in);
+        if (MenuResult == -1) {
+            EndNetJoin();
+            Screen = ScrMainMenu;
+        }
+        break;
     }
     if (naming && Screen != ScrNameEntry && Screen != ScrPlayerSetup) FlowCalls.rosterLeft();
 }
@@ -507,6 +523,7 @@ void MenuAction(int32_t Action) {
         return;
     case 5: FadeTo(0); return;
     case SettingsItem: BeginSettings(); return;
+    case NetworkItem: BeginNetJoin(); return;
     case MenuBack: FadeTo(1); return;
     default: break;
     }

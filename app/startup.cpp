@@ -30,6 +30,7 @@
 #include "sound/sound.h"
 #include "ui/UHiScore.h"
 #include "ui/msgbox.h"
+#include "ui/netjoin.h"
 #include "world/session.h"
 
 namespace {
@@ -67,6 +68,8 @@ int RunGame(const std::string& replayFile) {
         if (!PhonesOpen()) StartPhones();
     };
     HighScoresChangedHook = SaveScoresSoon;
+    // The join screen lists the local network's games (it asks only while open).
+    OpenLanScan = &tlanscan::Open;
     InstallMessagePainter();
     StartSoundSystem();
     int code = 0;

@@ -30,6 +30,7 @@ public:
     void Save(int32_t slot) override;
     void Load(int32_t slot) override;
     void Run(const tnetcmd& cmd) override;
+    bool PressAtOnce(uint8_t slot, int32_t tic, bool first) override;
     uint64_t Checksum() override;
     void Rewound(int32_t tic) override;
     void Settled(int32_t tic) override;
@@ -43,6 +44,7 @@ public:
 
 private:
     void Enter();
+    void CarryOut(uint32_t after, int32_t tic);
     teventcalls calls;
     bool detached;
     std::unique_ptr<tmatch> live = std::make_unique<tmatch>();

@@ -242,14 +242,22 @@ void RunTic(const tticcmd& cmd) {
     EndInput();
 }
 
-void RunTicAgain(const tticcmd& cmd) {
+void RunTicAgain(const tticcmd& cmd, size_t acted) {
     if (Match.ended) return;
-    Match.eventCount = 0;
-    for (uint8_t slot : cmd.presses) PlayerFires(slot);
+    // The presses that acted ahead listed their events from the command's start.
+    if (acted == 0) Match.eventCount = 0;
+    for (uint8_t slot : cmd.presses.subspan(std::min(acted, cmd.presses.size()))) PlayerFires(slot);
     if (cmd.abort)
         AbortMatch();
     else
         RunTimerEvent(cmd.steps, KeepDecision);
+}
+
+bool PressAhead(int32_t slot, bool first) {
+    if (Match.ended || slot < 1 || slot > SlotCount) return false;
+    if (first) Match.eventCount = 0;
+    PlayerFires(slot);
+    return true;
 }
 
 void MatchSaveTo(tmatch& to) {

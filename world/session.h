@@ -59,7 +59,13 @@ void RunTic(const tticcmd& cmd);
 // The same for a command run once more after going back (a rollback, the
 // sync test): nothing is recorded, the program's generator is left alone,
 // and its events are carried out only where they were not already.
-void RunTicAgain(const tticcmd& cmd);
+// `acted`: how many of its first presses acted already (PressAhead).
+void RunTicAgain(const tticcmd& cmd, size_t acted = 0);
+// A press that acts now as the first presses of a command run later with
+// RunTicAgain (a network PC's own press, felt at once): as PressNow's, but
+// nothing is recorded. `first`: the command's first press. False when the
+// match has ended and it cannot act.
+bool PressAhead(int32_t slot, bool first);
 
 // ---- The match as a value ------------------------------------------------------
 // Only the used part of each list is copied (and compared): a list's entries

@@ -13,7 +13,9 @@
 // first line, and "playing" on standard error when the match begins. Every
 // runner then prints one JSON line:
 //   {"pc":P,"slot":S,"tics":T,"checksum":"...","desyncTic":0,"matchTicks":N}
-// a watcher's with "watchedFrom", the timer event its match began after.
+// a watcher's with "watchedFrom", the timer event its match began after,
+// "valueBytes", the size of that match, and "loadMs", from dialling until
+// it was loaded.
 // A refused runner prints why and ends with 3.
 #include <chrono>
 #include <cstdio>
@@ -280,6 +282,7 @@ int Watch(const toptions& o) {
     twatcher watcher(teventcalls{}, false);
     int32_t link = -1;
     const uint32_t began = NowMs();
+    uint32_t loadedAt = 0;
     for (uint32_t until = NowMs() + 60000; NowMs() < until;) {
         for (tnetevent& e : net->Poll(2)) {
             if (e.kind == tnetevent::tkind::connected) {
@@ -300,15 +303,17 @@ int Watch(const toptions& o) {
             return 3;
         }
         watcher.Run();
+        if (!loadedAt && watcher.World()) loadedAt = NowMs();
         if (watcher.State() == twatcher::tstate::ended || watcher.State() == twatcher::tstate::broken) break;
     }
     const bool ended = watcher.State() == twatcher::tstate::ended;
     if (!ended) std::fprintf(stderr, "netplay: watching failed: %s\n", watcher.Why().empty() ? "no end came" : watcher.Why().c_str());
     double seconds = double(NowMs() - began) / 1000;
     std::printf("{\"pc\":%d,\"slot\":0,\"tics\":%d,\"checksum\":\"%016llx\",\"desyncTic\":%d,\"matchTicks\":%d,"
-                "\"sentKBps\":%.2f,\"watchedFrom\":%d}\n",
+                "\"sentKBps\":%.2f,\"watchedFrom\":%d,\"valueBytes\":%zu,\"loadMs\":%u}\n",
                 guest.peer, watcher.Tic(), (unsigned long long)watcher.Checksum(), ended ? 0 : watcher.Tic(),
-                watcher.World() ? MatchTicks : 0, double(net->SentBytes()) / 1000 / seconds, watcher.FromTic());
+                watcher.World() ? MatchTicks : 0, double(net->SentBytes()) / 1000 / seconds, watcher.FromTic(),
+                watcher.ValueBytes(), loadedAt ? loadedAt - began : 0);
     std::fflush(stdout);
     // Leaving tells the host it may stop.
     if (link >= 0) net->Close(link);

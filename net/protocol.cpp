@@ -38,6 +38,7 @@ bool GoodName(const std::string& s) { return s.size() <= MaxNameBytes && PlainNa
 std::optional<tnetmsg> MessageKind(std::span<const uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > MaxMessageBytes) return std::nullopt;
     uint8_t k = bytes[0];
+    if (k >= uint8_t(tnetmsg::watchBegin) && k <= uint8_t(tnetmsg::watchEnd)) return tnetmsg(k);
     if (k < uint8_t(tnetmsg::hello) || k > uint8_t(tnetmsg::leave)) return std::nullopt;
     return tnetmsg(k);
 }
@@ -258,5 +259,94 @@ std::optional<tleave> ReadLeave(std::span<const uint8_t> bytes) {
     twirereader r = Open(bytes, tnetmsg::leave);
     tleave m;
     m.reason = uint8_t(r.U8());
+    return Done(r, std::move(m));
+}
+
+std::vector<uint8_t> WriteWatchBegin(const twatchbegin& m) {
+    twirewriter w = Begin(tnetmsg::watchBegin);
+    w.U16(m.match);
+    w.U32(uint32_t(m.tic));
+    w.U32(m.bytes);
+    w.U64(m.checksum);
+    return std::move(w.bytes);
+}
+
+std::optional<twatchbegin> ReadWatchBegin(std::span<const uint8_t> bytes) {
+    twirereader r = Open(bytes, tnetmsg::watchBegin);
+    twatchbegin m;
+    m.match = uint16_t(r.U16());
+    m.tic = Tic(r, 0);
+    m.bytes = r.U32();
+    if (m.bytes == 0 || m.bytes > MaxWatchValueBytes) r.ok = false;
+    m.checksum = r.U64();
+    return Done(r, std::move(m));
+}
+
+std::vector<uint8_t> WriteWatchPiece(const twatchpiece& m) {
+    twirewriter w = Begin(tnetmsg::watchPiece);
+    w.U32(m.at);
+    for (uint8_t b : m.bytes) w.U8(b);
+    return std::move(w.bytes);
+}
+
+std::optional<twatchpiece> ReadWatchPiece(std::span<const uint8_t> bytes) {
+    twirereader r = Open(bytes, tnetmsg::watchPiece);
+    twatchpiece m;
+    m.at = r.U32();
+    // The piece is the rest of the message.
+    if (m.at >= MaxWatchValueBytes) r.ok = false;
+    const size_t n = r.ok ? bytes.size() - r.at : 0;
+    if (n == 0 || n > WatchPieceBytes || m.at + n > MaxWatchValueBytes) return std::nullopt;
+    m.bytes.assign(bytes.begin() + long(r.at), bytes.end());
+    return m;
+}
+
+size_t WatchCommandBytes(const twatchcommand& c) { return 3 + c.presses.size(); }
+
+std::vector<uint8_t> WriteWatchCommands(const twatchcommands& m) {
+    twirewriter w = Begin(tnetmsg::watchCommands);
+    w.U32(uint32_t(m.first));
+    w.U64(m.checksum);
+    w.U8(uint32_t(m.commands.size()));
+    for (const twatchcommand& c : m.commands) {
+        w.U8(c.steps);
+        w.U8(c.abort);
+        w.U8(uint32_t(c.presses.size()));
+        for (uint8_t slot : c.presses) w.U8(slot);
+    }
+    return std::move(w.bytes);
+}
+
+std::optional<twatchcommands> ReadWatchCommands(std::span<const uint8_t> bytes) {
+    twirereader r = Open(bytes, tnetmsg::watchCommands);
+    twatchcommands m;
+    m.first = Tic(r, 1);
+    m.checksum = r.U64();
+    const uint32_t n = r.U8In(1, 255);
+    for (uint32_t i = 0; i < n && r.ok; ++i) {
+        twatchcommand& c = m.commands.emplace_back();
+        c.steps = uint8_t(r.U8());
+        c.abort = r.U8In(0, 1) != 0;
+        // Esc takes no steps: a command with both was never written.
+        if (c.abort && c.steps != 0) r.ok = false;
+        const uint32_t presses = r.U8In(0, uint32_t(MaxWatchPresses));
+        for (uint32_t k = 0; k < presses && r.ok; ++k) c.presses.push_back(uint8_t(r.U8In(1, NetSlots)));
+    }
+    if (uint32_t(m.first) + n > MaxTic) r.ok = false;
+    return Done(r, std::move(m));
+}
+
+std::vector<uint8_t> WriteWatchEnd(const twatchend& m) {
+    twirewriter w = Begin(tnetmsg::watchEnd);
+    w.U32(uint32_t(m.lastTic));
+    w.U64(m.checksum);
+    return std::move(w.bytes);
+}
+
+std::optional<twatchend> ReadWatchEnd(std::span<const uint8_t> bytes) {
+    twirereader r = Open(bytes, tnetmsg::watchEnd);
+    twatchend m;
+    m.lastTic = Tic(r, 0);
+    m.checksum = r.U64();
     return Done(r, std::move(m));
 }

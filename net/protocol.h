@@ -35,6 +35,11 @@ enum class tnetmsg : uint8_t {
     start,
     inputs,
     leave,
+    // From the host to a PC that watches a running match.
+    watchBegin = 20,  // which match, and the value it comes in pieces of
+    watchPiece,
+    watchCommands,    // settled timer events since
+    watchEnd,         // the match's last timer event
 };
 
 enum class trefusal : uint8_t {
@@ -43,7 +48,7 @@ enum class trefusal : uint8_t {
     data,         // the data files differ
     full,
     tooManyTries,
-    matchRunning, // a player may join only between matches
+    matchRunning, // a player may join only between matches, and every place to watch is taken
 };
 
 struct thello {
@@ -129,6 +134,45 @@ struct tleave {
     uint8_t reason = 0;
 };
 
+// A watcher's start: the match as it stood after the settled timer event
+// `tic` (0: before the first), `bytes` long in pieces that follow in order,
+// the whole checked by its checksum before it is loaded.
+struct twatchbegin {
+    uint16_t match = 0;  // the game's number of the match
+    int32_t tic = 0;
+    uint32_t bytes = 0;
+    uint64_t checksum = 0;
+};
+constexpr size_t WatchPieceBytes = MaxMessageBytes - 16;
+// The largest match value a watcher takes (the world checks it exactly).
+constexpr uint32_t MaxWatchValueBytes = 1u << 20;
+
+struct twatchpiece {
+    uint32_t at = 0;  // where in the value it goes
+    std::vector<uint8_t> bytes;
+};
+
+// One settled timer event as every PC ran it.
+struct twatchcommand {
+    uint8_t steps = 0;
+    bool abort = false;
+    std::vector<uint8_t> presses;  // slots, in the order they ran
+    bool operator==(const twatchcommand&) const = default;
+};
+constexpr size_t MaxWatchPresses = size_t(MaxPeers) * MaxPressesPerTic;
+
+struct twatchcommands {
+    int32_t first = 1;  // the timer event of commands[0]
+    std::vector<twatchcommand> commands;
+    // The host's checksum of the match after the last of them (0: none).
+    uint64_t checksum = 0;
+};
+
+struct twatchend {
+    int32_t lastTic = 0;
+    uint64_t checksum = 0;  // of the match after it
+};
+
 std::vector<uint8_t> WriteHello(const thello& m);
 std::vector<uint8_t> WriteRefuse(const trefuse& m);
 std::vector<uint8_t> WriteWelcome(const twelcome& m);
@@ -138,6 +182,12 @@ std::vector<uint8_t> WriteSeat(const tseat& m);
 std::vector<uint8_t> WriteStart(const tstart& m);
 std::vector<uint8_t> WriteInputs(const tinputs& m);
 std::vector<uint8_t> WriteLeave(const tleave& m);
+std::vector<uint8_t> WriteWatchBegin(const twatchbegin& m);
+std::vector<uint8_t> WriteWatchPiece(const twatchpiece& m);
+std::vector<uint8_t> WriteWatchCommands(const twatchcommands& m);
+std::vector<uint8_t> WriteWatchEnd(const twatchend& m);
+// The bytes a command takes in a watchCommands message.
+size_t WatchCommandBytes(const twatchcommand& c);
 
 // The kind of a message, from its first byte (none for an unknown one).
 std::optional<tnetmsg> MessageKind(std::span<const uint8_t> bytes);
@@ -150,3 +200,7 @@ std::optional<tseat> ReadSeat(std::span<const uint8_t> bytes);
 std::optional<tstart> ReadStart(std::span<const uint8_t> bytes);
 std::optional<tinputs> ReadInputs(std::span<const uint8_t> bytes);
 std::optional<tleave> ReadLeave(std::span<const uint8_t> bytes);
+std::optional<twatchbegin> ReadWatchBegin(std::span<const uint8_t> bytes);
+std::optional<twatchpiece> ReadWatchPiece(std::span<const uint8_t> bytes);
+std::optional<twatchcommands> ReadWatchCommands(std::span<const uint8_t> bytes);
+std::optional<twatchend> ReadWatchEnd(std::span<const uint8_t> bytes);

@@ -12,6 +12,7 @@
 
 #include "app/UZobr.h"
 #include "app/pause.h"
+#include "content/controls.h"
 #include "content/lang.h"
 #include "content/modes.h"
 #include "content/roster.h"
@@ -157,8 +158,10 @@ std::string RefusalText(const trefuse& r) {
     return Tr("The host did not take the code. Check it and try again.");
 }
 
-// A guest is out of the network game: the box says why, the menu follows.
-void GuestOut(const std::string& why) {
+// A guest is out of the network game: the box says why, the menu follows;
+// standard error says it in a word for whoever reads the log.
+void GuestOut(const char* said, const std::string& why) {
+    std::fprintf(stderr, "hlidka: out of the network game: %s\n", said);
     CloseNetGame();
     Screen = ScrMainMenu;
     ShowError(why);
@@ -251,14 +254,24 @@ void FollowHost() {
 void TakeNotes() {
     for (const tnetnote& n : Net.TakeNotes()) {
         switch (n.kind) {
-        case tnetnote::tkind::welcomed: break;
-        case tnetnote::tkind::refused: GuestOut(RefusalText(n.refusal)); return;
+        case tnetnote::tkind::welcomed:
+            std::fprintf(stderr, "hlidka: joined the network game at %s:%u as PC %d\n", joinAddress.c_str(), joinPort,
+                         Net.Self() + 1);
+            break;
+        case tnetnote::tkind::refused: {
+            static const char* const words[] = {"", "wrong code", "another version", "other data files", "full",
+                                                "too many tries", "a match is running"};
+            const std::string said = std::string("refused: ") + words[size_t(n.refusal.reason) % std::size(words)];
+            GuestOut(said.c_str(), RefusalText(n.refusal));
+            return;
+        }
         case tnetnote::tkind::unreachable:
-            GuestOut(Fill(Tr("No network game answers at {address}."),
+            GuestOut("no answer", Fill(Tr("No network game answers at {address}."),
                           {{"address", joinAddress + ":" + std::to_string(joinPort)}}));
             return;
-        case tnetnote::tkind::hostGone: GuestOut(Tr("The host of the network game is gone.")); return;
+        case tnetnote::tkind::hostGone: GuestOut("the host is gone", Tr("The host of the network game is gone.")); return;
         case tnetnote::tkind::pcLeft:
+            std::fprintf(stderr, "hlidka: PC %d left the network game\n", n.peer + 1);
             Tell(n.names.empty() ? Fill(Tr("PC {pc} left the network game."), {{"pc", std::to_string(n.peer + 1)}})
                                  : Fill(Tr("{names} (PC {pc}) left the network game."),
                                         {{"names", ToUtf8(n.names)}, {"pc", std::to_string(n.peer + 1)}}));
@@ -507,6 +520,14 @@ std::string NetSlotFrom(int slot) {
     if (!s.active) return {};
     if (int(s.peer) == Net.Self()) return Tr("this PC");
     return s.peer == 0 ? Tr("host") : Fill(Tr("PC {pc}"), {{"pc", std::to_string(s.peer + 1)}});
+}
+
+std::string NetPanelKeyLine(int32_t slot) {
+    if (!NetMatchLive() || slot < 1 || slot > SlotCount) return {};
+    const tlineslot& s = Net.Lineup().slots[size_t(slot - 1)];
+    if (int(s.peer) != Net.Self()) return NetSlotFrom(slot);
+    const int key = NetSlotLocalKey(slot);
+    return key ? KeyLines(SlotKey(key))[1] : std::string();
 }
 
 int NetSlotLocalKey(int slot) {

@@ -58,6 +58,8 @@ void NetSetupKey(const tinput& in);
 std::string NetSetupLines();
 // Which PC a slot of the line-up plays from (UTF-8), "" outside a network game.
 std::string NetSlotFrom(int slot);
+// A match panel's key line over the network (ui/status.h PanelKeyLine).
+std::string NetPanelKeyLine(int32_t slot);
 // The key of this PC that fires a slot of the line-up (0: none).
 int NetSlotLocalKey(int slot);
 // A note for the host's screens: who left, lately (UTF-8; "" for none).

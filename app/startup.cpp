@@ -33,6 +33,7 @@
 #include "ui/msgbox.h"
 #include "ui/netjoin.h"
 #include "ui/setup.h"
+#include "ui/status.h"
 #include "world/session.h"
 
 namespace {
@@ -78,6 +79,7 @@ int RunGame(const std::string& replayFile) {
     SetupSlotFrom = NetSlotFrom;
     SetupSlotLocalKey = NetSlotLocalKey;
     SetupNetworkGuest = NetGuest;
+    PanelKeyLine = NetPanelKeyLine;
     InstallMessagePainter();
     StartSoundSystem();
     int code = 0;

@@ -259,6 +259,9 @@ void NetMessages() {
     put("claim.bin", WriteClaim({3, true, 2, "Jana"}));
     put("lan-query.bin", LanQuery());
     put("lan-answer.bin", LanAnswer(LanQuery(), "Hospoda", 4));
+    put("view.bin", WriteView({tnetscreen::match, 7, 3, true, 2}));
+    put("pause.bin", WritePauseAsk({true}));
+    put("match-inputs.bin", WriteMatchInputs(2, WriteInputs({1, 0, 0, 3, 1, 1, {{0, 2}}, {}, {{1, 1, {press}}}})));
 }
 
 void Waves() {

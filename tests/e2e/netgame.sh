@@ -1,43 +1,60 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Two real games on 127.0.0.1, each on a display of its own: one opens the
-# network game on the player set-up (H), the other joins with the line read
-# from the host's screen (its QR code), first with a wrong code, which is
-# refused on screen, then with the right one. A player on each PC takes a
-# slot with his F1, the host starts a match, both fire, the host holds the
-# match and ends it; both show the same results, and each PC keeps a replay
-# that the runner plays to the same JSON.
+# Two real games on 127.0.0.1, each on a display of its own. One opens the
+# network game on the player set-up (H); the other joins with the line read
+# from the host's screen (its QR code: zbarimg reads it as the phone tests
+# do), first with a wrong code, which is refused in a box, then with the
+# right one. A player on each PC takes a slot with his F1, the host starts
+# a co-operation match, both fire, the host holds the match (the guest's
+# screen holds too) and ends it. Both show the same results, pixel for
+# pixel, and each PC keeps a replay that the runner plays to the same JSON.
 . "$(dirname "$0")/common.bash"
 
 export HLIDKA_NET_HOST=127.0.0.1
 SIMULATE="$BUILD/tools/simulate"
-[ -x "$SIMULATE" ] || fail "no runner in $BUILD"
+[ -n "$BUILD" ] && [ -x "$SIMULATE" ] || { echo "skipped: the runner is needed"; exit 0; }
 
-HOST_WORK="$WORK/host"
-GUEST_WORK="$WORK/guest"
-mkdir -p "$HOST_WORK" "$GUEST_WORK"
+declare -A DISP PID WINDOW FOLDER
+XVFBS=()
+CURRENT=""
+cleanup_both() {
+    local p
+    for p in "${PID[@]}"; do kill "$p" 2>/dev/null; done
+    for p in "${XVFBS[@]}"; do kill "$p" 2>/dev/null; done
+    if [ -n "${KEEP_E2E:-}" ]; then echo "kept $WORK" >&2; else rm -rf "$WORK"; fi
+}
+trap cleanup_both EXIT
 
-# Each game has its own display, folder and window; these switch between them.
-declare -A DISP PID WINDOW
+# The helpers of common.bash act on $DISPLAY, $WID and $GAME_PID: these
+# switch them between the two games.
 use() {
+    CURRENT=$1
     export DISPLAY=${DISP[$1]}
     WID=${WINDOW[$1]:-}
     GAME_PID=${PID[$1]:-}
-    CURRENT=$1
 }
 
-start_one() {
-    local who=$1 folder=$2
-    shift 2
-    start_xvfb
-    DISP[$who]=$DISPLAY
-    (cd "$folder" && SDL_AUDIODRIVER=dummy exec "$GAME" --window "$@" >"$folder/stdout.txt" 2>"$folder/stderr.txt") &
+# Game $1 on a display of its own, in folder $1, with the options after.
+start_pc() {
+    local who=$1 i
+    shift
+    FOLDER[$who]="$WORK/$who"
+    mkdir -p "${FOLDER[$who]}"
+    if [ -z "${DISP[$who]:-}" ]; then
+        start_xvfb
+        XVFBS+=("$XVFB_PID")
+        XVFB_PID=""
+        DISP[$who]=$DISPLAY
+    fi
+    export DISPLAY=${DISP[$who]}
+    (cd "${FOLDER[$who]}" && SDL_AUDIODRIVER=dummy exec "$GAME" --window "$@" \
+        >"${FOLDER[$who]}/stdout.txt" 2>"${FOLDER[$who]}/stderr.txt") &
     PID[$who]=$!
-    local i
+    WINDOW[$who]=""
     for i in $(seq 1 150); do
         WINDOW[$who]=$(xdotool search --onlyvisible --name "hl" 2>/dev/null | head -n 1)
         [ -n "${WINDOW[$who]}" ] && break
-        kill -0 "${PID[$who]}" 2>/dev/null || fail "the $who's game ended before its window showed: $(tail -n 5 "$folder/stderr.txt")"
+        kill -0 "${PID[$who]}" 2>/dev/null || fail "the $who's game ended early: $(tail -n 5 "${FOLDER[$who]}/stderr.txt")"
         sleep 0.1
     done
     [ -n "${WINDOW[$who]}" ] || fail "the $who's window did not show"
@@ -45,135 +62,137 @@ start_one() {
     xdotool windowfocus --sync "$WID" 2>/dev/null || true
 }
 
-# Both Xvfb servers and both games go at the end.
-XVFBS=()
-start_xvfb_kept() { start_xvfb; XVFBS+=("$XVFB_PID"); }
-cleanup_both() {
-    for p in "${PID[@]}"; do kill "$p" 2>/dev/null; done
-    for p in "${XVFBS[@]}"; do kill "$p" 2>/dev/null; done
-    if [ -n "${KEEP_E2E:-}" ]; then echo "kept $WORK" >&2; else rm -rf "$WORK"; fi
-}
-trap cleanup_both EXIT
-
-shot_of() { use "$1"; shot "$2"; }
-
-# The join line from the QR code on the host's set-up.
-read_join_line() {
-    local i line
-    for i in $(seq 1 40); do
-        shot_of host hostsetup
-        line=$(zbarimg -q --raw "$WORK/hostsetup.png" 2>/dev/null | grep '^hlidka --join ' | head -n 1)
-        if [ -n "$line" ]; then
-            JOIN_LINE=$line
-            return 0
-        fi
-        sleep 0.25
-    done
-    fail "no join line in a QR code on the host's set-up"
+stop_pc() {
+    kill "${PID[$1]}" 2>/dev/null
+    wait "${PID[$1]}" 2>/dev/null
+    unset "PID[$1]"
 }
 
-# Text of a region of a shot in the game's own colours is not read; the
-# screens are compared by their pictures instead.
-wait_for() {
-    # $1 who, $2 file of the message to wait for in its stderr, $3 seconds
+# Waits (bounded, $3 s) for a line matching $2 on game $1's standard error.
+wait_said() {
     local i
     for i in $(seq 1 $(($3 * 4))); do
-        grep -q "$2" "${4}" 2>/dev/null && return 0
+        grep -q "$2" "${FOLDER[$1]}/stderr.txt" 2>/dev/null && return 0
         sleep 0.25
     done
-    return 1
+    fail "the $1 never said '$2': $(tail -n 5 "${FOLDER[$1]}/stderr.txt")"
 }
 
-# ---- The host opens the network game on the set-up ----
-start_xvfb_kept
-DISP[host]=$DISPLAY
-XVFB_PID=""
-(cd "$HOST_WORK" && SDL_AUDIODRIVER=dummy exec "$GAME" --window >"$HOST_WORK/stdout.txt" 2>"$HOST_WORK/stderr.txt") &
-PID[host]=$!
-for i in $(seq 1 150); do
-    WINDOW[host]=$(xdotool search --onlyvisible --name "hl" 2>/dev/null | head -n 1)
-    [ -n "${WINDOW[host]}" ] && break
-    sleep 0.1
-done
-[ -n "${WINDOW[host]}" ] || fail "the host's window did not show"
-use host
-to_versus_setup
+# ---- The host opens the network game on the co-operation set-up ----
+start_pc host
+wait_for_title
+key space
+wait_change title main "a key should open the main menu"
+key Down
+sleep 0.3
+key Return
+sleep 1.8
+shot coop
+key Return
+wait_change coop intro "Enter should open the first co-operation mode's description"
+key Return
+wait_change intro setup "a key should open the player set-up"
 key h
-read_join_line
-echo "host's screen says: $JOIN_LINE"
-set -- $JOIN_LINE
-ADDRESS=$3
-CODE=$4
+JOIN_LINE=""
+for i in $(seq 1 40); do
+    shot hostsetup
+    JOIN_LINE=$(zbarimg -q --raw "$WORK/hostsetup.png" 2>/dev/null | grep '^hlidka --join ' | head -n 1)
+    [ -n "$JOIN_LINE" ] && break
+    sleep 0.25
+done
+[ -n "$JOIN_LINE" ] || fail "no join line in a QR code on the host's set-up"
+read -r _ _ ADDRESS CODE <<<"$JOIN_LINE"
 [ "${ADDRESS%%:*}" = 127.0.0.1 ] || fail "the host offers $ADDRESS, not 127.0.0.1"
-grep -q "network game open: $JOIN_LINE" "$HOST_WORK/stderr.txt" || fail "the host's standard error does not name the same line"
+grep -qF "network game open: $JOIN_LINE" "${FOLDER[host]}/stderr.txt" || fail "the host's log names another line"
 
-# ---- A wrong code is refused on screen ----
-WRONG=$(echo "$CODE" | tr '3479' '4793')
-start_xvfb_kept
-DISP[guest]=$DISPLAY
-XVFB_PID=""
-start_guest() {
-    use guest
-    (cd "$GUEST_WORK" && SDL_AUDIODRIVER=dummy exec "$GAME" --window --join "$ADDRESS" "$1" \
-        >"$GUEST_WORK/stdout.txt" 2>"$GUEST_WORK/stderr.txt") &
-    PID[guest]=$!
-    WINDOW[guest]=""
-    for i in $(seq 1 150); do
-        WINDOW[guest]=$(xdotool search --onlyvisible --name "hl" 2>/dev/null | head -n 1)
-        [ -n "${WINDOW[guest]}" ] && break
-        sleep 0.1
-    done
-    [ -n "${WINDOW[guest]}" ] || fail "the guest's window did not show"
-    use guest
-}
-start_guest "$WRONG"
-# The gate answers a wrong code after 1.5 s; the box then stands.
-sleep 3.5
-shot_of guest refused
-convert "$WORK/refused.png" -crop 1024x200+128+400 "$WORK/refused-part.png" 2>/dev/null
-kill "${PID[guest]}" 2>/dev/null
-wait "${PID[guest]}" 2>/dev/null
-grep -q "refused\|did not take the code" "$GUEST_WORK/stderr.txt" || true
+# ---- A wrong code: refused, in a box over the joining screen ----
+WRONG=$(echo "$CODE" | tr '34679ACD' '4679ACD3')
+start_pc guest --join "$ADDRESS" "$WRONG"
+sleep 0.8
+shot joining
+wait_said guest "refused: wrong code" 10
+sleep 0.5
+shot refused
+differ joining refused "the refusal should show in a box"
+stop_pc guest
 
 # ---- The right code ----
-start_guest "$CODE"
-sleep 2
-shot_of guest guestsetup
-use guest
-key F1
+start_pc guest --join "$ADDRESS" "$CODE"
+wait_said guest "joined the network game at $ADDRESS as PC 2" 10
 sleep 1
+shot guestsetup
+differ refused guestsetup "the guest should follow the host to the set-up"
+key F1
+sleep 0.7
 use host
 key F1
-sleep 1
-shot_of host lineup-host
-shot_of guest lineup-guest
+sleep 1.2
+shot lineup-host
+use guest
+shot lineup-guest
 
-# The host starts: Enter on the set-up, Enter on the carousel.
+# ---- The match: the host starts it, both fire ----
 use host
 key Return
 sleep 1.5
-shot_of guest carousel-guest
+use guest
+shot carousel-guest
+differ lineup-guest carousel-guest "the guest should wait while the host chooses the room"
 use host
 key Return
-sleep 2
-shot_of host match-host
-shot_of guest match-guest
-for n in 1 2 3 4 5 6; do
-    use host; key F1
-    sleep 0.3
-    use guest; key F1
-    sleep 0.5
+sleep 2.5
+shot match-host
+use guest
+shot match-guest
+for n in $(seq 1 8); do
+    use host
+    key F1
+    sleep 0.2
+    use guest
+    key F1
+    sleep 0.4
 done
-shot_of host match2-host
-shot_of guest match2-guest
-# The host holds the match and ends it.
+use guest
+shot match2-guest
+differ match-guest match2-guest "the guest's match should move"
+use host
+shot match2-host
+
+# ---- Held on both, then ended by the host ----
 use host
 key Escape
 sleep 1
-shot_of guest paused-guest
+shot paused-host
+use guest
+shot paused-guest
+differ match2-guest paused-guest "the guest's match should be held with the host's"
+sleep 1
+shot paused-guest2
+more_than "$(pixels_differing paused-guest paused-guest2)" 1000 && fail "the guest's held match should stand still"
 use host
 key Escape
 sleep 3
-shot_of host results-host
-shot_of guest results-guest
-echo "shots in $WORK"
+shot results-host
+use guest
+shot results-guest
+# Above the hint line, where the host's choices stand and the guest is
+# told that the host chooses.
+# The window shows the picture whole, at its own place on the screen.
+eval "$(xdotool getwindowgeometry --shell "$WID")"
+area="${WIDTH}x$((HEIGHT * 540 / 600))+$X+$Y"
+for who in host guest; do convert "$WORK/results-$who.png" -crop "$area" +repage "$WORK/results-$who-top.png"; done
+n=$(pixels_differing results-host-top results-guest-top)
+[ "$n" = 0 ] || fail "both PCs should show the same results ($n pixels differ)"
+differ match2-host results-host "the host should show the results"
+
+# ---- Each PC's replay: the runner plays both to the same match ----
+for who in host guest; do stop_pc "$who"; done
+for who in host guest; do
+    kept=$(ls "${FOLDER[$who]}"/replays/*.vhr 2>/dev/null)
+    [ "$(echo "$kept" | grep -c .)" -eq 1 ] || fail "the $who should keep one replay, found: $kept"
+    "$SIMULATE" --replay "$kept" >"$WORK/$who.json" 2>"$WORK/$who.err" ||
+        fail "the runner did not play the $who's replay: $(cat "$WORK/$who.err")"
+    grep -qF '"MatchAborted":true,' "$WORK/$who.json" || fail "the $who's replay should end with the host's Esc"
+done
+cmp -s "$WORK/host.json" "$WORK/guest.json" || fail "the two PCs' replays play to different matches"
+echo "ok"

@@ -56,6 +56,7 @@ void MatchBegins(bool) {
         NetMatchBegins();
         return;
     }
+    LocalMatchBegins();
     BeginMatch(TickCount());
     CarryOutEvents(GameEventCalls());
 }

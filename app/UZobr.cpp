@@ -26,6 +26,7 @@
 #include "ui/help.h"
 #include "ui/pause.h"
 #include "ui/menupics.h"
+#include "ui/netjoin.h"
 #include "ui/padname.h"
 #include "ui/phonecode.h"
 #include "ui/results.h"
@@ -423,12 +424,26 @@ void FormCreate(bool withTitle) {
     LoadMenus();
 }
 
+namespace {
+// The screen on show, drawn (and the world moved in a match).
+void TimerScreen();
+}  // namespace
+
 void GameTimerTimer() {
     if (NetGuestWaiting()) {
         DrawNetWaiting(*BackCanvas);
         Present();
-        return;
+    } else {
+        TimerScreen();
     }
+    // The local network is asked about games only while the join screen is open.
+    if (Screen != ScrNetJoin) EndNetJoin();
+    // A failed save is told over the screen just shown, never over a match or a fade.
+    if (Screen != ScrMatch && Screen != ScrFadeOut && Screen != ScrFadeIn) ShowSaveTroubles();
+}
+
+namespace {
+void TimerScreen() {
     switch (Screen) {
     case ScrLoading:
         // Nothing is drawn: the frame still holds the title.
@@ -503,10 +518,14 @@ void GameTimerTimer() {
         DrawSettings(*BackCanvas);
         Present();
         break;
+    case ScrNetJoin:
+        NetJoinPoll();
+        DrawNetJoin(*BackCanvas);
+        Present();
+        break;
     }
-    // A failed save is told over the screen just shown, never over a match or a fade.
-    if (Screen != ScrMatch && Screen != ScrFadeOut && Screen != ScrFadeIn) ShowSaveTroubles();
 }
+}  // namespace
 
 void FormInput(const tinput& from) {
     const tinput in = PadPlays(from, Screen == ScrPlayerSetup);
@@ -514,6 +533,7 @@ void FormInput(const tinput& from) {
     if (!IsPress(in)) {
         if (Screen == ScrNameEntry) FlowCalls.nameEntryChar(in.typed);
         if (Screen == ScrSettings) SettingsChar(in.typed);
+        if (Screen == ScrNetJoin) NetJoinChar(in.typed);
         return;
     }
     if (NetGuestWaiting()) return NetWaitingInput(in);
@@ -540,6 +560,13 @@ void FormInput(const tinput& from) {
         SettingsKey(in);
         if (MenuResult == -1) Screen = ScrMainMenu;
         break;
+    case ScrNetJoin:
+        NetJoinKey(in);
+        if (MenuResult == -1) {
+            EndNetJoin();
+            Screen = ScrMainMenu;
+        }
+        break;
     }
     // The network's line-up is shown, never saved over the PC's own.
     if (naming && Screen != ScrNameEntry && Screen != ScrPlayerSetup && !NetGameOpen()) FlowCalls.rosterLeft();
@@ -556,6 +583,7 @@ void MenuAction(int32_t Action) {
         return;
     case 5: FadeTo(0); return;
     case SettingsItem: BeginSettings(); return;
+    case NetworkItem: BeginNetJoin(); return;
     case MenuBack: FadeTo(1); return;
     default: break;
     }

@@ -432,6 +432,8 @@ void ServeNet(bool timer) {
             Net.SetMode(uint8_t(std::clamp<int32_t>(GameMode, 1, 13)), uint8_t(TourBothRooms ? 3 : std::clamp<int32_t>(RoomNo, 1, 2)));
         Net.ShowView(HostView());
     } else if (Net.Welcomed()) {
+        // Let in: the join screen has done its part.
+        if (Screen == ScrNetJoin) Screen = ScrMainMenu;
         FollowHost();
     }
     // The line-up on the screens, outside a match (whose line-up is fixed).

@@ -80,6 +80,8 @@ int RunGame(const std::string& replayFile) {
     SetupSlotLocalKey = NetSlotLocalKey;
     SetupNetworkGuest = NetGuest;
     PanelKeyLine = NetPanelKeyLine;
+    // The join screen lists the local network's games (it asks only while open).
+    OpenLanScan = &tlanscan::Open;
     InstallMessagePainter();
     StartSoundSystem();
     int code = 0;

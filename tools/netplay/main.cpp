@@ -177,6 +177,19 @@ int Play(tnettransport& net, int32_t self, const tlineup& l, const tstart& s, co
                 self, ownSlots.empty() ? 0 : ownSlots[0], session.SettledTic(), (unsigned long long)session.SettledChecksum(session.SettledTic()),
                 session.DesyncTic(), MatchTicks, double(net.SentBytes() - sentBefore) / 1000 / seconds);
     std::fflush(stdout);
+    // What the session went through, for a benchmark: the round trip it
+    // measured, how deep its rollbacks went (99 % of them at most this
+    // deep), timer events run again per event, and its waits at the window.
+    const tsessionstats& st = session.Stats();
+    int64_t rolled = 0, p99 = 0;
+    for (size_t d = 0; d < st.depths.size(); ++d) {
+        rolled += st.depths[d];
+        if (rolled * 100 < st.rollbacks * 99) p99 = int64_t(d) + 1;
+    }
+    std::fprintf(stderr,
+                 "netplay: {\"roundTripMs\":%u,\"rollbacks\":%lld,\"depthP99\":%lld,\"rerunShare\":%.3f,\"waits\":%lld}\n",
+                 session.RoundTripMs(), (long long)st.rollbacks, (long long)p99,
+                 st.tics ? double(st.rerunTics) / double(st.tics) : 0.0, (long long)st.waits);
     return session.SettledTic() >= tics && session.DesyncTic() == 0 ? 0 : 1;
 }
 

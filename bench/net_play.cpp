@@ -5,7 +5,9 @@
 //   depthP99     rollback depth (timer events run again) under which 99 % stay
 //   rerunShare   timer events run again per timer event played: the world's
 //                extra work over a local match is this share
-//   remoteMedian ms from a press on one PC to the other PCs' pictures
+//   ownMedian    ms from a press to its own PC's next picture that shows it
+//   remoteMedian ms from a press on one PC to the other PCs' pictures;
+//   hostToGuest, guestToHost, guestToGuest the same per kind of pair
 //   kbPerSecond  the busiest PC's traffic (the host's), IP and UDP included
 //   sessionUs    the session's own processor time per timer event and PC,
 //                the world left out (it is a trivial one here)
@@ -24,8 +26,12 @@ public:
     void Save(int32_t slot) override { saved[size_t(slot)] = live; }
     void Load(int32_t slot) override { live = saved[size_t(slot)]; }
     void Run(const tnetcmd& cmd) override {
+        for (int i = cmd.acted; i < cmd.count; ++i) live = live * 131 + cmd.presses[size_t(i)];
         live = live * 31 + uint64_t(cmd.steps);
-        for (int i = 0; i < cmd.count; ++i) live = live * 131 + cmd.presses[size_t(i)];
+    }
+    bool PressAtOnce(uint8_t slot, int32_t, bool) override {
+        live = live * 131 + slot;
+        return true;
     }
     uint64_t Checksum() override { return live; }
     uint64_t live = 1;
@@ -63,10 +69,23 @@ void BM_TenPlayersFourPcs(benchmark::State& state) {
         sum += depths[d];
         if (sum * 100 < rollbacks * 99) p99 = int64_t(d) + 1;
     }
-    std::sort(r.remotePressMs.begin(), r.remotePressMs.end());
+    auto median = [](std::vector<uint32_t> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : double(v[v.size() / 2]);
+    };
+    std::vector<uint32_t> own, hostToGuest, guestToHost, guestToGuest;
+    for (size_t from = 0; from < r.pressMs.size(); ++from)
+        for (size_t to = 0; to < r.pressMs.size(); ++to) {
+            std::vector<uint32_t>& into = from == to ? own : from == 0 ? hostToGuest : to == 0 ? guestToHost : guestToGuest;
+            into.insert(into.end(), r.pressMs[from][to].begin(), r.pressMs[from][to].end());
+        }
+    state.counters["ownMedian"] = median(own);
+    state.counters["hostToGuest"] = median(hostToGuest);
+    state.counters["guestToHost"] = median(guestToHost);
+    state.counters["guestToGuest"] = median(guestToGuest);
+    state.counters["remoteMedian"] = median(r.remotePressMs);
     state.counters["depthP99"] = double(p99);
     state.counters["rerunShare"] = double(reruns) / double(tics);
-    state.counters["remoteMedian"] = r.remotePressMs.empty() ? 0 : r.remotePressMs[r.remotePressMs.size() / 2];
     state.counters["kbPerSecond"] = double(*std::max_element(r.sentBytes.begin(), r.sentBytes.end())) / r.endMs;
     state.counters["sessionUs"] = cpu / double(tics);
 }

@@ -45,6 +45,8 @@ tnetmatchresult PlayNetworkMatch(const tnetmatch& m) {
     c.seed = uint64_t(m.seed) * 131 + uint64_t(m.mode * 3 + m.room);
     c.tics = m.tics;
     c.stallPerMille = 10;
+    // Pictures between timer events take in what came, as the game's do.
+    c.refreshMs = 17;
     for (int32_t p = 0; p < m.pcs; ++p) c.startMs[size_t(p)] = uint32_t(p * 23 % 50);
     std::vector<tmatchworld*> worlds;
     tsimresult r = PlaySimulated(c, [&](int32_t) {
@@ -62,6 +64,8 @@ tnetmatchresult PlayNetworkMatch(const tnetmatch& m) {
         out.rollbacks += s.rollbacks;
         out.reruns += s.rerunTics;
         out.tics += s.tics;
+        out.atOnce += s.atOnce;
+        out.reordered += s.reordered;
         for (int32_t d = 0; d <= RollbackWindow; ++d)
             if (s.depths[size_t(d)]) out.deepest = std::max(out.deepest, d);
     }

@@ -28,7 +28,28 @@ void tnetsession::Own(uint8_t slot, int32_t peer) {
 
 void tnetsession::Press(uint8_t slot) {
     if (slot < 1 || slot > NetSlots || owner[slot] != self || pending.count >= MaxPressesPerTic) return;
+    if (current >= stopAfter) return;  // no event of the match will take it
     pending.slots[pending.count++] = slot;
+    if (pendingActed == pending.count - 1 && world.PressAtOnce(slot, current + 1, pendingActed == 0)) {
+        ++pendingActed;
+        ++stats.atOnce;
+    }
+}
+
+// The match shown is the one after the current event with the own presses
+// for the next one on top; after going back, they act again.
+void tnetsession::PressPending() {
+    pendingActed = 0;
+    while (pendingActed < pending.count &&
+           world.PressAtOnce(pending.slots[size_t(pendingActed)], current + 1, pendingActed == 0))
+        ++pendingActed;
+}
+
+int32_t tnetsession::PressesTaken(int32_t source, int32_t tic) const {
+    if (source < 0 || source >= MaxPeers) return 0;
+    if (source == self && tic == current + 1) return pendingActed;
+    const tslotinput& ran = used[size_t(source)][Ring(tic)];
+    return tic <= current && ran.tic == tic ? ran.in.count : 0;
 }
 
 bool tnetsession::Known(int32_t source, int32_t tic) const {
@@ -83,8 +104,22 @@ tnetcmd tnetsession::Merge(int32_t tic) {
     return cmd;
 }
 
-void tnetsession::RunOne(int32_t tic, bool again) {
-    world.Run(Merge(tic));
+void tnetsession::RunOne(int32_t tic, bool again, int32_t acted) {
+    tnetcmd cmd = Merge(tic);
+    if (acted > 0) {
+        // The own presses acted as the event's first; a lower PC's press
+        // listed before them makes that another match: from the event before.
+        int32_t before = 0;
+        for (int32_t s = 0; s < self; ++s) before += used[size_t(s)][Ring(tic)].in.count;
+        if (before > 0) {
+            world.Load(StateSlot(tic - 1));
+            world.Rewound(tic - 1);
+            ++stats.reordered;
+            acted = 0;
+        }
+        cmd.acted = acted;
+    }
+    world.Run(cmd);
     world.Save(StateSlot(tic));
     sums[Ring(tic)] = world.Checksum();
     sumTic[Ring(tic)] = tic;
@@ -138,6 +173,7 @@ void tnetsession::Reconcile() {
         for (int32_t t = firstWrong; t <= current; ++t) RunOne(t, true);
         ++stats.rollbacks;
         ++stats.depths[size_t(std::min(depth, RollbackWindow))];
+        PressPending();
     }
     firstWrong = Never;
     Settle();
@@ -160,14 +196,16 @@ int32_t tnetsession::Tick(uint32_t nowMs, int32_t steps, bool abort) {
             break;
         }
         tnetinput own = pending;
+        const int32_t acted = pendingActed;
         pending = {};
+        pendingActed = 0;
         if (self == 0) {
             own.steps = uint8_t(std::clamp(steps, 0, 255));
             own.abort = abort;
         }
         Store(self, current + 1, own);
         ++current;
-        RunOne(current, false);
+        RunOne(current, false, acted);
         ++stats.tics;
         ++ran;
     }

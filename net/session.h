@@ -4,9 +4,10 @@
 //
 // Every timer event of the match is one command: the presses of all PCs in
 // that event (the host's first, then each PC's in its number's order, each
-// in the order they came), and the steps the host's clock asked for. A PC
-// runs its own presses in its next timer event without waiting for anybody,
-// and guesses that the other PCs pressed nothing and that the host's clock
+// in the order they came), and the steps the host's clock asked for. A PC's
+// own press acts on the match it shows at once (as the first of its next
+// timer event: the world takes presses before steps) without waiting for
+// anybody; it guesses that the other PCs pressed nothing and that the host's clock
 // took one step; when the real input
 // arrives and differs, it goes back to the event before and runs the
 // events since again (a rollback). It never runs more than RollbackWindow
@@ -40,6 +41,9 @@ struct tnetcmd {
     bool abort = false;
     int32_t count = 0;
     std::array<uint8_t, MaxPeers * MaxPressesPerTic> presses{};
+    // Its first presses that acted on the match already (this PC's own, at
+    // once): Run carries on after them.
+    int32_t acted = 0;
 };
 
 // The match the session keeps in step.
@@ -50,6 +54,14 @@ public:
     virtual void Save(int32_t slot) = 0;
     virtual void Load(int32_t slot) = 0;
     virtual void Run(const tnetcmd& cmd) = 0;
+    // This PC's own press for timer event `tic` (the next one), acting on the
+    // match now as the first presses of that event; `first`: its first. A
+    // world that cannot (or a match that has ended) says false, and the
+    // event's command then runs the press as any other.
+    virtual bool PressAtOnce(uint8_t slot, int32_t tic, bool first) {
+        (void)slot, (void)tic, (void)first;
+        return false;
+    }
     virtual uint64_t Checksum() = 0;
     // The match was taken back to after timer event `tic`; the ones after it
     // run again.
@@ -65,6 +77,10 @@ struct toutgoing {
 
 struct tsessionstats {
     int64_t tics = 0, rollbacks = 0, rerunTics = 0, waits = 0, slowdowns = 0, catchUps = 0;
+    // Own presses that had acted at once when a lower PC's press of the same
+    // event came first: the event was run again from the event before.
+    int64_t reordered = 0;
+    int64_t atOnce = 0;  // own presses that acted at once
     std::array<int64_t, RollbackWindow + 1> depths{};  // rollbacks by how many events they ran again
 };
 
@@ -76,8 +92,9 @@ public:
     // Which PC plays a slot: presses of a slot come only from its PC, and
     // any other PC's are dropped.
     void Own(uint8_t slot, int32_t peer);
-    // A press of one of this PC's own slots, for the next timer event. The
-    // picture may show it at once: the world takes presses before steps.
+    // A press of one of this PC's own slots, for the next timer event. It
+    // acts on the match at once (the world takes presses before steps, so
+    // this is the start of that event), so the next picture shows it.
     void Press(uint8_t slot);
     // The timer event at `nowMs` on this PC's clock. On the host, `steps`
     // are what its clock asks for and `abort` is Esc; elsewhere both are
@@ -89,6 +106,9 @@ public:
     void Reconcile();
     // Whether this PC has a PC's input of a timer event (or needs none).
     bool HasInput(int32_t source, int32_t tic) const { return Known(source, tic); }
+    // How many of a PC's presses of a timer event the match as it stands
+    // now has taken (this PC's own for the next event: those that acted).
+    int32_t PressesTaken(int32_t source, int32_t tic) const;
     // Stop taking new timer events after this one (the match is over).
     void StopAfter(int32_t tic) { stopAfter = tic; }
 
@@ -123,7 +143,8 @@ private:
     tnetinput Guess(int32_t source) const;
     tnetcmd Merge(int32_t tic);
     void Store(int32_t source, int32_t tic, const tnetinput& in);
-    void RunOne(int32_t tic, bool again);
+    void RunOne(int32_t tic, bool again, int32_t acted = 0);
+    void PressPending();
     void Settle();
     int32_t Pace(uint32_t nowMs);
     void Compare(int32_t from);
@@ -135,6 +156,7 @@ private:
     int32_t current = 0, settled = 0, stopAfter = std::numeric_limits<int32_t>::max();
     int32_t firstWrong = std::numeric_limits<int32_t>::max();  // the earliest event run with a wrong guess
     tnetinput pending;                                         // own presses for the next event
+    int32_t pendingActed = 0;                                  // the first of them, acted at once
     std::array<std::array<tslotinput, InputRing>, MaxPeers> inputs{};
     std::array<std::array<tslotinput, InputRing>, MaxPeers> used{};  // what each run took
     std::array<int32_t, MaxPeers> known{};    // each source's inputs all here up to this event

@@ -164,6 +164,9 @@ void EndNetJoin() { scan.reset(); }
 
 void NetJoinPoll() {
     const uint32_t now = TickCount();
+    // A joining that says nothing any more has ended (refused, or no host
+    // answered): Esc goes back to the menu again.
+    if (NetJoin.joining && NetJoinProgress && NetJoinProgress().empty()) NetJoin.joining = false;
     if (scan) {
         if (TickDiff(now, NetJoin.lastQuery) >= int32_t(NetJoinQueryMs)) {
             scan->Query();

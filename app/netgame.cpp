@@ -166,7 +166,8 @@ std::string RefusalText(const trefuse& r) {
 void GuestOut(const char* said, const std::string& why) {
     std::fprintf(stderr, "hlidka: out of the network game: %s\n", said);
     CloseNetGame();
-    Screen = ScrMainMenu;
+    // Refused from the join screen, the player stays there to mend what he typed.
+    if (Screen != ScrNetJoin) Screen = ScrMainMenu;
     ShowError(why);
 }
 

@@ -276,7 +276,7 @@ void TakeNotes() {
         case tnetnote::tkind::pcLeft:
             std::fprintf(stderr, "hlidka: PC %d left the network game\n", n.peer + 1);
             Tell(n.names.empty() ? Fill(Tr("PC {pc} left the network game."), {{"pc", std::to_string(n.peer + 1)}})
-                                 : Fill(Tr("{names} (PC {pc}) left the network game."),
+                                 : Fill(Tr("PC {pc} left the network game ({names})."),
                                         {{"names", ToUtf8(n.names)}, {"pc", std::to_string(n.peer + 1)}}));
             break;
         case tnetnote::tkind::lineup: break;

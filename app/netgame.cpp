@@ -642,6 +642,12 @@ void HoldNetPicture(uint32_t ms) {
 bool NetPictureHeld() { return pictureHeld; }
 
 void NetMatchEnded() {
+    // A match ended while held (the host's Esc) leaves the picture it was
+    // held on under its results, not the pause's panel.
+    if (MatchPaused()) {
+        RestoreHeldPicture(BackBitmap);
+        ForgetPause();
+    }
     Net.MarkEnded();
     Net.StopMatch();
     KeepNetReplay();

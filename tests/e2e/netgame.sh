@@ -80,6 +80,19 @@ wait_said() {
     fail "the $1 never said '$2': $(tail -n 5 "${FOLDER[$1]}/stderr.txt")"
 }
 
+# Each PC's own line-up: its first player switched on, under his own name.
+own_players() {
+    mkdir -p "$WORK/$1"
+    {
+        printf 'Solo\r\n\r\n'
+        printf 'A %s\r\n' "$2"
+        for i in 2 3 4 5 6 7 8 9 10; do printf 'N Player %s\r\n' "$i"; done
+    } >"$WORK/$1/players.cfg"
+    cp "$WORK/$1/players.cfg" "$WORK/$1-players.cfg"
+}
+own_players host Pepa
+own_players guest Jana
+
 # ---- The host opens the network game on the co-operation set-up ----
 start_pc host
 wait_for_title
@@ -124,11 +137,10 @@ wait_said guest "joined the network game at $ADDRESS as PC 2" 10
 sleep 1
 shot guestsetup
 differ refused guestsetup "the guest should follow the host to the set-up"
-key F1
-sleep 0.7
-use host
+# The host's Pepa is in already (switched on when the network game opened).
 key F1
 sleep 1.2
+use host
 shot lineup-host
 use guest
 shot lineup-guest
@@ -208,6 +220,7 @@ shot host-setup2
 use guest
 shot guest-setup2
 differ guest-waits guest-setup2 "the guest should follow the host from the menus to the set-up"
+# Pepa kept his slot; Jana takes one again.
 key F1
 sleep 1
 use host
@@ -236,6 +249,11 @@ n=$(pixels_differing results2-host-top results2-guest-top)
 
 # ---- Each PC's replay: the runner plays both to the same match ----
 for who in host guest; do stop_pc "$who"; done
+# The network's line-up was shown and played, never saved over a PC's own.
+for who in host guest; do
+    cmp -s "$WORK/$who-players.cfg" "${FOLDER[$who]}/players.cfg" ||
+        fail "the $who's players.cfg changed: $(tr '\r' ' ' <"${FOLDER[$who]}/players.cfg")"
+done
 for who in host guest; do
     kept=$(ls "${FOLDER[$who]}"/replays/*.vhr 2>/dev/null)
     [ "$(echo "$kept" | grep -c .)" -eq 2 ] || fail "the $who should keep two replays, found: $kept"
@@ -245,6 +263,10 @@ for who in host guest; do
         "$SIMULATE" --replay "$replay" >"$WORK/$who-$k.json" 2>"$WORK/$who.err" ||
             fail "the runner did not play the $who's replay $replay: $(cat "$WORK/$who.err")"
         grep -qF '"MatchAborted":true,' "$WORK/$who-$k.json" || fail "the $who's replay should end with the host's Esc"
+        # Both PCs' players, under their own names, in the replay's line-up.
+        for name in Pepa Jana; do
+            grep -q "$name" "$replay" || fail "the $who's replay $replay lacks the player $name"
+        done
     done
 done
 for k in 1 2; do

@@ -204,7 +204,7 @@ int Play(tnettransport& net, int32_t self, const tlineup& l, const tstart& s, co
         }
         // The host stays a while, so the others get the last inputs too, and
         // until its watchers have the end (they leave then).
-        if (doneAt && self == 0 && (feed.Watchers() == 0 || NowMs() - doneAt > 10000)) break;
+        if (doneAt && self == 0 && NowMs() - doneAt > 1500 && (feed.Watchers() == 0 || NowMs() - doneAt > 10000)) break;
         if (doneAt && self != 0 && NowMs() - doneAt > 1500) break;
         if (self != 0 && session.HostSilent(NowMs())) break;
     }

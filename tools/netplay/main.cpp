@@ -137,7 +137,7 @@ int Play(tnettransport& net, int32_t self, const tlineup& l, const tstart& s, in
             if (auto it = linkOfPeer.find(o.to); it != linkOfPeer.end()) net.Send(it->second, o.bytes, false);
     };
     uint32_t next = NowMs(), doneAt = 0, began = NowMs();
-    uint64_t sentBefore = net.SentBytes();
+    uint64_t sentBefore = net.SentBytes(), receivedBefore = net.ReceivedBytes();
     for (uint32_t until = NowMs() + uint32_t(tics) * 50 * 3 + 20000; NowMs() < until;) {
         for (tnetevent& e : net.Poll(1)) {
             if (e.kind == tnetevent::tkind::received && peerOfLink.count(e.link))
@@ -160,9 +160,10 @@ int Play(tnettransport& net, int32_t self, const tlineup& l, const tstart& s, in
     }
     double seconds = double(NowMs() - began) / 1000;
     std::printf("{\"pc\":%d,\"slot\":%d,\"tics\":%d,\"checksum\":\"%016llx\",\"desyncTic\":%d,\"matchTicks\":%d,"
-                "\"sentKBps\":%.2f}\n",
+                "\"sentKBps\":%.2f,\"receivedKBps\":%.2f}\n",
                 self, ownSlot, session.SettledTic(), (unsigned long long)session.SettledChecksum(session.SettledTic()),
-                session.DesyncTic(), MatchTicks, double(net.SentBytes() - sentBefore) / 1000 / seconds);
+                session.DesyncTic(), MatchTicks, double(net.SentBytes() - sentBefore) / 1000 / seconds,
+                double(net.ReceivedBytes() - receivedBefore) / 1000 / seconds);
     std::fflush(stdout);
     return session.SettledTic() >= tics && session.DesyncTic() == 0 ? 0 : 1;
 }

@@ -111,9 +111,14 @@ BENCHMARK(BM_TenPcs)->ArgsProduct({{1, 0}, {0, 1}})->Unit(benchmark::kMillisecon
 
 
 // The same over the game's own match: ten players of mode 10 in the pub
-// (the busiest), each PC's processor time (the simulated link's included)
-// against the same match run alone from its log. Counters:
-//   cpuRatio   a network PC's processor time over the local match's (≤ 2)
+// (the busiest), each PC's work against the same match run alone from its
+// log. Counters:
+//   cpuRatio   the world's work on a network PC (its calls timed: runs,
+//              runs again, saves, loads, checksums, presses at once) over
+//              the local match's (≤ 2)
+//   harnessRatio  a network PC's whole processor time here over the local
+//              match's: the simulated link, the session and the swapping of
+//              four PCs' matches in one process included
 //   rerunUs    the world's time for one event run again, times 3 (the
 //              rollback depth under which 99 % stay): a p99 re-run
 namespace {
@@ -133,12 +138,15 @@ void BM_TenPlayersFourPcsGame(benchmark::State& state) {
     m.tics = 18 * 30;
     tnetmatchresult r;
     double network = 0;
+    tnetmatchresult timed;
     for (auto _ : state) {
         double t0 = ThreadMs();
         r = PlayNetworkMatch(m);
         network = ThreadMs() - t0 - r.aloneMs;
+        timed = PlayNetworkMatch(m, true);
     }
-    state.counters["cpuRatio"] = (network / m.pcs) / r.aloneMs;
+    state.counters["harnessRatio"] = (network / m.pcs) / r.aloneMs;
+    state.counters["cpuRatio"] = (timed.worldMs / m.pcs) / timed.aloneMs;
     state.counters["rerunShare"] = double(r.reruns) / double(r.tics);
     state.counters["rerunUs"] = 3 * r.aloneMs * 1000 / m.tics;
     state.counters["desyncs"] = double(r.desyncs);

@@ -38,12 +38,14 @@ public:
     // The settled commands so far: the match's log, the same on every PC.
     const std::vector<tnetcmd>& Log() const { return log; }
     const tmatch& Value();
+    // With `detached`, brings this PC's match into the world (every call
+    // does it first; a measurement may do it before it starts its clock).
+    void Enter();
     // Sounds carried out, and the last sequence number among them.
     int64_t SoundsCarried() const { return soundsCarried; }
     uint32_t LastSoundSeq() const { return soundSeq; }
 
 private:
-    void Enter();
     void CarryOut(uint32_t after, int32_t tic);
     teventcalls calls;
     bool detached;

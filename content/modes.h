@@ -101,6 +101,8 @@ constexpr OneBased<tmoderule, ModeCount> ModeRules{{{
 constexpr int32_t FirstModeItem = 10, MenuBack = 20;
 // The main menu's settings, after the help and before the way out.
 constexpr int32_t SettingsItem = 6;
+// The main menu's way into a network game another PC hosts, after the ways to play here.
+constexpr int32_t NetworkItem = 7;
 // The largest item number the menus use, so their pictures can be kept by number.
 constexpr int32_t LastMenuItem = [] {
     int32_t last = MenuBack;

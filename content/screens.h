@@ -19,8 +19,9 @@ enum tscreen : uint8_t {
     ScrMatch,
     ScrResults,
     ScrSettings,     // what the group sets once: volume, screen, colours, keys' help, phones
+    ScrNetJoin,      // the address and code of a network game to join, and the local network's games
 };
-constexpr int ScreenCount = ScrSettings + 1;
+constexpr int ScreenCount = ScrNetJoin + 1;
 
 inline tscreen Screen = ScrLoading;
 

@@ -34,6 +34,8 @@ public:
     int32_t Query();
     // The answers that came, each host once.
     std::vector<tlanhost> Answers();
+    // The next Answers() has only the hosts that answer from now on.
+    void Forget() { found.clear(); }
 
 private:
     tlanscan() = default;

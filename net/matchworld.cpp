@@ -11,6 +11,7 @@ tmatchworld* occupant = nullptr;
 }  // namespace
 
 tmatchworld::tmatchworld(const teventcalls& c, bool d) : calls(c), detached(d) {
+    savedTic.fill(-1);
     // All detached worlds of a match are made before any of them runs: the
     // one in the world until now keeps what is there, as the new one does.
     if (detached && occupant) MatchSaveTo(*occupant->live);
@@ -38,11 +39,30 @@ const tmatch& tmatchworld::Value() {
 void tmatchworld::Save(int32_t slot) {
     Enter();
     MatchSaveTo((*saved)[size_t(slot)]);
+    savedTic[size_t(slot)] = liveTic;
 }
 
 void tmatchworld::Load(int32_t slot) {
     Enter();
     MatchLoadFrom((*saved)[size_t(slot)]);
+    liveTic = savedTic[size_t(slot)];
+}
+
+const tmatch* tmatchworld::SavedAfter(int32_t tic) const {
+    for (size_t slot = 0; slot < savedTic.size(); ++slot)
+        if (savedTic[slot] == tic) return &(*saved)[slot];
+    return nullptr;
+}
+
+void tmatchworld::Adopt(const tmatch& value, int32_t tic) {
+    Enter();
+    liveTic = tic;
+    MatchLoadFrom(value);
+    MatchSaveTo(*live);
+    soundSeq = value.eventSeq;
+    ran.clear();
+    later.clear();
+    log.clear();
 }
 
 uint64_t tmatchworld::Checksum() {
@@ -59,6 +79,7 @@ void tmatchworld::Run(const tnetcmd& cmd) {
     // A match that has ended runs no more and leaves its last events in its
     // list: only what this run added counts (the presses that acted at once
     // carried out theirs).
+    liveTic = cmd.tic;
     const uint32_t before = Match.eventSeq;
     RunTicAgain(t, size_t(std::clamp(cmd.acted, 0, cmd.count)));
     CarryOut(before, cmd.tic);

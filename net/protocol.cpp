@@ -38,8 +38,10 @@ bool GoodName(const std::string& s) { return s.size() <= MaxNameBytes && PlainNa
 std::optional<tnetmsg> MessageKind(std::span<const uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > MaxMessageBytes) return std::nullopt;
     uint8_t k = bytes[0];
-    if (k < uint8_t(tnetmsg::hello) || k > uint8_t(tnetmsg::leave)) return std::nullopt;
-    return tnetmsg(k);
+    if (k >= uint8_t(tnetmsg::hello) && k <= uint8_t(tnetmsg::leave)) return tnetmsg(k);
+    if (k >= uint8_t(tnetmsg::view) && k <= uint8_t(tnetmsg::matchInputs)) return tnetmsg(k);
+    if (k >= uint8_t(tnetmsg::watchBegin) && k <= uint8_t(tnetmsg::watchEnd)) return tnetmsg(k);
+    return std::nullopt;
 }
 
 std::vector<uint8_t> WriteHello(const thello& m) {
@@ -378,4 +380,144 @@ std::optional<tleave> ReadLeave(std::span<const uint8_t> bytes) {
     tleave m;
     m.reason = uint8_t(r.U8());
     return Done(r, std::move(m));
+}
+
+std::vector<uint8_t> WriteWatchBegin(const twatchbegin& m) {
+    twirewriter w = Begin(tnetmsg::watchBegin);
+    w.U16(m.match);
+    w.U32(uint32_t(m.tic));
+    w.U32(m.bytes);
+    w.U64(m.checksum);
+    return std::move(w.bytes);
+}
+
+std::optional<twatchbegin> ReadWatchBegin(std::span<const uint8_t> bytes) {
+    twirereader r = Open(bytes, tnetmsg::watchBegin);
+    twatchbegin m;
+    m.match = uint16_t(r.U16());
+    m.tic = Tic(r, 0);
+    m.bytes = r.U32();
+    if (m.bytes == 0 || m.bytes > MaxWatchValueBytes) r.ok = false;
+    m.checksum = r.U64();
+    return Done(r, std::move(m));
+}
+
+std::vector<uint8_t> WriteWatchPiece(const twatchpiece& m) {
+    twirewriter w = Begin(tnetmsg::watchPiece);
+    w.U32(m.at);
+    for (uint8_t b : m.bytes) w.U8(b);
+    return std::move(w.bytes);
+}
+
+std::optional<twatchpiece> ReadWatchPiece(std::span<const uint8_t> bytes) {
+    twirereader r = Open(bytes, tnetmsg::watchPiece);
+    twatchpiece m;
+    m.at = r.U32();
+    // The piece is the rest of the message.
+    if (m.at >= MaxWatchValueBytes) r.ok = false;
+    const size_t n = r.ok ? bytes.size() - r.at : 0;
+    if (n == 0 || n > WatchPieceBytes || m.at + n > MaxWatchValueBytes) return std::nullopt;
+    m.bytes.assign(bytes.begin() + long(r.at), bytes.end());
+    return m;
+}
+
+size_t WatchCommandBytes(const twatchcommand& c) { return 3 + c.presses.size(); }
+
+std::vector<uint8_t> WriteWatchCommands(const twatchcommands& m) {
+    twirewriter w = Begin(tnetmsg::watchCommands);
+    w.U32(uint32_t(m.first));
+    w.U64(m.checksum);
+    w.U8(uint32_t(m.commands.size()));
+    for (const twatchcommand& c : m.commands) {
+        w.U8(c.steps);
+        w.U8(c.abort);
+        w.U8(uint32_t(c.presses.size()));
+        for (uint8_t slot : c.presses) w.U8(slot);
+    }
+    return std::move(w.bytes);
+}
+
+std::optional<twatchcommands> ReadWatchCommands(std::span<const uint8_t> bytes) {
+    twirereader r = Open(bytes, tnetmsg::watchCommands);
+    twatchcommands m;
+    m.first = Tic(r, 1);
+    m.checksum = r.U64();
+    const uint32_t n = r.U8In(1, 255);
+    for (uint32_t i = 0; i < n && r.ok; ++i) {
+        twatchcommand& c = m.commands.emplace_back();
+        c.steps = uint8_t(r.U8());
+        c.abort = r.U8In(0, 1) != 0;
+        // Esc takes no steps: a command with both was never written.
+        if (c.abort && c.steps != 0) r.ok = false;
+        const uint32_t presses = r.U8In(0, uint32_t(MaxWatchPresses));
+        for (uint32_t k = 0; k < presses && r.ok; ++k) c.presses.push_back(uint8_t(r.U8In(1, NetSlots)));
+    }
+    if (uint32_t(m.first) + n > MaxTic) r.ok = false;
+    return Done(r, std::move(m));
+}
+
+std::vector<uint8_t> WriteWatchEnd(const twatchend& m) {
+    twirewriter w = Begin(tnetmsg::watchEnd);
+    w.U32(uint32_t(m.lastTic));
+    w.U64(m.checksum);
+    return std::move(w.bytes);
+}
+
+std::optional<twatchend> ReadWatchEnd(std::span<const uint8_t> bytes) {
+    twirereader r = Open(bytes, tnetmsg::watchEnd);
+    twatchend m;
+    m.lastTic = Tic(r, 0);
+    m.checksum = r.U64();
+    return Done(r, std::move(m));
+}
+
+std::vector<uint8_t> WriteView(const tview& m) {
+    twirewriter w = Begin(tnetmsg::view);
+    w.U8(uint8_t(m.screen));
+    w.U8(m.mode);
+    w.U8(m.room);
+    w.U8(m.paused);
+    w.U16(m.match);
+    return std::move(w.bytes);
+}
+
+std::optional<tview> ReadView(std::span<const uint8_t> bytes) {
+    twirereader r = Open(bytes, tnetmsg::view);
+    tview m;
+    m.screen = tnetscreen(r.U8In(uint8_t(tnetscreen::menus), uint8_t(tnetscreen::results)));
+    m.mode = uint8_t(r.U8In(1, 13));
+    m.room = uint8_t(r.U8In(1, 3));
+    m.paused = r.U8In(0, 1) != 0;
+    m.match = uint16_t(r.U16());
+    return Done(r, std::move(m));
+}
+
+std::vector<uint8_t> WritePauseAsk(const tpauseask& m) {
+    twirewriter w = Begin(tnetmsg::pauseAsk);
+    w.U8(m.hold);
+    return std::move(w.bytes);
+}
+
+std::optional<tpauseask> ReadPauseAsk(std::span<const uint8_t> bytes) {
+    twirereader r = Open(bytes, tnetmsg::pauseAsk);
+    tpauseask m;
+    m.hold = r.U8In(0, 1) != 0;
+    return Done(r, std::move(m));
+}
+
+std::vector<uint8_t> WriteMatchInputs(uint16_t match, std::span<const uint8_t> inputs) {
+    twirewriter w = Begin(tnetmsg::matchInputs);
+    w.U16(match);
+    for (uint8_t b : inputs) w.U8(b);
+    return std::move(w.bytes);
+}
+
+std::optional<tmatchinputs> ReadMatchInputs(std::span<const uint8_t> bytes) {
+    twirereader r = Open(bytes, tnetmsg::matchInputs);
+    tmatchinputs m;
+    m.match = uint16_t(r.U16());
+    // What is inside must be an inputs message; its reader checks the rest.
+    if (!r.ok || r.at >= bytes.size() || bytes[r.at] != uint8_t(tnetmsg::inputs)) return std::nullopt;
+    m.inputs.assign(bytes.begin() + long(r.at), bytes.end());
+    return m;
 }

@@ -35,6 +35,15 @@ enum class tnetmsg : uint8_t {
     start,
     inputs,
     leave,
+    // Between the PCs of the game in the game's screens.
+    view = 10,     // the host's screen, which the others follow
+    pauseAsk,      // a PC asks the host to hold the match, or to let it go on
+    matchInputs,   // a match's inputs, with the number of the match they belong to
+    // From the host to a PC that watches a running match.
+    watchBegin = 20,  // which match, and the value it comes in pieces of
+    watchPiece,
+    watchCommands,    // settled timer events since
+    watchEnd,         // the match's last timer event
 };
 
 enum class trefusal : uint8_t {
@@ -43,7 +52,7 @@ enum class trefusal : uint8_t {
     data,         // the data files differ
     full,
     tooManyTries,
-    matchRunning, // a player may join only between matches
+    matchRunning, // a player may join only between matches, and every place to watch is taken
 };
 
 struct thello {
@@ -152,6 +161,67 @@ struct tleave {
     uint8_t reason = 0;
 };
 
+// A watcher's start: the match as it stood after the settled timer event
+// `tic` (0: before the first), `bytes` long in pieces that follow in order,
+// the whole checked by its checksum before it is loaded.
+struct twatchbegin {
+    uint16_t match = 0;  // the game's number of the match
+    int32_t tic = 0;
+    uint32_t bytes = 0;
+    uint64_t checksum = 0;
+};
+constexpr size_t WatchPieceBytes = MaxMessageBytes - 16;
+// The largest match value a watcher takes (the world checks it exactly).
+constexpr uint32_t MaxWatchValueBytes = 1u << 20;
+
+struct twatchpiece {
+    uint32_t at = 0;  // where in the value it goes
+    std::vector<uint8_t> bytes;
+};
+
+// One settled timer event as every PC ran it.
+struct twatchcommand {
+    uint8_t steps = 0;
+    bool abort = false;
+    std::vector<uint8_t> presses;  // slots, in the order they ran
+    bool operator==(const twatchcommand&) const = default;
+};
+constexpr size_t MaxWatchPresses = size_t(MaxPeers) * MaxPressesPerTic;
+
+struct twatchcommands {
+    int32_t first = 1;  // the timer event of commands[0]
+    std::vector<twatchcommand> commands;
+    // The host's checksum of the match after the last of them (0: none).
+    uint64_t checksum = 0;
+};
+
+struct twatchend {
+    int32_t lastTic = 0;
+    uint64_t checksum = 0;  // of the match after it
+};
+
+// The screen the host shows; the other PCs show theirs after it.
+enum class tnetscreen : uint8_t { menus = 1, setup, carousel, match, results };
+
+struct tview {
+    tnetscreen screen = tnetscreen::menus;
+    uint8_t mode = 6, room = 1;
+    bool paused = false;   // the match is held on every PC
+    uint16_t match = 0;    // the number of the match being played or last played
+    bool operator==(const tview&) const = default;
+};
+
+struct tpauseask {
+    bool hold = true;  // false: let it go on
+};
+
+// The inputs of match number `match`; a datagram of an earlier match that
+// comes late is told apart and dropped.
+struct tmatchinputs {
+    uint16_t match = 0;
+    std::vector<uint8_t> inputs;  // an inputs message
+};
+
 std::vector<uint8_t> WriteHello(const thello& m);
 std::vector<uint8_t> WriteRefuse(const trefuse& m);
 std::vector<uint8_t> WriteWelcome(const twelcome& m);
@@ -161,6 +231,15 @@ std::vector<uint8_t> WriteSeat(const tseat& m);
 std::vector<uint8_t> WriteStart(const tstart& m);
 std::vector<uint8_t> WriteInputs(const tinputs& m);
 std::vector<uint8_t> WriteLeave(const tleave& m);
+std::vector<uint8_t> WriteWatchBegin(const twatchbegin& m);
+std::vector<uint8_t> WriteWatchPiece(const twatchpiece& m);
+std::vector<uint8_t> WriteWatchCommands(const twatchcommands& m);
+std::vector<uint8_t> WriteWatchEnd(const twatchend& m);
+// The bytes a command takes in a watchCommands message.
+size_t WatchCommandBytes(const twatchcommand& c);
+std::vector<uint8_t> WriteView(const tview& m);
+std::vector<uint8_t> WritePauseAsk(const tpauseask& m);
+std::vector<uint8_t> WriteMatchInputs(uint16_t match, std::span<const uint8_t> inputs);
 
 // The kind of a message, from its first byte (none for an unknown one).
 std::optional<tnetmsg> MessageKind(std::span<const uint8_t> bytes);
@@ -173,3 +252,11 @@ std::optional<tseat> ReadSeat(std::span<const uint8_t> bytes);
 std::optional<tstart> ReadStart(std::span<const uint8_t> bytes);
 std::optional<tinputs> ReadInputs(std::span<const uint8_t> bytes);
 std::optional<tleave> ReadLeave(std::span<const uint8_t> bytes);
+std::optional<twatchbegin> ReadWatchBegin(std::span<const uint8_t> bytes);
+std::optional<twatchpiece> ReadWatchPiece(std::span<const uint8_t> bytes);
+std::optional<twatchcommands> ReadWatchCommands(std::span<const uint8_t> bytes);
+std::optional<twatchend> ReadWatchEnd(std::span<const uint8_t> bytes);
+std::optional<tview> ReadView(std::span<const uint8_t> bytes);
+std::optional<tpauseask> ReadPauseAsk(std::span<const uint8_t> bytes);
+// The inputs inside are read by ReadInputs when they are given to the match.
+std::optional<tmatchinputs> ReadMatchInputs(std::span<const uint8_t> bytes);

@@ -417,7 +417,10 @@ std::vector<toutgoing> tnetsession::Outgoing(uint32_t nowMs) {
         // receiver has not acknowledged, every few timer events (counted here
         // run or not: a PC that waits, or whose match is over, still tells
         // what it has).
-        if (!news[size_t(to)] && beats - sentAt[size_t(to)] < HeartbeatEvents) continue;
+        // Once the match is over every event counts: the others need the last
+        // inputs to settle it too.
+        const int32_t every = current >= stopAfter ? 1 : HeartbeatEvents;
+        if (!news[size_t(to)] && beats - sentAt[size_t(to)] < every) continue;
         tinputs m = Message(to, nowMs);
         news[size_t(to)] = false;
         sentAt[size_t(to)] = beats;

@@ -36,7 +36,7 @@ for lang in "${languages[@]}"; do
     xdotool windowmove "$WID" 0 0 2>/dev/null || true
     wait_for_title; keep title
     press space; keep main
-    press Down; press Down; press Down; press Return
+    press Down; press Down; press Down; press Down; press Return
     for p in 1 2 3 4 5 6 7; do keep "help$p"; press space; done
     sleep 1.6
     # The selection stops at the first item: more presses than needed.

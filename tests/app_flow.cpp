@@ -51,6 +51,7 @@ std::string FlagName() {
     case ScrMatch: return "Match";
     case ScrResults: return "Results";
     case ScrSettings: return "Settings";
+    case ScrNetJoin: return "NetJoin";
     }
     return "not a screen: " + std::to_string(int(Screen));
 }
@@ -225,6 +226,8 @@ TEST_F(Flow, KeySequencesLeadToTheirScreens) {
          "MainMenu", 1, 1},
         {"the settings", {K(0), Pick(SettingsItem)}, "Settings", 1, 1},
         {"the settings back to the menu", {K(0), Pick(SettingsItem), K(VK_DOWN), K(VK_ESCAPE)}, "MainMenu", 1, 1},
+        {"the network game's join screen", {K(0), Pick(NetworkItem)}, "NetJoin", 1, 1},
+        {"the join screen back to the menu", {K(0), Pick(NetworkItem), K(VK_DOWN), K(VK_ESCAPE)}, "MainMenu", 1, 1},
         {"Esc in the main menu only asks", {K(0), K(VK_ESCAPE), T, Wait(2000), T}, "MainMenu", 1, 1},
         {"a second Esc leaves the game", {K(0), K(VK_ESCAPE), T, K(VK_ESCAPE)}, "FadeOut", 1, 1},
         {"any other key stays", {K(0), K(VK_ESCAPE), K(VK_RETURN), T, Wait(2000), T}, "MainMenu", 1, 1},
@@ -244,7 +247,7 @@ TEST_F(Flow, KeySequencesLeadToTheirScreens) {
 }
 
 TEST_F(Flow, ActionsWithoutMeaningDoNothing) {
-    for (int a : {0, 7, 8, 9, 21, 99, -3}) {
+    for (int a : {0, 8, 9, 21, 99, -3}) {
         Start(1000);
         Screen = ScrMainMenu;
         MenuAction(a);

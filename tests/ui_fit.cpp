@@ -121,6 +121,28 @@ std::vector<tplace> Places() {
         add(std::string("setting value: ") + id, [id] { return TrC("setting", id); }, 14, 320, 1);
     add("settings heading", [] { return TrC("screen", "Settings"); }, 24, 700, 1);
     hint("ARROWS up and down choose      ARROWS left and right or ENTER change      ESC previous menu");
+    // The join screen: heading, explanation, the fields' labels, the line under them, the listing.
+    add("join heading", [] { return TrC("screen", "Join a network game"); }, 24, 700, 1);
+    add("join explanation", [] {
+        return Fill(Tr("Type the address and the code that the host's screen shows, or pick a game found on the local "
+                       "network. A port other than {port} goes after the address and a colon."),
+                    {{"port", "27960"}});
+    }, 11, 680, 3);
+    for (const char* id : {"Host's address", "Join code"})
+        add(std::string("join label: ") + id, [id] { return TrC("join", id); }, 14, 262, 1);
+    add("join listing", [] { return TrC("join", "Games on the local network"); }, 14, 700, 1);
+    add("join looking", [] { return Tr("Looking for games on the local network..."); }, 12, 680, 1);
+    for (int n : {0, 1, 2, 5, 10})
+        add("join free places " + std::to_string(n), [n] {
+            return Fill(TrN("{count} free place", "{count} free places", n), {{"count", std::to_string(n)}});
+        }, 14, 210, 1);
+    for (const char* id : {"Type the host's address.", "The join code has ten letters and digits, as the host's screen shows it.",
+                           "Joining a network game is not available in this version of the game."})
+        add(std::string("join line: ") + id, [id] { return Tr(id); }, 13, 680, 2);
+    add("join line: not an address", [] {
+        return Fill(Tr("This is not an address. Type it as, for example, 192.168.1.20 or 192.168.1.20:{port}."), {{"port", "27960"}});
+    }, 13, 680, 2);
+    hint("ARROWS choose      ENTER confirms     ESC give up joining");
     // The pause and the quit question.
     add("paused", [] { return Tr("PAUSED"); }, 36, 400, 1);
     add("pause: go on", [] { return Tr("P, PAUSE or ENTER - go on"); }, 12, 400, 1);

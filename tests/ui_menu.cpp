@@ -39,10 +39,11 @@ struct ArrowCase {
 
 TEST_F(MenuFixture, ArrowsSkipGapsAndStopAtTheEnds) {
     const ArrowCase cases[] = {
-        // main menu 1,2,3,gap,4,settings,5: Down from action 3 lands on action 4
-        {1, 3, {40}, 5, {"MenuDown"}},
-        {1, 3, {40, 40, 40, 40}, 7, {"MenuDown", "MenuDown", "MenuDown", "MenuDown"}},
-        {1, 5, {38}, 3, {"MenuUp"}},
+        // main menu 1,2,3,network,gap,4,settings,5: Down from the network game lands on action 4
+        {1, 3, {40}, 4, {"MenuDown"}},
+        {1, 4, {40}, 6, {"MenuDown"}},
+        {1, 3, {40, 40, 40, 40, 40}, 8, {"MenuDown", "MenuDown", "MenuDown", "MenuDown", "MenuDown"}},
+        {1, 6, {38}, 4, {"MenuUp"}},
         {1, 1, {38}, 1, {"MenuUp"}},
         // training: gap before "back"
         {2, 5, {40}, 7, {"MenuDown"}},
@@ -71,7 +72,7 @@ TEST_F(MenuFixture, ArrowsSkipGapsAndStopAtTheEnds) {
 
 TEST_F(MenuFixture, EnterChoosesTheHighlightAndEscTheLastItem) {
     const struct { int menu; int pos; int enter; int esc; } cases[] = {
-        {1, 1, 1, 5}, {1, 5, 4, 5}, {1, 6, 6, 5}, {2, 3, 12, 20}, {2, 7, 20, 20},
+        {1, 1, 1, 5}, {1, 4, 7, 5}, {1, 6, 4, 5}, {1, 7, 6, 5}, {2, 3, 12, 20}, {2, 7, 20, 20},
         {3, 1, 12, 20}, {3, 3, 14, 20}, {4, 3, 18, 20}, {4, 4, 19, 20},
     };
     for (const auto& c : cases) {

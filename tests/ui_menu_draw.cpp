@@ -50,7 +50,7 @@ struct MenuPictures : ::testing::Test {
         fs::create_directories(dir / "Menu");
         fs::path m = dir / "Menu";
         WritePicture(m / "MainMenu0.bmp", 300, 500, kBack);
-        for (int n = 1; n <= 6; ++n) {
+        for (int n = 1; n <= 7; ++n) {
             WritePicture(m / ("MainMenu" + std::to_string(n) + "s.bmp"), 20, 10, PlainColour(n));
             WritePicture(m / ("MainMenu" + std::to_string(n) + ".bmp"), 30, 20, kLit, true);
         }
@@ -108,17 +108,18 @@ TEST_F(MenuPictures, TheGeneratedPicturesLoad) {
 TEST_F(MenuPictures, StillMenuColumn) {
     LoadMenus();
     DrawMainMenu(screen.Canvas(), 1.0);
-    // Work picture at (250, 50); seven items give spacing 3, the column starts at y 206.
+    // Work picture at (250, 50); eight items give spacing 0, the column starts at y 205.
     const int ox = 250, oy = 50;
     EXPECT_EQ(At(ox + 10, oy + 300 + 80), ColorTo565(kBack));
     EXPECT_EQ(At(ox + 3 + 10, oy + 190 + 5), ColorTo565(kLit)) << "highlighted item 1 at (3, y - 16)";
     EXPECT_EQ(At(ox + 3 + 1, oy + 190 + 5), ColorTo565(kBack)) << "red pixels of the highlight are left out";
-    EXPECT_EQ(At(ox + 43 + 5, oy + 254 + 5), ColorTo565(PlainColour(2)));
-    EXPECT_EQ(At(ox + 43 + 5, oy + 272 + 5), ColorTo565(PlainColour(3)));
-    EXPECT_EQ(At(ox + 43 + 5, oy + 290 + 5), ColorTo565(kBack)) << "the gap";
-    EXPECT_EQ(At(ox + 43 + 5, oy + 308 + 5), ColorTo565(PlainColour(4)));
-    EXPECT_EQ(At(ox + 43 + 5, oy + 326 + 5), ColorTo565(PlainColour(6))) << "the settings, after the help";
-    EXPECT_EQ(At(ox + 43 + 5, oy + 344 + 5), ColorTo565(PlainColour(5)));
+    EXPECT_EQ(At(ox + 43 + 5, oy + 250 + 5), ColorTo565(PlainColour(2)));
+    EXPECT_EQ(At(ox + 43 + 5, oy + 265 + 5), ColorTo565(PlainColour(3)));
+    EXPECT_EQ(At(ox + 43 + 5, oy + 280 + 5), ColorTo565(PlainColour(7))) << "the network game, after the ways to play here";
+    EXPECT_EQ(At(ox + 43 + 5, oy + 295 + 5), ColorTo565(kBack)) << "the gap";
+    EXPECT_EQ(At(ox + 43 + 5, oy + 310 + 5), ColorTo565(PlainColour(4)));
+    EXPECT_EQ(At(ox + 43 + 5, oy + 325 + 5), ColorTo565(PlainColour(6))) << "the settings, after the help";
+    EXPECT_EQ(At(ox + 43 + 5, oy + 340 + 5), ColorTo565(PlainColour(5)));
     EXPECT_EQ(At(20, 40), ColorTo565(kTitle));
     EXPECT_EQ(At(119, 99), ColorTo565(kTitle));
     EXPECT_FALSE(Black(50, 550, 750, 600)) << "hint line";

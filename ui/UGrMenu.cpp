@@ -68,7 +68,7 @@ std::string MenuPicturePath(const std::string& file) {
 }
 
 void BuildMenus() {
-    BuildMenu(1, {1, 2, 3, 0, 4, SettingsItem, 5});
+    BuildMenu(1, {1, 2, 3, NetworkItem, 0, 4, SettingsItem, 5});
     for (int m = 2; m <= 4; ++m) BuildModeMenu(m);
     BuildRoomLists();
 }
@@ -84,7 +84,7 @@ void LoadMenus() {
         pics.lit[action]->Transparent = true;
         pics.lit[action]->TransparentColor = RGBHex(0xFF0000);
     };
-    for (int n : {1, 2, 3, 4, 5, SettingsItem})
+    for (int n : {1, 2, 3, 4, 5, SettingsItem, NetworkItem})
         item(n, "MainMenu" + std::to_string(n) + "s.bmp", "MainMenu" + std::to_string(n) + ".bmp");
     for (int n = FirstModeItem; n <= LastMenuItem; ++n)
         if (n == MenuBack || FirstModeWithItem(n) != 0) item(n, MenuItemPlain(n), MenuItemLit(n));

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "world/replay.h"
 #include "world/state.h"
@@ -74,6 +75,12 @@ void MatchSaveTo(tmatch& to);
 void MatchLoadFrom(const tmatch& from);
 uint64_t MatchChecksum();
 uint64_t MatchChecksumOf(const tmatch& m);
+// The used parts of a match as one run of bytes, to hand it to another PC.
+std::vector<uint8_t> MatchBytes(const tmatch& m);
+// A match from such bytes that came from outside: false, and `to` left as
+// it was, unless they are exactly one match's used parts and every count
+// and every index the rules follow lies in its range.
+bool MatchFromBytes(std::span<const uint8_t> bytes, tmatch& to);
 
 // ---- The clock's edge ------------------------------------------------------------
 // Turns the clock into steps: the first timer event of a match takes one

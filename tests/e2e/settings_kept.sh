@@ -24,8 +24,8 @@ start_game
 wait_for_title
 key space
 wait_change title main "a key should open the main menu"
-# The settings are the fifth item: after the help, before the way out.
-key Down Down Down Down Return
+# The settings are the sixth item: after the help, before the way out.
+key Down Down Down Down Down Return
 wait_change main settings "Enter on the settings item should open the settings"
 [ -e "$SETTINGS" ] && fail "settings.ini was written before anything changed"
 # The first row is the language: the system's, Czech, then the others by
@@ -37,7 +37,7 @@ sleep 0.4
 key Escape
 wait_change english back "Esc should lead back to the main menu"
 # Back on the settings item; up to the first, as a new start shows it.
-key Up Up Up Up
+key Up Up Up Up Up
 sleep 0.5
 shot main-en
 differ main main-en "the main menu's pictures should be in English now"

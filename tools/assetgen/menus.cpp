@@ -123,10 +123,11 @@ void MakeBanner(const std::string& dir) {
 // The pictures with words, in the current language, into dir + menu.
 void MakeWordPictures(const std::string& dir, const std::string& menu) {
     MakeTitleCard(dir, menu);
-    const std::string mainItems[SettingsItem] = {TrC("menu", "Training"), TrC("menu", "Together"),
-                                                 TrC("menu", "Against Each Other"), TrC("menu", "Help"),
-                                                 TrC("menu", "Quit"), TrC("menu", "Settings")};
-    for (int n = 1; n <= SettingsItem; n++) {
+    const std::string mainItems[NetworkItem] = {TrC("menu", "Training"), TrC("menu", "Together"),
+                                                TrC("menu", "Against Each Other"), TrC("menu", "Help"),
+                                                TrC("menu", "Quit"), TrC("menu", "Settings"),
+                                                TrC("menu", "Network Game")};
+    for (int n = 1; n <= NetworkItem; n++) {
         SaveBmp24(PlainItem(mainItems[n - 1]), dir + menu + "MainMenu" + std::to_string(n) + "s.bmp");
         SaveBmp24(LitItem(mainItems[n - 1]), dir + menu + "MainMenu" + std::to_string(n) + ".bmp");
     }

@@ -2,18 +2,25 @@
 // A network match of the game without a screen, for tests and for a person
 // checking play between processes: one runner hosts, the others join with
 // the code it prints, every PC presses its own player's key in a pattern of
-// its own, and each prints its match's checksum when all is settled.
+// its own, and each prints its match's checksum when all is settled. A
+// runner that watches joins the running match and follows it to its end.
 //
 //   netplay --host [--pcs N] [--mode M] [--room R] [--seed S] [--tics T]
 //   netplay --join ADDRESS:PORT CODE [--tics T]
+//   netplay --watch ADDRESS:PORT CODE
 //
 // The host listens on 127.0.0.1 and prints "join 127.0.0.1:PORT CODE" as its
-// first line. Every runner then prints one JSON line:
+// first line, and "playing" on standard error when the match begins. Every
+// runner then prints one JSON line:
 //   {"pc":P,"slot":S,"tics":T,"checksum":"...","desyncTic":0,"matchTicks":N}
+// a watcher's with "watchedFrom", the timer event its match began after,
+// "valueBytes", the size of that match, and "loadMs", from dialling until
+// it was loaded.
 // A refused runner prints why and ends with 3.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -24,6 +31,7 @@
 #include "net/matchworld.h"
 #include "net/session.h"
 #include "net/transport.h"
+#include "net/watchfeed.h"
 #include "platform/random.h"
 #include "world/session.h"
 #include "world/state.h"
@@ -38,13 +46,14 @@ uint32_t NowMs() {
 [[noreturn]] void Usage(const std::string& why) {
     std::fprintf(stderr,
                  "netplay: %s\nusage: netplay --host [--pcs N] [--mode M] [--room R] [--seed S] [--tics T]\n"
-                 "       netplay --join ADDRESS:PORT CODE [--tics T]\n",
+                 "       netplay --join ADDRESS:PORT CODE [--tics T]\n"
+                 "       netplay --watch ADDRESS:PORT CODE\n",
                  why.c_str());
     std::exit(2);
 }
 
 struct toptions {
-    bool host = false;
+    bool host = false, watch = false;
     int32_t pcs = 2, mode = 6, room = 1, tics = 100;
     uint32_t seed = 1;
     std::string address, code;
@@ -63,12 +72,13 @@ toptions Options(int argc, char** argv) {
         };
         if (a == "--host") {
             o.host = true;
-        } else if (a == "--join") {
-            if (i + 2 >= argc) Usage("--join needs ADDRESS:PORT CODE");
+        } else if (a == "--join" || a == "--watch") {
+            if (i + 2 >= argc) Usage(a + " needs ADDRESS:PORT CODE");
+            o.watch = a == "--watch";
             std::string at = argv[++i];
             o.code = argv[++i];
             size_t colon = at.rfind(':');
-            if (colon == std::string::npos) Usage("--join needs ADDRESS:PORT");
+            if (colon == std::string::npos) Usage(a + " needs ADDRESS:PORT");
             o.address = at.substr(0, colon);
             o.port = uint16_t(std::atoi(at.c_str() + colon + 1));
         } else if (a == "--pcs") {
@@ -85,7 +95,7 @@ toptions Options(int argc, char** argv) {
             Usage("unknown option " + a);
         }
     }
-    if (!o.host && o.address.empty()) Usage("give --host or --join");
+    if (!o.host && o.address.empty()) Usage("give --host, --join or --watch");
     return o;
 }
 
@@ -118,9 +128,10 @@ const char* Refusal(trefusal r) {
     return "refused";
 }
 
-// The match itself, the same on every PC once set up.
+// The match itself, the same on every PC once set up. The host's lobby
+// (none elsewhere) lets PCs in to watch while it runs.
 int Play(tnettransport& net, int32_t self, const tlineup& l, const tstart& s, int32_t ownSlot,
-         const std::map<int32_t, int32_t>& linkOfPeer, int32_t tics) {
+         const std::map<int32_t, int32_t>& linkOfPeer, int32_t tics, tlobbyhost* lobby) {
     BeginFrom(l, s);
     tmatchworld world(teventcalls{}, false);
     uint32_t members = 0;
@@ -130,6 +141,9 @@ int Play(tnettransport& net, int32_t self, const tlineup& l, const tstart& s, in
     for (int slot = 1; slot <= NetSlots; ++slot)
         if (l.slots[size_t(slot - 1)].active) session.Own(uint8_t(slot), l.slots[size_t(slot - 1)].peer);
     session.StopAfter(tics);
+    twatchfeed feed(1, world, session);
+    std::set<int32_t> watching;
+    if (lobby) lobby->SetMatchRunning(true);
     std::map<int32_t, int32_t> peerOfLink;
     for (auto [peer, link] : linkOfPeer) peerOfLink[link] = peer;
     auto send = [&](const std::vector<toutgoing>& out) {
@@ -140,11 +154,29 @@ int Play(tnettransport& net, int32_t self, const tlineup& l, const tstart& s, in
     uint64_t sentBefore = net.SentBytes(), receivedBefore = net.ReceivedBytes();
     for (uint32_t until = NowMs() + uint32_t(tics) * 50 * 3 + 20000; NowMs() < until;) {
         for (tnetevent& e : net.Poll(1)) {
-            if (e.kind == tnetevent::tkind::received && peerOfLink.count(e.link))
-                session.Receive(peerOfLink[e.link], e.bytes, NowMs());
-            if (e.kind == tnetevent::tkind::closed && self == 0 && peerOfLink.count(e.link))
-                session.PeerGone(peerOfLink[e.link]);
+            const bool player = peerOfLink.count(e.link) != 0;
+            if (e.kind == tnetevent::tkind::received && player) session.Receive(peerOfLink[e.link], e.bytes, NowMs());
+            if (e.kind == tnetevent::tkind::closed && self == 0 && player) session.PeerGone(peerOfLink[e.link]);
+            if (!lobby || player) continue;
+            // Anybody else greets the host, or watches.
+            if (e.kind == tnetevent::tkind::received) {
+                lobby->Received(e.link, e.address, e.bytes, NowMs());
+            } else if (e.kind == tnetevent::tkind::closed) {
+                lobby->Closed(e.link);
+                feed.Drop(e.link);
+                watching.erase(e.link);
+            }
         }
+        if (lobby)
+            for (tlobbysend& m : lobby->Due(NowMs())) {
+                // The players have their line-up: only the others are greeted now.
+                if (peerOfLink.count(m.link)) continue;
+                net.Send(m.link, m.bytes, true);
+                if (m.close) net.Close(m.link);
+                // Its welcome goes first, the match after it.
+                if (lobby->Watcher(m.link) && watching.insert(m.link).second) feed.Admit(m.link);
+            }
+        for (twatchsend& m : feed.Due(NowMs())) net.Send(m.link, m.bytes, true);
         if (session.RelayDue()) send(session.Outgoing(NowMs()));
         session.Reconcile();
         if (NowMs() < next) continue;
@@ -153,9 +185,14 @@ int Play(tnettransport& net, int32_t self, const tlineup& l, const tstart& s, in
         if (ownSlot > 0 && (session.CurrentTic() * 7 + self * 3) % (11 + self) == 0) session.Press(uint8_t(ownSlot));
         session.Tick(NowMs(), 1);
         send(session.Outgoing(NowMs()));
-        if (session.SettledTic() >= tics && !doneAt) doneAt = NowMs();
-        // The host stays a while, so the others get the last inputs too.
-        if (doneAt && (self != 0 || NowMs() - doneAt > 1500)) break;
+        if (session.SettledTic() >= tics && !doneAt) {
+            doneAt = NowMs();
+            feed.End(tics);
+        }
+        // The host stays a while, so the others get the last inputs too, and
+        // until its watchers have the end (they leave then).
+        if (doneAt && self == 0 && ((feed.Watchers() == 0 && NowMs() - doneAt > 1500) || NowMs() - doneAt > 10000)) break;
+        if (doneAt && self != 0 && NowMs() - doneAt > 1500) break;
         if (self != 0 && session.HostSilent(NowMs())) break;
     }
     double seconds = double(NowMs() - began) / 1000;
@@ -201,7 +238,8 @@ int Host(const toptions& o) {
         net->Send(link, WriteStart(start), true);
     }
     net->Poll(0);
-    return Play(*net, 0, lobby.Lineup(), start, 1, linkOfPeer, o.tics);
+    std::fprintf(stderr, "playing\n");
+    return Play(*net, 0, lobby.Lineup(), start, 1, linkOfPeer, o.tics, &lobby);
 }
 
 int Join(const toptions& o) {
@@ -233,11 +271,59 @@ int Join(const toptions& o) {
         return 3;
     }
     if (!guest.start) Usage("no match started");
-    return Play(*net, guest.peer, guest.lineup, *guest.start, guest.slotOfKey[1], {{0, link}}, o.tics);
+    return Play(*net, guest.peer, guest.lineup, *guest.start, guest.slotOfKey[1], {{0, link}}, o.tics, nullptr);
+}
+
+// A PC let in while the match runs: it follows the match to its end.
+int Watch(const toptions& o) {
+    std::string error;
+    auto net = tnettransport::Dial(o.address, o.port, error);
+    if (!net) Usage(error);
+    tlobbyguest guest;
+    twatcher watcher(teventcalls{}, false);
+    int32_t link = -1;
+    const uint32_t began = NowMs();
+    uint32_t loadedAt = 0;
+    for (uint32_t until = NowMs() + 60000; NowMs() < until;) {
+        for (tnetevent& e : net->Poll(2)) {
+            if (e.kind == tnetevent::tkind::connected) {
+                link = e.link;
+                net->Send(link, guest.Hello({HLIDKA_VERSION, 0, o.code, "watcher"}), true);
+            } else if (e.kind == tnetevent::tkind::received) {
+                if (!watcher.Received(e.bytes)) guest.Received(e.bytes);
+            } else if (e.kind == tnetevent::tkind::closed && !guest.refused) {
+                Usage("the host closed the connection");
+            }
+        }
+        if (guest.refused) {
+            std::printf("refused: %s\n", Refusal(guest.refused->reason));
+            return 3;
+        }
+        if (guest.peer > 0 && guest.peer < MaxPeers) {
+            std::printf("refused: no match is running\n");
+            return 3;
+        }
+        watcher.Run();
+        if (!loadedAt && watcher.World()) loadedAt = NowMs();
+        if (watcher.State() == twatcher::tstate::ended || watcher.State() == twatcher::tstate::broken) break;
+    }
+    const bool ended = watcher.State() == twatcher::tstate::ended;
+    if (!ended) std::fprintf(stderr, "netplay: watching failed: %s\n", watcher.Why().empty() ? "no end came" : watcher.Why().c_str());
+    double seconds = double(NowMs() - began) / 1000;
+    std::printf("{\"pc\":%d,\"slot\":0,\"tics\":%d,\"checksum\":\"%016llx\",\"desyncTic\":%d,\"matchTicks\":%d,"
+                "\"sentKBps\":%.2f,\"watchedFrom\":%d,\"valueBytes\":%zu,\"loadMs\":%u}\n",
+                guest.peer, watcher.Tic(), (unsigned long long)watcher.Checksum(), ended ? 0 : watcher.Tic(),
+                watcher.World() ? MatchTicks : 0, double(net->SentBytes()) / 1000 / seconds, watcher.FromTic(),
+                watcher.ValueBytes(), loadedAt ? loadedAt - began : 0);
+    std::fflush(stdout);
+    // Leaving tells the host it may stop.
+    if (link >= 0) net->Close(link);
+    for (uint32_t until = NowMs() + 300; NowMs() < until;) net->Poll(5);
+    return ended ? 0 : 1;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
     toptions o = Options(argc, argv);
-    return o.host ? Host(o) : Join(o);
+    return o.host ? Host(o) : o.watch ? Watch(o) : Join(o);
 }

@@ -6,11 +6,13 @@
 
 #include <string>
 
+#include "app/netgame.h"
 #include "app/pause.h"
 #include "app/phones.h"
 #include "app/refresh.h"
 #include "app/saving.h"
 #include "app/watch.h"
+#include "content/lang.h"
 #include "content/modes.h"
 #include "content/roster.h"
 #include "content/screens.h"
@@ -50,11 +52,17 @@ void PaintBlack() {
 // The game drives its match through the session: the clock is read here,
 // and what the match asked for is carried out once it has taken its step.
 void MatchBegins(bool) {
+    // A training match stays this PC's own while a network game is open.
+    if (NetGameOpen() && !IsTrainingMode(GameMode)) {
+        NetMatchBegins();
+        return;
+    }
     BeginMatch(TickCount());
     CarryOutEvents(GameEventCalls());
 }
 
 void MatchTimer() {
+    if (NetMatchLive()) return NetMatchTimer();
     TimerNow(TickCount());
     CarryOutEvents(GameEventCalls());
     // A decided match's pause, or an error box, is not caught up afterwards.
@@ -62,6 +70,7 @@ void MatchTimer() {
 }
 
 void MatchPress(int32_t slot) {
+    if (NetMatchLive()) return NetMatchPress(slot);
     PressNow(slot);
     CarryOutEvents(GameEventCalls());
 }
@@ -140,11 +149,17 @@ void AnnounceDecision(bool victory) {
         FlowCalls.drawDecisionBanner(*BackCanvas, victory);
         Present();
     }
+    // Over the network the other PCs need this one meanwhile: the banner
+    // stands as long, the session runs on beneath it.
+    if (NetMatchLive()) return HoldNetPicture(DecisionPauseMs);
     WaitDroppingInput(DecisionPauseMs);
 }
 
 // The world is done with the match (the tour's last room included).
-void ShowResults() { Screen = ScrResults; }
+void ShowResults() {
+    if (NetMatchLive()) return NetMatchEnded();
+    Screen = ScrResults;
+}
 
 void FadeTo(int32_t menu) {
     PlaySound("MenuChange", 0);
@@ -203,7 +218,8 @@ bool ResultsTakeKeys() { return resultsOnScreen && TickDiff(TickCount(), results
 tresultchoices ResultsChoices() {
     tresultchoices c;
     c.rematch = played.valid;
-    c.watchAgain = CanWatchAgain();
+    // Over the network what follows is the host's, and always together.
+    c.watchAgain = CanWatchAgain() && !NetGameOpen();
     c.chosen = resultsChoice;
     return c;
 }
@@ -211,7 +227,7 @@ tresultchoices ResultsChoices() {
 void TimerResults() {
     const bool first = !resultsOnScreen;
     // A match played here goes home on the phones: its clips are being made.
-    const bool clips = OpenPhonesForClips && !LastReplay().commands.empty() &&
+    const bool clips = OpenPhonesForClips && !NetGameOpen() && !LastReplay().commands.empty() &&
                        (!WatchedResultsShown() || ReplayToWatch().recordedAt == LastReplay().recordedAt);
     if (first && clips) OpenPhonesForClips();
     if (first) {
@@ -228,7 +244,8 @@ void TimerResults() {
     }
     // The choices show when a key will be taken, not while keys hammered at
     // the end of the match are still being dropped.
-    if (ResultsTakeKeys()) DrawResultsChoices(*BackCanvas, ResultsChoices());
+    if (ResultsTakeKeys() && NetResultsChoosable()) DrawResultsChoices(*BackCanvas, ResultsChoices());
+    if (!NetResultsChoosable()) DrawHintLine(*BackCanvas, Tr("The host chooses what follows."));
     if (clips) DrawResultsPhoneCode(*BackCanvas);
     Present();
 }
@@ -265,7 +282,7 @@ void ModeIntroInput(const tinput& in) {
 // a match, and by those who did not see it end) never leave them; whoever
 // sits at the keyboard chooses what follows.
 void ResultsInput(const tinput& in) {
-    if (!ResultsTakeKeys()) return;
+    if (!ResultsTakeKeys() || !NetResultsChoosable()) return;
     tresultchoices choices = ResultsChoices();
     tresultchoice wanted;
     switch (in.command) {
@@ -326,7 +343,14 @@ void PlayerSetupInput(const tinput& in) {
         TogglePhones();
         return;
     }
-    FlowCalls.playerSetupKey(in);
+    if (in.command == tcommand::Network && !ChoosingKey && !NetGuest()) {
+        ToggleNetHost();
+        return;
+    }
+    if (NetGameOpen())
+        NetSetupKey(in);
+    else
+        FlowCalls.playerSetupKey(in);
     if (MenuResult == 1) {
         if (ModeRule(GameMode).beerTap) {
             // The beer tap stands only in the pub.
@@ -344,6 +368,7 @@ void PlayerSetupInput(const tinput& in) {
 // Esc holds the match first: one slip beside F1 no longer ends the round
 // for everybody. Esc on the held match ends it as Esc always did.
 void MatchInput(const tinput& in) {
+    if (NetMatchLive()) return NetMatchInput(in);
     if (MatchPaused()) {
         if (in.command == tcommand::Back) {
             RestoreHeldPicture(BackBitmap);
@@ -399,6 +424,11 @@ void FormCreate(bool withTitle) {
 }
 
 void GameTimerTimer() {
+    if (NetGuestWaiting()) {
+        DrawNetWaiting(*BackCanvas);
+        Present();
+        return;
+    }
     switch (Screen) {
     case ScrLoading:
         // Nothing is drawn: the frame still holds the title.
@@ -425,6 +455,7 @@ void GameTimerTimer() {
         break;
     case ScrPlayerSetup:
         FlowCalls.drawPlayerSetup(*BackCanvas, *BackBitmap);
+        if (NetGameOpen()) DrawNetNote(*BackCanvas);
         Present();
         break;
     case ScrRoomChoice:
@@ -437,6 +468,21 @@ void GameTimerTimer() {
     case ScrMatch:
         if (Watching()) {
             WatchTimer();
+            break;
+        }
+        if (NetMatchLive()) {
+            // The session runs on while the match is held or its banner stands.
+            FlowCalls.advanceMatch();
+            if (Screen != ScrMatch) break;
+            if (MatchPaused()) {
+                DrawPausedPicture(*BackBitmap, *BackCanvas);
+                Present();
+            } else if (!NetPictureHeld() && !DrawnEveryRefresh()) {
+                FlowCalls.drawScene();
+                FlowCalls.drawStatus();
+                DrawNetNote(*BackCanvas);
+                Present();
+            }
             break;
         }
         if (MatchPaused()) {
@@ -478,6 +524,7 @@ void FormInput(const tinput& from) {
         if (Screen == ScrNetJoin) NetJoinChar(in.typed);
         return;
     }
+    if (NetGuestWaiting()) return NetWaitingInput(in);
     const bool naming = Screen == ScrNameEntry || Screen == ScrPlayerSetup;
     switch (Screen) {
     case ScrLoading: Screen = ScrMainMenu; break;
@@ -509,7 +556,8 @@ void FormInput(const tinput& from) {
         }
         break;
     }
-    if (naming && Screen != ScrNameEntry && Screen != ScrPlayerSetup) FlowCalls.rosterLeft();
+    // The network's line-up is shown, never saved over the PC's own.
+    if (naming && Screen != ScrNameEntry && Screen != ScrPlayerSetup && !NetGameOpen()) FlowCalls.rosterLeft();
 }
 
 void MenuAction(int32_t Action) {
@@ -535,6 +583,11 @@ void MenuAction(int32_t Action) {
 }
 
 void FormCloseRequest() { FlowCalls.close(); }
+
+void BeginNetMatchOnScreen() {
+    resultsOnScreen = false;
+    BeginMatch();
+}
 
 // On the results a pad's face buttons are its player's key too, so that
 // hammering them does not choose for everybody; Start and Back still do.

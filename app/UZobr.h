@@ -93,5 +93,8 @@ void ResetFlowCalls();
 // and hand a finished one to the flow. Start-up calls it once, before FormCreate.
 void InstallFlow();
 
+// A guest's match, started by the host: on screen as one begun here.
+void BeginNetMatchOnScreen();
+
 // The screen right after the window is made: only the title.
 void ResetScreen();

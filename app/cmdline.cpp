@@ -2,12 +2,14 @@
 #include "app/cmdline.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "app/boxtexts.h"
 #include "app/export.h"
+#include "app/netgame.h"
 #include "app/phones.h"
 #include "app/startup.h"
 #include "content/settings.h"
@@ -31,6 +33,30 @@ bool ParseCommandLine(int argc, const char* const* argv, tcommandline& out, std:
             out.window = true;
         } else if (arg == "--phones") {
             out.phones = true;
+        } else if (arg == "--host") {
+            out.host = true;
+        } else if (arg == "--join") {
+            const std::string at = i + 1 < argc && argv[i + 1] ? argv[i + 1] : "";
+            const std::string code = i + 2 < argc && argv[i + 2] ? argv[i + 2] : "";
+            if (at.empty() || code.empty() || at[0] == '-')
+                return fail("option '--join' needs the host's address (with :PORT when it is not 27960) and the join code");
+            i += 2;
+            const size_t colon = at.rfind(':');
+            out.joinAddress = at.substr(0, colon);
+            if (colon != std::string::npos) {
+                const std::string port = at.substr(colon + 1);
+                char* end = nullptr;
+                const long n = port.empty() ? 0 : std::strtol(port.c_str(), &end, 10);
+                if (port.empty() || *end || n < 1 || n > 65535)
+                    return fail("option '--join' needs a port from 1 to 65535 after the colon");
+                out.joinPort = uint16_t(n);
+            }
+            // Letters, digits, dots and dashes: a name or an IPv4 address, nothing a resolver would take otherwise.
+            if (out.joinAddress.empty() || out.joinAddress.size() > 253 ||
+                !std::all_of(out.joinAddress.begin(), out.joinAddress.end(),
+                             [](char c) { return std::isalnum(uint8_t(c)) || c == '.' || c == '-'; }))
+                return fail("option '--join' needs the host's address, such as 192.168.1.20 or 192.168.1.20:27960");
+            out.joinCode = code;
         } else if (arg == "--frame-rate" || arg.rfind("--frame-rate=", 0) == 0) {
             std::string v;
             if (arg.size() > 12) v = arg.substr(13);
@@ -97,6 +123,7 @@ bool ParseCommandLine(int argc, const char* const* argv, tcommandline& out, std:
     }
     if (!out.replay.empty() && !out.exportReplay.empty())
         return fail("give either '--replay' or '--export'");
+    if (out.host && !out.joinAddress.empty()) return fail("give either '--host' or '--join'");
     if (out.toMs >= 0 && out.toMs <= out.fromMs) return fail("option '--to' needs a time after '--from'");
     return true;
 }
@@ -196,6 +223,10 @@ std::string HelpText(const tdatasearch& data) {
                                  "instead of full screen")},
         {"--phones", TrC("help", "let phones be the players' keys from the start: the player set-up shows a code to scan "
                                  "(T there opens and closes them)")},
+        {"--host", TrC("help", "open a network game at start: the player set-up shows this PC's address and the join "
+                               "code, and the line a friend types to join is printed (H there opens and closes it)")},
+        {"--join ADDRESS[:PORT] CODE", TrC("help", "join the network game at ADDRESS (port 27960 unless given) with its "
+                                                   "join code")},
         {"--data DIR", TrC("help", "read the data files from DIR")},
         {"--language CODE", Fill(TrC("help", "speak the language CODE ({languages}); by default the one LANGUAGE, "
                                              "LC_ALL, LC_MESSAGES or LANG names, and Czech when they name none of these"),
@@ -309,5 +340,9 @@ int RunFromCommandLine(int argc, const char* const* argv, const char* version, c
     }
     OverrideSettings(options);
     PhonesAtStart = options.phones;
+    NetHostAtStart = options.host;
+    NetJoinAtStartAddress = options.joinAddress;
+    NetJoinAtStartPort = options.joinPort;
+    NetJoinAtStartCode = options.joinCode;
     return RunGame(options.replay);
 }

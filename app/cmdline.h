@@ -12,6 +12,9 @@ struct tcommandline {
     bool version = false;
     bool window = false;  // a window instead of full screen
     bool phones = false;  // open the phones at start
+    bool host = false;    // open the network game at start
+    std::string joinAddress, joinCode;  // --join ADDRESS[:PORT] CODE
+    uint16_t joinPort = 0;              // 0: the game's own
     int frameRate = 0;    // --frame-rate N: at most N pictures a second; 0 the display's pace
     std::string dataDir;  // --data DIR; empty when not given
     std::string language; // --language CODE; empty: the environment's

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/UZobr.h"
+#include "app/netgame.h"
 #include "app/watch.h"
 #include "content/roster.h"
 #include "content/screens.h"
@@ -90,5 +91,9 @@ void DrawPausedPicture(TBitmap& picture, TCanvas& canvas) {
     std::string waiting;
     for (int s = 1; s <= SlotCount; ++s)
         if (waitingFor[s]) waiting += (waiting.empty() ? "" : ", ") + std::to_string(s);
-    DrawPauseOverlay(canvas, waiting.empty() ? std::string() : Fill(Tr("Waiting for the phone of player {slots}"), {{"slots", waiting}}));
+    std::string note = waiting.empty() ? std::string() : Fill(Tr("Waiting for the phone of player {slots}"), {{"slots", waiting}});
+    // Over the network the host ends a held match; a guest may only leave.
+    if (note.empty() && NetMatchLive())
+        note = NetHosting() ? Tr("Held on every PC.") : Tr("Only the host ends it; ESC leaves the network game.");
+    DrawPauseOverlay(canvas, note);
 }

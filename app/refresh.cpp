@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/UZobr.h"
+#include "app/netgame.h"
 #include "app/pause.h"
 #include "app/watch.h"
 #include "content/screens.h"
@@ -42,10 +43,16 @@ void GameRefresh() {
     if (Screen == ScrMatch) {
         // A held match keeps the picture it was held on; the timer draws it.
         if (MatchPaused()) return;
-        const double f = Watching() ? WatchStepFraction(now) : StepFraction(now);
+        const bool network = NetMatchLive();
+        // Over the network the banner of a decision stands on its own.
+        if (network && NetPictureHeld()) return;
+        // A friend's press that came since the timer event shows now.
+        if (network) NetBeforePicture();
+        const double f = Watching() ? WatchStepFraction(now) : network ? NetStepFraction(now) : StepFraction(now);
         DrawSceneBetween(f);
         DrawStatus();
         if (Watching()) DrawReplayMark(*BackCanvas);
+        if (network) DrawNetNote(*BackCanvas);
         TraceDrawnFigure(f);
     } else if (Screen == ScrRoomChoice && CarouselPhase != 0) {
         // A carousel standing still is drawn by the timer, as before.

@@ -11,6 +11,7 @@
 #include "app/phones.h"
 #include "app/refresh.h"
 #include "app/clips.h"
+#include "app/netgame.h"
 #include "phones/server.h"
 #include "app/replays.h"
 #include "app/saving.h"
@@ -31,6 +32,8 @@
 #include "ui/UHiScore.h"
 #include "ui/msgbox.h"
 #include "ui/netjoin.h"
+#include "ui/setup.h"
+#include "ui/status.h"
 #include "world/session.h"
 
 namespace {
@@ -70,6 +73,15 @@ int RunGame(const std::string& replayFile) {
     HighScoresChangedHook = SaveScoresSoon;
     // The join screen lists the local network's games (it asks only while open).
     OpenLanScan = &tlanscan::Open;
+    JoinNetworkGame = StartNetJoin;
+    NetJoinProgress = NetJoinProgressText;
+    CancelNetworkJoin = CloseNetGame;
+    SetupNetworkLines = NetSetupLines;
+    SetupJoinLine = NetJoinLine;
+    SetupSlotFrom = NetSlotFrom;
+    SetupSlotLocalKey = NetSlotLocalKey;
+    SetupNetworkGuest = NetGuest;
+    PanelKeyLine = NetPanelKeyLine;
     InstallMessagePainter();
     StartSoundSystem();
     int code = 0;
@@ -105,15 +117,22 @@ int RunGame(const std::string& replayFile) {
                 ShowError(Fill(Tr("The texts of the language {language} are damaged, so the game speaks Czech."),
                                {{"language", LanguageRefused}}));
             if (PhonesAtStart) StartPhones();
+            if (NetHostAtStart) StartNetHost(true, true);
             if (!replayFile.empty()) BeginWatching(watched);
             EventHandlers handlers;
             // The phones: what they ask of the roster is carried out before
             // each timer event, and each press is answered when it was handled.
             handlers.onTimer = [] {
                 ServePhones();
+                ServeNet(true);
                 GameTimerTimer();
             };
-            handlers.onFrame = GameRefresh;
+            // The network is read at every picture too, so a friend's press
+            // shows at the next one.
+            handlers.onFrame = [] {
+                ServeNet(false);
+                GameRefresh();
+            };
             handlers.onInput = FormInputAnsweringPhones;
             handlers.onCloseRequest = FormCloseRequest;
             // The sources of presses the window reads: the keyboard and the
@@ -123,6 +142,8 @@ int RunGame(const std::string& replayFile) {
             handlers.padSlots = MaxPads;
             handlers.padsArePlayerKeys = PadsArePlayerKeys;
             RunEventLoop(handlers);
+            // The PC's own line-up back before its files are written.
+            CloseNetGame();
             StopPhones();
             CloseGameWindow();
             // A match being watched has put its own line-up in place.

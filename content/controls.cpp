@@ -28,6 +28,7 @@ tcommand CommandOf(uint16_t vk) {
     case 'K': return tcommand::ChooseKey;
     case 'P': return tcommand::ChangeSide;
     case 'T': return tcommand::Phones;
+    case 'H': return tcommand::Network;
     case 'R': return tcommand::WatchAgain;
     case 'O': return tcommand::Rematch;
     case 'F': return tcommand::Faster;

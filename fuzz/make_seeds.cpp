@@ -263,6 +263,9 @@ void NetMessages() {
     put("watch-piece.bin", WriteWatchPiece({1184, std::vector<uint8_t>(64, 7)}));
     put("watch-commands.bin", WriteWatchCommands({6, {{1, false, {}}, {1, false, {2, 4}}, {0, true, {}}}, 0x99}));
     put("watch-end.bin", WriteWatchEnd({8, 0x99}));
+    put("view.bin", WriteView({tnetscreen::match, 7, 3, true, 2}));
+    put("pause.bin", WritePauseAsk({true}));
+    put("match-inputs.bin", WriteMatchInputs(2, WriteInputs({1, 0, 0, 3, 1, 1, {{0, 2}}, {}, {{1, 1, {press}}}})));
 }
 
 void Waves() {

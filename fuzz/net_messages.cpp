@@ -119,6 +119,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(w.Tic() >= 5);
     }
 
+    RoundTrip<tview>(in, ReadView, WriteView);
+    RoundTrip<tpauseask>(in, ReadPauseAsk, WritePauseAsk);
+    if (std::optional<tmatchinputs> m = ReadMatchInputs(in)) {
+        FUZZ_CHECK(WriteMatchInputs(m->match, m->inputs) == std::vector<uint8_t>(in.begin(), in.end()));
+        FUZZ_CHECK(MessageKind(m->inputs) == tnetmsg::inputs);
+    }
+
     // The local network's listing: an answer read, and a query answered
     // with never more than it had.
     if (std::optional<tlanhost> h = ReadLanAnswer(in)) FUZZ_CHECK(h->name.size() <= MaxNameBytes && h->freeSlots <= NetSlots);

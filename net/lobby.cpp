@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "content/roster.h"
+
 void tlobbyhost::Received(int32_t link, uint64_t address, std::span<const uint8_t> bytes, uint32_t nowMs) {
     auto known = peerOfLink.find(link);
     if (known == peerOfLink.end()) {
@@ -65,7 +67,9 @@ uint8_t tlobbyhost::Claim(int32_t peer, const tclaim& c) {
             for (int s = 1; s <= NetSlots && !held; ++s)
                 if (free(s)) held = uint8_t(s);
     }
-    if (held) lineup.slots[size_t(held - 1)] = {true, uint8_t(peer), c.side, c.name};
+    // Every PC's first player is "Player 1" by default: over the network he
+    // is called after the slot he got, so no two default names are alike.
+    if (held) lineup.slots[size_t(held - 1)] = {true, uint8_t(peer), c.side, IsDefaultName(c.name) ? DefaultSlotName(held) : c.name};
     Broadcast();
     return held;
 }

@@ -38,9 +38,10 @@ bool GoodName(const std::string& s) { return s.size() <= MaxNameBytes && PlainNa
 std::optional<tnetmsg> MessageKind(std::span<const uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > MaxMessageBytes) return std::nullopt;
     uint8_t k = bytes[0];
+    if (k >= uint8_t(tnetmsg::hello) && k <= uint8_t(tnetmsg::leave)) return tnetmsg(k);
+    if (k >= uint8_t(tnetmsg::view) && k <= uint8_t(tnetmsg::matchInputs)) return tnetmsg(k);
     if (k >= uint8_t(tnetmsg::watchBegin) && k <= uint8_t(tnetmsg::watchEnd)) return tnetmsg(k);
-    if (k < uint8_t(tnetmsg::hello) || k > uint8_t(tnetmsg::leave)) return std::nullopt;
-    return tnetmsg(k);
+    return std::nullopt;
 }
 
 std::vector<uint8_t> WriteHello(const thello& m) {
@@ -349,4 +350,55 @@ std::optional<twatchend> ReadWatchEnd(std::span<const uint8_t> bytes) {
     m.lastTic = Tic(r, 0);
     m.checksum = r.U64();
     return Done(r, std::move(m));
+}
+
+std::vector<uint8_t> WriteView(const tview& m) {
+    twirewriter w = Begin(tnetmsg::view);
+    w.U8(uint8_t(m.screen));
+    w.U8(m.mode);
+    w.U8(m.room);
+    w.U8(m.paused);
+    w.U16(m.match);
+    return std::move(w.bytes);
+}
+
+std::optional<tview> ReadView(std::span<const uint8_t> bytes) {
+    twirereader r = Open(bytes, tnetmsg::view);
+    tview m;
+    m.screen = tnetscreen(r.U8In(uint8_t(tnetscreen::menus), uint8_t(tnetscreen::results)));
+    m.mode = uint8_t(r.U8In(1, 13));
+    m.room = uint8_t(r.U8In(1, 3));
+    m.paused = r.U8In(0, 1) != 0;
+    m.match = uint16_t(r.U16());
+    return Done(r, std::move(m));
+}
+
+std::vector<uint8_t> WritePauseAsk(const tpauseask& m) {
+    twirewriter w = Begin(tnetmsg::pauseAsk);
+    w.U8(m.hold);
+    return std::move(w.bytes);
+}
+
+std::optional<tpauseask> ReadPauseAsk(std::span<const uint8_t> bytes) {
+    twirereader r = Open(bytes, tnetmsg::pauseAsk);
+    tpauseask m;
+    m.hold = r.U8In(0, 1) != 0;
+    return Done(r, std::move(m));
+}
+
+std::vector<uint8_t> WriteMatchInputs(uint16_t match, std::span<const uint8_t> inputs) {
+    twirewriter w = Begin(tnetmsg::matchInputs);
+    w.U16(match);
+    for (uint8_t b : inputs) w.U8(b);
+    return std::move(w.bytes);
+}
+
+std::optional<tmatchinputs> ReadMatchInputs(std::span<const uint8_t> bytes) {
+    twirereader r = Open(bytes, tnetmsg::matchInputs);
+    tmatchinputs m;
+    m.match = uint16_t(r.U16());
+    // What is inside must be an inputs message; its reader checks the rest.
+    if (!r.ok || r.at >= bytes.size() || bytes[r.at] != uint8_t(tnetmsg::inputs)) return std::nullopt;
+    m.inputs.assign(bytes.begin() + long(r.at), bytes.end());
+    return m;
 }

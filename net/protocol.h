@@ -35,6 +35,10 @@ enum class tnetmsg : uint8_t {
     start,
     inputs,
     leave,
+    // Between the PCs of the game in the game's screens.
+    view = 10,     // the host's screen, which the others follow
+    pauseAsk,      // a PC asks the host to hold the match, or to let it go on
+    matchInputs,   // a match's inputs, with the number of the match they belong to
     // From the host to a PC that watches a running match.
     watchBegin = 20,  // which match, and the value it comes in pieces of
     watchPiece,
@@ -173,6 +177,28 @@ struct twatchend {
     uint64_t checksum = 0;  // of the match after it
 };
 
+// The screen the host shows; the other PCs show theirs after it.
+enum class tnetscreen : uint8_t { menus = 1, setup, carousel, match, results };
+
+struct tview {
+    tnetscreen screen = tnetscreen::menus;
+    uint8_t mode = 6, room = 1;
+    bool paused = false;   // the match is held on every PC
+    uint16_t match = 0;    // the number of the match being played or last played
+    bool operator==(const tview&) const = default;
+};
+
+struct tpauseask {
+    bool hold = true;  // false: let it go on
+};
+
+// The inputs of match number `match`; a datagram of an earlier match that
+// comes late is told apart and dropped.
+struct tmatchinputs {
+    uint16_t match = 0;
+    std::vector<uint8_t> inputs;  // an inputs message
+};
+
 std::vector<uint8_t> WriteHello(const thello& m);
 std::vector<uint8_t> WriteRefuse(const trefuse& m);
 std::vector<uint8_t> WriteWelcome(const twelcome& m);
@@ -188,6 +214,9 @@ std::vector<uint8_t> WriteWatchCommands(const twatchcommands& m);
 std::vector<uint8_t> WriteWatchEnd(const twatchend& m);
 // The bytes a command takes in a watchCommands message.
 size_t WatchCommandBytes(const twatchcommand& c);
+std::vector<uint8_t> WriteView(const tview& m);
+std::vector<uint8_t> WritePauseAsk(const tpauseask& m);
+std::vector<uint8_t> WriteMatchInputs(uint16_t match, std::span<const uint8_t> inputs);
 
 // The kind of a message, from its first byte (none for an unknown one).
 std::optional<tnetmsg> MessageKind(std::span<const uint8_t> bytes);
@@ -204,3 +233,7 @@ std::optional<twatchbegin> ReadWatchBegin(std::span<const uint8_t> bytes);
 std::optional<twatchpiece> ReadWatchPiece(std::span<const uint8_t> bytes);
 std::optional<twatchcommands> ReadWatchCommands(std::span<const uint8_t> bytes);
 std::optional<twatchend> ReadWatchEnd(std::span<const uint8_t> bytes);
+std::optional<tview> ReadView(std::span<const uint8_t> bytes);
+std::optional<tpauseask> ReadPauseAsk(std::span<const uint8_t> bytes);
+// The inputs inside are read by ReadInputs when they are given to the match.
+std::optional<tmatchinputs> ReadMatchInputs(std::span<const uint8_t> bytes);

@@ -3,8 +3,6 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <ifaddrs.h>
-#include <net/if.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -27,6 +25,7 @@
 #include "phones/token.h"
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/netaddr.h"
 
 namespace {
 
@@ -213,48 +212,7 @@ void Serve(tserver& s) {
     for (auto& [id, fd] : fds) close(fd);
 }
 
-bool PrivateAddress(uint32_t a, int* rank) {
-    if ((a >> 16) == 0xC0A8) *rank = 0;           // 192.168/16
-    else if ((a >> 24) == 10) *rank = 1;          // 10/8
-    else if ((a >> 20) == 0xAC1) *rank = 2;       // 172.16/12
-    else return false;
-    return true;
-}
-
-bool VirtualBridge(const std::string& name) {
-    for (const char* p : {"docker", "veth", "br-", "virbr", "vmnet", "vboxnet", "lxc", "lxd", "podman", "cni"})
-        if (name.rfind(p, 0) == 0) return true;
-    return false;
-}
-
 }  // namespace
-
-std::string LocalNetworkAddress() {
-    if (const char* host = std::getenv("HLIDKA_PHONES_HOST"); host && *host) return host;
-    if (!PhonesHostChosen.empty()) return PhonesHostChosen;
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return "127.0.0.1";
-    std::string best, other;
-    int bestRank = 99;
-    for (ifaddrs* i = list; i; i = i->ifa_next) {
-        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
-        if (!(i->ifa_flags & IFF_UP) || (i->ifa_flags & IFF_LOOPBACK)) continue;
-        const auto* in = reinterpret_cast<const sockaddr_in*>(i->ifa_addr);
-        char text[INET_ADDRSTRLEN];
-        if (!inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) continue;
-        int rank = 0;
-        const bool bridge = i->ifa_name && VirtualBridge(i->ifa_name);
-        if (PrivateAddress(ntohl(in->sin_addr.s_addr), &rank) && !bridge) {
-            if (rank < bestRank) best = text, bestRank = rank;
-        } else if (other.empty() && !bridge) {
-            other = text;
-        }
-    }
-    freeifaddrs(list);
-    if (!best.empty()) return best;
-    if (!other.empty()) return other;
-    return "127.0.0.1";
-}
 
 double WallClockMs() {
     using namespace std::chrono;
@@ -270,7 +228,7 @@ bool OpenPhones(std::string* error, const tseats* returning) {
         if (error) *error = "the system gave no random numbers for the phones' address";
         return false;
     }
-    s->host = LocalNetworkAddress();
+    s->host = LocalNetworkAddress("HLIDKA_PHONES_HOST", PhonesHostChosen);
     sockaddr_in at{};
     at.sin_family = AF_INET;
     at.sin_port = htons(uint16_t(PhonesPortChosen));

@@ -53,14 +53,6 @@ void AnswerPhonePress(int slot, double firedMs, int shots);
 // match is left.
 void ForgetPhonePresses();
 
-// The address the server listens on: the first address of the local network
-// (a private IPv4 address, preferring 192.168/16, then 10/8, then 172.16/12,
-// skipping the bridges of containers and virtual machines), another
-// non-loopback IPv4 address when there is none, else 127.0.0.1.
-// The address chosen in the settings comes before all that, and
-// HLIDKA_PHONES_HOST in the environment before that.
-std::string LocalNetworkAddress();
-
 // The system's wall clock in ms since 1970, the clock a page's touch times
 // are read on.
 double WallClockMs();

@@ -35,6 +35,7 @@ enum class tcommand : uint8_t {
     Phones,      // T on the set-up: open the phones, or close them
     Pause,       // the Pause key: holds a match, and lets it go on
     ChooseKey,   // K on the set-up: the chosen player takes another key
+    Network,     // H on the set-up: open the network game, or close it
 };
 
 // One press or one typed character. A press may mean a player's key and a

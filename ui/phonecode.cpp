@@ -14,6 +14,20 @@ constexpr int QuietModules = 4;
 constexpr int PhoneHowToSize = 10, PhoneHowToPitch = 17;
 }  // namespace
 
+int DrawQrCode(TCanvas& canvas, const tqrcode& code, int left, int top, int module) {
+    const int side = (code.size + 2 * QuietModules) * module;
+    canvas.Brush.Style = bsSolid;
+    canvas.Brush.Color = RGBHex(0xFFFFFF);
+    canvas.FillRect({left, top, left + side, top + side});
+    canvas.Brush.Color = clBlack;
+    const int x0 = left + QuietModules * module, y0 = top + QuietModules * module;
+    for (int y = 0; y < code.size; ++y)
+        for (int x = 0; x < code.size; ++x)
+            if (code.Dark(x, y))
+                canvas.FillRect({x0 + x * module, y0 + y * module, x0 + (x + 1) * module, y0 + (y + 1) * module});
+    return side;
+}
+
 namespace {
 // The code at (left, top) with `module` pixels a module, and the address
 // under it; false when the phones are closed. The code's side goes to *side.
@@ -28,16 +42,7 @@ bool DrawCodeAt(TCanvas& canvas, int left, int top, int module, int* sideOut) {
         codedText = text;
     }
     if (code.size == 0) return false;
-    const int side = (code.size + 2 * QuietModules) * module;
-    canvas.Brush.Style = bsSolid;
-    canvas.Brush.Color = RGBHex(0xFFFFFF);
-    canvas.FillRect({left, top, left + side, top + side});
-    canvas.Brush.Color = clBlack;
-    const int x0 = left + QuietModules * module, y0 = top + QuietModules * module;
-    for (int y = 0; y < code.size; ++y)
-        for (int x = 0; x < code.size; ++x)
-            if (code.Dark(x, y))
-                canvas.FillRect({x0 + x * module, y0 + y * module, x0 + (x + 1) * module, y0 + (y + 1) * module});
+    const int side = DrawQrCode(canvas, code, left, top, module);
     // The address for a phone that cannot scan: right under the code, ending
     // where the code ends, as wide as it needs.
     TextCanvas = &canvas;

@@ -2,6 +2,7 @@
 #pragma once
 // The phones' QR code and address on the set-up screen.
 #include "gfx/surface.h"
+#include "phones/qr.h"
 
 // Where the code stands while the phones are open: the set-up's texts keep
 // to the left of PhoneCodeLeft. Any address of ours (an IPv4 address, a
@@ -16,6 +17,8 @@ constexpr int PhoneCodeModule = 7;
 // the address in plain letters under it, and to its left a line that says
 // what to do with it. Nothing when the phones are closed.
 void DrawPhoneCode(TCanvas& canvas);
+// Any code on white with its quiet zone at (left, top); returns its side in pixels.
+int DrawQrCode(TCanvas& canvas, const tqrcode& code, int left, int top, int module);
 
 // The same, smaller, at the foot of the results of a match played here, for
 // the phones to take its clips: a code of 29 modules is 148 pixels wide.

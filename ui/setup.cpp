@@ -22,6 +22,7 @@
 #include "ui/text.h"
 #include "ui/padname.h"
 #include "ui/phonecode.h"
+#include "phones/qr.h"
 #include "phones/server.h"
 #include "world/match.h"
 
@@ -150,6 +151,48 @@ void DrawKeyMode(int textWidth) {
     }
 }
 
+// Non-breaking spaces: a hint line may wrap, but never inside such a part.
+std::string Unbroken(std::string part) {
+    for (size_t at; (at = part.find(' ')) != std::string::npos;) part.replace(at, 1, "\u00a0");
+    return part;
+}
+
+// The network game in place of the explanation: where friends join, and for
+// the host the line they type, also as a code a phone can pass on.
+void DrawNetworkPart(TCanvas& canvas, const std::string& lines, int textWidth) {
+    const std::string join = SetupJoinLine ? SetupJoinLine() : std::string();
+    int width = textWidth;
+    if (!join.empty()) {
+        static std::string codedText;
+        static tqrcode code;
+        if (join != codedText) {
+            code = MakeQrCode(join);
+            codedText = join;
+        }
+        if (code.size > 0) {
+            const int module = 3, side = (code.size + 8) * module;
+            DrawQrCode(canvas, code, 50 + textWidth - side, 96, module);
+            width = textWidth - side - 10;
+        }
+    }
+    const TColor shadow = RGBHex(0x804000);
+    DrawTextBox(lines, 26, 50, 100, width, 60, 14, 2, 2, shadow, RGBHex(0xC0FFA0));
+    if (!join.empty()) {
+        canvas.Font.Size = 10;
+        DrawShadowText(50, 168, join, 10, 1, 1, clBlack, RGBHex(0xFFFFFF));
+    }
+}
+
+void DrawNetworkHint(TCanvas& canvas, bool ready) {
+    const bool guest = SetupNetworkGuest && SetupNetworkGuest();
+    std::vector<std::string> parts = {Tr("Your key - take a slot"), Tr("Pressing again - give it back")};
+    if (IsVersus()) parts.push_back(Tr("P - side"));
+    if (!guest && ready) parts.push_back(Tr("ENTER - done"));
+    parts.push_back(Unbroken(guest ? Tr("ESC - leave the network game") : Tr("H - close the network game")));
+    std::string hint;
+    for (const std::string& part : parts) hint += (hint.empty() ? "" : "      ") + part;
+    DrawHintLine(canvas, hint);
+}
 }  // namespace
 
 std::string SetupProblem() {
@@ -322,10 +365,14 @@ void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture) {
     // the texts move over, smaller.
     const bool phones = PhonesOpen();
     const int textWidth = phones ? PhoneCodeLeft - 60 : 700;
+    const std::string network = SetupNetworkLines ? SetupNetworkLines() : std::string();
     DrawTextBox(Tr("Choose your keys"), 48, 50, 0, textWidth, 100, 24, 2, 2, shadow, text);
-    DrawTextBox(Tr("Every player may choose the key with which he will control the game, and enter his name. "
-                   "Do not forget to switch off the figures nobody controls..."),
-                phones ? 26 : 36, 50, 100, textWidth, 100, phones ? 13 : 18, 2, 2, shadow, text);
+    if (network.empty())
+        DrawTextBox(Tr("Every player may choose the key with which he will control the game, and enter his name. "
+                       "Do not forget to switch off the figures nobody controls..."),
+                    phones ? 26 : 36, 50, 100, textWidth, 100, phones ? 13 : 18, 2, 2, shadow, text);
+    else
+        DrawNetworkPart(canvas, network, textWidth);
     if (ChoosingKey)
         DrawKeyMode(textWidth);
     else if (!problem.empty())
@@ -359,7 +406,14 @@ void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture) {
         }
         canvas.Font.Color = colour;
         canvas.Font.Size = 8;
-        const std::array<std::string, 2> key = KeyLines(SlotKey(i));
+        std::array<std::string, 2> key = KeyLines(SlotKey(i));
+        // Over the network a slot says where it is played from, and with
+        // which of this PC's keys when here.
+        if (!network.empty() && p.active) {
+            const int own = SetupSlotLocalKey ? SetupSlotLocalKey(i) : 0;
+            const std::array<std::string, 2> ownKey = KeyLines(SlotKey(own >= 1 && own <= SlotCount ? own : i));
+            key = {SetupSlotFrom ? SetupSlotFrom(i) : std::string(), own ? ownKey[0] + " " + ownKey[1] : std::string()};
+        }
         canvas.TextOut(x, y + 64, FitText(key[0], 8, SlotTextWidth));
         canvas.TextOut(x, y + 80, FitText(key[1], 8, SlotTextWidth));
         // Below the keyboard key: the side, then the pad, each on a line of
@@ -395,6 +449,7 @@ void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture) {
         DrawHintLine(canvas, Tr("Key and ENTER - take it      ARROWS - another player      BACKSPACE - own key      ESC - back"));
         return;
     }
+    if (!network.empty()) return DrawNetworkHint(canvas, problem.empty());
     std::vector<std::string> parts;
     if (SetupSlot != 0) parts = {Tr("Another key - another player"), Tr("Pressing again - switch off"), Tr("J - name")};
     else parts = {Tr("Your key - switch on"), Tr("Pressing again - switch off")};
@@ -407,6 +462,7 @@ void DrawPlayerSetup(TCanvas& canvas, TBitmap& picture) {
     std::string phonesKey = PhonesOpen() ? Tr("T - close the phones") : Tr("T - phones");
     for (size_t at; (at = phonesKey.find(' ')) != std::string::npos;) phonesKey.replace(at, 1, "\u00a0");
     parts.push_back(phonesKey);
+    parts.push_back(Unbroken(Tr("H - network game")));
     std::string hint;
     for (const std::string& part : parts) hint += (hint.empty() ? "" : "      ") + part;
     DrawHintLine(canvas, hint);

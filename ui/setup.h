@@ -34,6 +34,16 @@ inline int32_t NameSlot = 0;     // slot being named; 0 = the single player's So
 inline int32_t NameCursor = 0;   // bytes before the cursor
 inline bool NameSkipChar = false;  // swallow the next typed character
 
+// The network game's part of the set-up, set by the game (unset: none open).
+// Its lines (UTF-8, "" when none is open), the line a friend types to join
+// (the host's only; shown as a QR code too), which PC a slot plays from, the
+// key of this PC that fires a slot (0: none), and whether this PC only joined.
+inline std::string (*SetupNetworkLines)() = nullptr;
+inline std::string (*SetupJoinLine)() = nullptr;
+inline std::string (*SetupSlotFrom)(int slot) = nullptr;
+inline int (*SetupSlotLocalKey)(int slot) = nullptr;
+inline bool (*SetupNetworkGuest)() = nullptr;
+
 // Why the line-up cannot start yet, in the player's language; empty when it can.
 std::string SetupProblem();
 // A press on the set-up: a slot's key chooses that player (and switches him

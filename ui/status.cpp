@@ -109,6 +109,13 @@ void DrawStatusLine(int32_t row, const std::string& label, const std::string& va
     DrawShadowText(x, 20 + row, label + value, 18, 2, 2, clBlack, RGBHex(0xC0FFA0));
 }
 
+namespace {
+std::string KeyLine(int32_t slot) {
+    std::string line = PanelKeyLine ? PanelKeyLine(slot) : std::string();
+    return line.empty() ? KeyLines(SlotKey(slot))[1] : line;
+}
+}  // namespace
+
 void DrawPlayerPanel() {
     if (!BackCanvas) return;
     TCanvas& c = *BackCanvas;
@@ -148,8 +155,7 @@ void DrawPlayerPanel() {
             DrawShadowText(x, a + 20, score, 10, 1, 1, clBlack, clWhite);
             keyEnd = x - ColumnGap;
         }
-        DrawShadowText(PanelLeft, a + 20, FitText(KeyLines(SlotKey(p.slot))[1], 8, keyEnd - 1 - PanelLeft), 8, 1, 1, clBlack,
-                       colour);
+        DrawShadowText(PanelLeft, a + 20, FitText(KeyLine(p.slot), 8, keyEnd - 1 - PanelLeft), 8, 1, 1, clBlack, colour);
     }
 }
 
@@ -246,7 +252,7 @@ std::string PanelKey(int32_t& count) {
         Put(key, int32_t(PlayerOut(p.slot)));
         Put(key, ch ? int32_t(ch->active) * 4 + int32_t(ch->kind) : -1);
         Put(key, PadKeyName(p.slot));
-        Put(key, KeyNames[p.slot][1]);
+        Put(key, KeyLine(p.slot));
     }
     return key;
 }

@@ -14,6 +14,10 @@ std::string PadNumber(int32_t n, int32_t width);
 // ".hh" hundredths after the seconds when asked for.
 std::string FormatTicks(int32_t ticks, bool hundredths);
 
+// Over the network a panel's key line says where its player plays from, or
+// which key of this PC fires it (UTF-8); set by the game, "" for the slot's own key.
+inline std::string (*PanelKeyLine)(int32_t slot) = nullptr;
+
 // Label and value in one line at (x, 20 + row); rows 0, 30 and 60.
 void DrawStatusLine(int32_t row, const std::string& label, const std::string& value, int32_t x = 600);
 // One panel per active slot at the right edge (modes 6 to 13).

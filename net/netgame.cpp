@@ -1,0 +1,368 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "net/netgame.h"
+
+#include <algorithm>
+
+#include "net/joincode.h"
+#include "platform/clock.h"
+
+namespace {
+tnetnote NoteOf(tnetnote::tkind kind) {
+    tnetnote n;
+    n.kind = kind;
+    return n;
+}
+}  // namespace
+
+tnetgame::tnetgame() = default;
+tnetgame::~tnetgame() { Close(); }
+
+bool tnetgame::Host(const std::string& address, uint16_t port, int portsToTry, const tnetself& me, std::string& error) {
+    Close();
+    notes.clear();
+    std::optional<std::string> fresh = NewJoinCode();
+    if (!fresh) {
+        error = "the system gave no random numbers for a join code";
+        return false;
+    }
+    for (int i = 0; i < std::max(portsToTry, 1) && !net; ++i) {
+        net = tnettransport::Listen(address, port == 0 ? 0 : uint16_t(port + i), error);
+        if (port == 0) break;
+    }
+    if (!net) return false;
+    error.clear();
+    hosting = true;
+    self = me;
+    code = *fresh;
+    lobby = std::make_unique<tlobbyhost>(tgate(code, me.version, me.dataHash, me.rules));
+    view = {};
+    viewSent = false;
+    matchNo = 0;
+    ownSlots = {};
+    net->AnswerLanQueries(me.pcName, uint8_t(NetSlots));
+    lanAnsweredFree = NetSlots;
+    return true;
+}
+
+bool tnetgame::Join(const std::string& address, uint16_t port, const std::string& typed, const tnetself& me,
+                    std::string& error) {
+    Close();
+    notes.clear();
+    net = tnettransport::Dial(address, port, error);
+    if (!net) return false;
+    hosting = false;
+    self = me;
+    code = typed;
+    guest = tlobbyguest{};
+    hostLink = -1;
+    connected = false;
+    dialledAt = 0;
+    view = {};
+    matchNo = 0;
+    return true;
+}
+
+void tnetgame::Close() {
+    session.reset();
+    world.reset();
+    if (net) {
+        // Every connection is told, so the others see this PC leave at once
+        // instead of after a silence.
+        if (hosting) {
+            for (int32_t peer = 1; peer < MaxPeers; ++peer)
+                if (int32_t link = LinkOfPeer(peer); link >= 0) net->Close(link);
+        } else if (hostLink >= 0) {
+            net->Close(hostLink);
+        }
+        net->Poll(0);
+    }
+    net.reset();
+    lobby.reset();
+    guest = tlobbyguest{};
+    hosting = false;
+    hostLink = -1;
+    connected = false;
+    endedAt = 0;
+    code.clear();
+}
+
+uint16_t tnetgame::Port() const { return net ? net->Port() : 0; }
+
+std::string tnetgame::Code() const { return hosting ? ShowJoinCode(code) : std::string(); }
+
+int32_t tnetgame::LinkOfPeer(int32_t peer) const {
+    if (!hosting) return peer == 0 ? hostLink : -1;
+    if (!lobby) return -1;
+    // Links are small numbers given out in order (net/transport.h).
+    for (int32_t link = 0; link < 4 * (MaxPeers + MaxWatchers); ++link)
+        if (lobby->PeerOfLink(link) == peer) return link;
+    return -1;
+}
+
+std::vector<tnetnote> tnetgame::TakeNotes() {
+    std::vector<tnetnote> out;
+    out.swap(notes);
+    return out;
+}
+
+void tnetgame::Pump(uint32_t nowMs) {
+    if (!net) return;
+    lastNow = nowMs;
+    for (tnetevent& e : net->Poll(0)) {
+        if (!net) return;
+        switch (e.kind) {
+        case tnetevent::tkind::connected:
+            if (!hosting && hostLink < 0) {
+                hostLink = e.link;
+                connected = true;
+                net->Send(hostLink, guest.Hello({self.version, self.dataHash, code, self.pcName}), true);
+            }
+            break;
+        case tnetevent::tkind::received: Received(e.link, e.address, e.bytes, nowMs); break;
+        case tnetevent::tkind::closed: LinkClosed(e.link); break;
+        }
+    }
+    if (!net) return;
+    if (!hosting && !connected) {
+        // ENet tries for half a minute; a friend at the wrong address is told sooner.
+        if (dialledAt == 0) dialledAt = nowMs;
+        if (TickDiff(nowMs, dialledAt) > int32_t(NetConnectMs)) {
+            Note(NoteOf(tnetnote::tkind::unreachable));
+            Close();
+            return;
+        }
+    }
+    if (hosting) {
+        for (tlobbysend& s : lobby->Due(nowMs)) {
+            net->Send(s.link, s.bytes, true);
+            if (s.close) net->Close(s.link);
+        }
+        if (uint32_t free = uint32_t(lobby->FreeSlots()); free != lanAnsweredFree) {
+            net->AnswerLanQueries(self.pcName, uint8_t(free));
+            lanAnsweredFree = free;
+        }
+    }
+    if (session) {
+        if (session->RelayDue()) SendMatch(session->Outgoing(nowMs));
+        if (!hosting && session->HostSilent(nowMs) && endedAt == 0) {
+            Note(NoteOf(tnetnote::tkind::hostGone));
+            Close();
+        }
+    }
+}
+
+void tnetgame::Received(int32_t link, uint64_t address, const std::vector<uint8_t>& bytes, uint32_t nowMs) {
+    const std::optional<tnetmsg> kind = MessageKind(bytes);
+    if (!kind) return;
+    if (*kind == tnetmsg::matchInputs) {
+        std::optional<tmatchinputs> m = ReadMatchInputs(bytes);
+        if (!m || m->match != matchNo || !session) return;
+        const int32_t from = hosting ? (lobby ? lobby->PeerOfLink(link) : -1) : 0;
+        if (from < 0 || (!hosting && link != hostLink)) return;
+        session->Receive(from, m->inputs, nowMs);
+        return;
+    }
+    if (hosting) {
+        const int32_t peer = lobby->PeerOfLink(link);
+        if (peer > 0 && *kind == tnetmsg::pauseAsk) {
+            if (std::optional<tpauseask> p = ReadPauseAsk(bytes)) {
+                tnetnote n = NoteOf(tnetnote::tkind::pauseAsked);
+                n.peer = peer;
+                n.hold = p->hold;
+                Note(n);
+            }
+            return;
+        }
+        const tlineup before = lobby->Lineup();
+        const bool welcomedBefore = peer > 0;
+        lobby->Received(link, address, bytes, nowMs);
+        if (!welcomedBefore && lobby->PeerOfLink(link) > 0 && viewSent)
+            net->Send(link, WriteView(view), true);
+        const tlineup& after = lobby->Lineup();
+        if (WriteLineup(before) != WriteLineup(after)) Note(NoteOf(tnetnote::tkind::lineup));
+        return;
+    }
+    if (link != hostLink) return;
+    if (*kind == tnetmsg::view) {
+        if (std::optional<tview> v = ReadView(bytes)) {
+            view = *v;
+            matchNo = v->match;
+            Note(NoteOf(tnetnote::tkind::view));
+        }
+        return;
+    }
+    if (*kind == tnetmsg::start) {
+        if (std::optional<tstart> s = ReadStart(bytes)) {
+            tnetnote n = NoteOf(tnetnote::tkind::matchStarts);
+            n.start = *s;
+            Note(n);
+        }
+        return;
+    }
+    const int32_t peerBefore = guest.peer;
+    const bool refusedBefore = guest.refused.has_value();
+    guest.Received(bytes);
+    if (peerBefore == 0 && guest.peer > 0) Note(NoteOf(tnetnote::tkind::welcomed));
+    if (!refusedBefore && guest.refused) {
+        tnetnote n = NoteOf(tnetnote::tkind::refused);
+        n.refusal = *guest.refused;
+        Note(n);
+    }
+    if (*kind == tnetmsg::lineup || *kind == tnetmsg::seat) Note(NoteOf(tnetnote::tkind::lineup));
+}
+
+void tnetgame::LinkClosed(int32_t link) {
+    if (!hosting) {
+        if (link != hostLink && hostLink >= 0) return;
+        // A refusal closes the connection after it: the refusal says it all.
+        if (!guest.refused) Note(NoteOf(connected ? tnetnote::tkind::hostGone : tnetnote::tkind::unreachable));
+        Close();
+        return;
+    }
+    const int32_t peer = lobby->PeerOfLink(link);
+    if (peer <= 0) {
+        lobby->Closed(link);
+        return;
+    }
+    tnetnote n = NoteOf(tnetnote::tkind::pcLeft);
+    n.peer = peer;
+    for (const tlineslot& s : lobby->Lineup().slots)
+        if (s.active && s.peer == peer) n.names += (n.names.empty() ? "" : ", ") + s.name;
+    lobby->Closed(link);
+    if (session) session->PeerGone(peer);
+    Note(n);
+    Note(NoteOf(tnetnote::tkind::lineup));
+}
+
+void tnetgame::Claim(uint8_t localKey, bool take, uint8_t side, const std::string& name) {
+    if (!net || localKey < 1 || localKey > NetSlots) return;
+    const tclaim c{localKey, take, side, name.substr(0, MaxNameBytes)};
+    if (hosting) {
+        ownSlots[localKey] = lobby->ClaimOwn(c);
+        Note(NoteOf(tnetnote::tkind::lineup));
+    } else if (guest.peer > 0) {
+        if (!take) guest.slotOfKey[localKey] = 0;
+        net->Send(hostLink, WriteClaim(c), true);
+    }
+}
+
+uint8_t tnetgame::SlotOfKey(uint8_t localKey) const {
+    if (localKey < 1 || localKey > NetSlots) return 0;
+    return hosting ? ownSlots[localKey] : guest.slotOfKey[localKey];
+}
+
+const tlineup& tnetgame::Lineup() const { return hosting && lobby ? lobby->Lineup() : guest.lineup; }
+
+void tnetgame::SetMode(uint8_t mode, uint8_t room) {
+    if (hosting && lobby && (lobby->Lineup().mode != mode || lobby->Lineup().room != room)) lobby->SetMode(mode, room);
+}
+
+int32_t tnetgame::FreeSlots() const {
+    if (hosting && lobby) return lobby->FreeSlots();
+    return int32_t(std::count_if(guest.lineup.slots.begin(), guest.lineup.slots.end(),
+                                 [](const tlineslot& s) { return !s.active; }));
+}
+
+uint32_t tnetgame::Members() const { return hosting && lobby ? lobby->Members() : 0; }
+
+void tnetgame::ShowView(const tview& v) {
+    if (!hosting || !net) return;
+    tview next = v;
+    next.match = matchNo;
+    if (viewSent && next == view) return;
+    view = next;
+    viewSent = true;
+    for (int32_t peer = 1; peer < MaxPeers; ++peer)
+        if (int32_t link = LinkOfPeer(peer); link >= 0) net->Send(link, WriteView(view), true);
+}
+
+void tnetgame::AskPause(bool hold) {
+    if (!hosting && net && hostLink >= 0 && guest.peer > 0) net->Send(hostLink, WritePauseAsk({hold}), true);
+}
+
+tstart tnetgame::StartMatch(uint32_t seed, uint8_t mode, uint8_t room) {
+    tstart s{seed, mode, room};
+    if (!hosting || !net) return s;
+    SetMode(mode, room);
+    // Lobby messages still due go first, so every PC has the same line-up.
+    for (tlobbysend& d : lobby->Due(lastNow)) {
+        net->Send(d.link, d.bytes, true);
+        if (d.close) net->Close(d.link);
+    }
+    ++matchNo;
+    view.screen = tnetscreen::match;
+    view.mode = mode;
+    view.room = room;
+    view.paused = false;
+    view.match = matchNo;
+    viewSent = true;
+    for (int32_t peer = 1; peer < MaxPeers; ++peer) {
+        const int32_t link = LinkOfPeer(peer);
+        if (link < 0) continue;
+        net->Send(link, WriteLineup(lobby->Lineup()), true);
+        net->Send(link, WriteView(view), true);
+        net->Send(link, WriteStart(s), true);
+    }
+    return s;
+}
+
+void tnetgame::BeginSession(const teventcalls& calls, bool detached) {
+    session.reset();
+    world.reset();
+    world = std::make_unique<tmatchworld>(calls, detached);
+    const tlineup& l = Lineup();
+    members = 1;
+    for (const tlineslot& s : l.slots)
+        if (s.active) members |= 1u << s.peer;
+    // Every PC in the game keeps up with the match, whether it plays a slot
+    // or not: the host knows who is in, a guest at least itself.
+    if (hosting) members |= lobby->Members();
+    else members |= 1u << guest.peer;
+    session = std::make_unique<tnetsession>(*world, Self(), members);
+    for (int slot = 1; slot <= NetSlots; ++slot)
+        if (l.slots[size_t(slot - 1)].active) session->Own(uint8_t(slot), l.slots[size_t(slot - 1)].peer);
+    endedAt = 0;
+}
+
+void tnetgame::Press(uint8_t localKey) {
+    if (!session || endedAt) return;
+    if (uint8_t slot = SlotOfKey(localKey)) session->Press(slot);
+}
+
+int32_t tnetgame::Tick(uint32_t nowMs, int32_t steps, bool abort) {
+    if (!session || !net) return 0;
+    lastNow = nowMs;
+    const int32_t ran = session->Tick(nowMs, steps, abort);
+    SendMatch(session->Outgoing(nowMs));
+    if (session->DesyncTic() != 0 && endedAt == 0) {
+        tnetnote n = NoteOf(tnetnote::tkind::desync);
+        n.tic = session->DesyncTic();
+        Note(n);
+        StopMatch();
+    }
+    return ran;
+}
+
+void tnetgame::Reconcile() {
+    if (session) session->Reconcile();
+}
+
+void tnetgame::StopMatch() {
+    if (session) session->StopAfter(session->CurrentTic());
+}
+
+void tnetgame::MarkEnded() {
+    if (world && endedAt == 0) endedAt = std::max<int32_t>(1, world->Log().empty() ? 1 : world->Log().back().tic);
+}
+
+std::vector<tnetcmd> tnetgame::SettledLog() const {
+    if (!world) return {};
+    std::vector<tnetcmd> log = world->Log();
+    if (endedAt) std::erase_if(log, [&](const tnetcmd& c) { return c.tic > endedAt; });
+    return log;
+}
+
+void tnetgame::SendMatch(const std::vector<toutgoing>& out) {
+    for (const toutgoing& o : out)
+        if (int32_t link = LinkOfPeer(o.to); link >= 0) net->Send(link, WriteMatchInputs(matchNo, o.bytes), false);
+}

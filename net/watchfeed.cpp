@@ -41,6 +41,10 @@ void twatchfeed::Drop(int32_t link) {
     std::erase_if(watchers, [&](const twatch& w) { return w.link == link; });
 }
 
+bool twatchfeed::Has(int32_t link) const {
+    return std::any_of(watchers.begin(), watchers.end(), [&](const twatch& w) { return w.link == link; });
+}
+
 void twatchfeed::End(int32_t tic) { lastTic = tic; }
 
 bool twatchfeed::AllEnded() const {
@@ -242,4 +246,3 @@ int32_t twatcher::Run() {
     return ran;
 }
 
-uint64_t twatcher::Checksum() { return world ? lastSum : 0; }

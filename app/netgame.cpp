@@ -259,6 +259,7 @@ void WatchOnScreen() {
     Net.Watch(GameEventCalls());
     if (!Net.InMatch()) return;
     BeginNetMatchOnScreen();
+    std::fprintf(stderr, "hlidka: watching the match being played from its timer event %d\n", Net.Watcher()->FromTic());
     Tell(Tr("You are watching the match being played; you play in the next one. ESC leaves."));
 }
 

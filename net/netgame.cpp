@@ -224,7 +224,8 @@ void tnetgame::Received(int32_t link, uint64_t address, const std::vector<uint8_
     const int32_t peerBefore = guest.peer;
     const bool refusedBefore = guest.refused.has_value();
     guest.Received(bytes);
-    if (peerBefore == 0 && guest.peer > 0) Note(NoteOf(tnetnote::tkind::welcomed));
+    // Welcomed, or welcomed again with a number to play from after watching.
+    if (guest.peer > 0 && guest.peer != peerBefore) Note(NoteOf(tnetnote::tkind::welcomed));
     if (!refusedBefore && guest.refused) {
         tnetnote n = NoteOf(tnetnote::tkind::refused);
         n.refusal = *guest.refused;

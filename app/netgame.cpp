@@ -63,6 +63,9 @@ treplay header;
 bool replayKept = false;
 std::optional<tstart> startDue;
 
+// The match on show is the network's (not a training match played here meanwhile).
+bool netMatchShown = false;
+
 std::string recentNote;
 uint32_t recentNoteAt = 0;
 constexpr uint32_t NoteShownMs = 8000;
@@ -163,7 +166,8 @@ std::string RefusalText(const trefuse& r) {
 void GuestOut(const char* said, const std::string& why) {
     std::fprintf(stderr, "hlidka: out of the network game: %s\n", said);
     CloseNetGame();
-    Screen = ScrMainMenu;
+    // Refused from the join screen, the player stays there to mend what he typed.
+    if (Screen != ScrNetJoin) Screen = ScrMainMenu;
     ShowError(why);
 }
 
@@ -336,6 +340,7 @@ void SetUpFrom(const tlineup& l, const tstart& s) {
     // The room's pictures and the figures' colours for the screen.
     CarryOutEvents(GameEventCalls());
     Net.BeginSession(GameEventCalls());
+    netMatchShown = true;
     netEdge = tstepclock{now, false};
     lastTickAt = now;
     abortDue = false;
@@ -347,7 +352,9 @@ void SetUpFrom(const tlineup& l, const tstart& s) {
 bool NetGameOpen() { return Net.Open(); }
 bool NetHosting() { return Net.Hosting(); }
 bool NetGuest() { return Net.Open() && !Net.Hosting(); }
-bool NetMatchLive() { return Net.InMatch() && (Screen == ScrMatch || Screen == ScrResults); }
+bool NetMatchLive() { return netMatchShown && Net.InMatch() && (Screen == ScrMatch || Screen == ScrResults); }
+
+void LocalMatchBegins() { netMatchShown = false; }
 
 bool StartNetHost(bool printLine, bool box) {
     if (Net.Open()) return true;
@@ -396,6 +403,7 @@ void StartNetJoin(const std::string& address, uint16_t port, const std::string& 
 void CloseNetGame() {
     const bool wasOpen = Net.Open();
     Net.Close();
+    netMatchShown = false;
     startDue.reset();
     pictureHeld = false;
     joinedFromCommandLine = false;
@@ -442,6 +450,8 @@ void ServeNet(bool timer) {
             Net.SetMode(uint8_t(std::clamp<int32_t>(GameMode, 1, 13)), uint8_t(TourBothRooms ? 3 : std::clamp<int32_t>(RoomNo, 1, 2)));
         Net.ShowView(HostView());
     } else if (Net.Welcomed()) {
+        // Let in: the join screen has done its part.
+        if (Screen == ScrNetJoin) Screen = ScrMainMenu;
         FollowHost();
     }
     // The line-up on the screens, outside a match (whose line-up is fixed).

@@ -582,6 +582,7 @@ void NetMatchBegins() {
         pictureHeld = false;
         resultsDue = false;
         replayKept = true;  // it has no start of its own to replay from
+        netMatchShown = true;
     } else if (Net.Hosting()) {
         const uint8_t room = uint8_t(TourBothRooms ? 3 : std::clamp<int32_t>(RoomNo, 1, 2));
         const tstart s = Net.StartMatch(uint32_t(Random(1 << 30)), uint8_t(GameMode), room);

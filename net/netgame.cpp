@@ -322,6 +322,7 @@ void tnetgame::BeginSession(const teventcalls& calls, bool detached) {
     for (int slot = 1; slot <= NetSlots; ++slot)
         if (l.slots[size_t(slot - 1)].active) session->Own(uint8_t(slot), l.slots[size_t(slot - 1)].peer);
     endedAt = 0;
+    abortDue = false;
 }
 
 void tnetgame::Press(uint8_t localKey) {
@@ -332,7 +333,11 @@ void tnetgame::Press(uint8_t localKey) {
 int32_t tnetgame::Tick(uint32_t nowMs, int32_t steps, bool abort) {
     if (!session || !net) return 0;
     lastNow = nowMs;
-    const int32_t ran = session->Tick(nowMs, steps, abort);
+    // Esc while the session waits for the others is not lost: it goes into
+    // the next timer event that runs.
+    abortDue = abortDue || abort;
+    const int32_t ran = session->Tick(nowMs, steps, abortDue);
+    if (ran > 0) abortDue = false;
     SendMatch(session->Outgoing(nowMs));
     if (session->DesyncTic() != 0 && endedAt == 0) {
         tnetnote n = NoteOf(tnetnote::tkind::desync);

@@ -164,6 +164,7 @@ private:
     std::unique_ptr<tnetsession> session;
     uint32_t members = 0;
     int32_t endedAt = 0;
+    bool abortDue = false;
     uint32_t lastNow = 0;
     uint32_t lanAnsweredFree = 255;
     std::vector<tnetnote> notes;

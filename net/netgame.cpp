@@ -3,8 +3,13 @@
 
 #include <algorithm>
 
+#include "content/modes.h"
+#include "content/roster.h"
 #include "net/joincode.h"
 #include "platform/clock.h"
+#include "platform/random.h"
+#include "world/session.h"
+#include "world/state.h"
 
 namespace {
 tnetnote NoteOf(tnetnote::tkind kind) {
@@ -13,6 +18,24 @@ tnetnote NoteOf(tnetnote::tkind kind) {
     return n;
 }
 }  // namespace
+
+void SetUpNetMatch(const tlineup& l, const tstart& s, uint32_t now) {
+    for (int i = 1; i <= SlotCount; ++i) {
+        const tlineslot& slot = l.slots[size_t(i - 1)];
+        tplayerdef& p = PlayerDefs[i];
+        p.active = slot.active;
+        p.name = slot.active ? slot.name : DefaultSlotName(i);
+        p.side = slot.side;
+        p.colour = PlayerColours[i];
+    }
+    if (ModeRule(s.mode).playerSide != 0)
+        for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].side = uint8_t(ModeRule(s.mode).playerSide);
+    GameMode = s.mode;
+    RoomNo = s.room == 3 ? 1 : s.room;
+    TourBothRooms = s.room == 3;
+    RandSeed = s.seed;
+    BeginMatch(now);
+}
 
 tnetgame::tnetgame() = default;
 tnetgame::~tnetgame() { Close(); }

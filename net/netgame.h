@@ -31,6 +31,11 @@
 #include "net/session.h"
 #include "net/transport.h"
 
+// Sets the world's match up from the line-up and the start, the same way
+// on every PC: the roster's slots from the line-up (names, sides, colours),
+// the mode's own side where it has one, the room, the seed; then BeginMatch.
+void SetUpNetMatch(const tlineup& l, const tstart& s, uint32_t now);
+
 // What this PC says of itself when it greets or hosts.
 struct tnetself {
     std::string version;    // the game's

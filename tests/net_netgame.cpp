@@ -80,16 +80,19 @@ std::string Undashed(std::string code) {
 // The same set-up of the world on every PC, from the line-up and the start.
 void SetUpMatch(const tlineup& l, const tstart& s) {
     InitRoster();
-    for (int slot = 1; slot <= SlotCount; ++slot) {
-        PlayerDefs[slot].active = l.slots[size_t(slot - 1)].active;
-        PlayerDefs[slot].side = l.slots[size_t(slot - 1)].side;
-    }
-    GameMode = s.mode;
-    RoomNo = s.room == 3 ? 1 : s.room;
-    TourBothRooms = s.room == 3;
-    RandSeed = s.seed;
-    BeginMatch(0);
+    SetUpNetMatch(l, s, 0);
     DropEvents();
+}
+
+// The host and one guest, each with one player: the guest's key 1 in slot 2.
+tnetgame& HostAndGuest(tgroup& g) {
+    EXPECT_TRUE(g.Open());
+    tnetgame& a = g.Join(Undashed(g.host.Code()));
+    EXPECT_TRUE(PumpUntil(g.All(), [&] { return a.Welcomed(); }));
+    g.host.Claim(1, true, 1, "Hana");
+    a.Claim(1, true, 2, "Adam");
+    EXPECT_TRUE(PumpUntil(g.All(), [&] { return a.SlotOfKey(1) == 2; }));
+    return a;
 }
 
 int endings = 0;
@@ -189,12 +192,8 @@ TEST(NetGame, EveryPcSeesOneLineupAndEachKeyFiresItsOwnSlot) {
 
 TEST(NetGame, AMatchEndsTheSameOnEveryPcAndTheHostsScreenIsFollowed) {
     tgroup g;
-    ASSERT_TRUE(g.Open());
-    tnetgame& a = g.Join(Undashed(g.host.Code()));
-    ASSERT_TRUE(PumpUntil(g.All(), [&] { return a.Welcomed(); }));
-    g.host.Claim(1, true, 1, "Hana");
-    a.Claim(1, true, 2, "Adam");
-    ASSERT_TRUE(PumpUntil(g.All(), [&] { return a.SlotOfKey(1) == 2; }));
+    tnetgame& a = HostAndGuest(g);
+    ASSERT_EQ(a.SlotOfKey(1), 2);
 
     tview setup;
     setup.screen = tnetscreen::setup;
@@ -291,12 +290,8 @@ TEST(NetGame, AGuestWhoseHostIsGoneIsToldSo) {
 
 TEST(NetGame, MatchesThatGoApartAreToldWithTheStepOnBothPcs) {
     tgroup g;
-    ASSERT_TRUE(g.Open());
-    tnetgame& a = g.Join(Undashed(g.host.Code()));
-    ASSERT_TRUE(PumpUntil(g.All(), [&] { return a.Welcomed(); }));
-    g.host.Claim(1, true, 1, "Hana");
-    a.Claim(1, true, 2, "Adam");
-    ASSERT_TRUE(PumpUntil(g.All(), [&] { return a.SlotOfKey(1) == 2; }));
+    tnetgame& a = HostAndGuest(g);
+    ASSERT_EQ(a.SlotOfKey(1), 2);
     const tstart start = g.host.StartMatch(5, 7, 1);
     ASSERT_TRUE(PumpUntil(g.All(), [&] {
         for (auto& n : a.TakeNotes())

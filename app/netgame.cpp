@@ -164,7 +164,8 @@ std::string RefusalText(const trefuse& r) {
 void GuestOut(const char* said, const std::string& why) {
     std::fprintf(stderr, "hlidka: out of the network game: %s\n", said);
     CloseNetGame();
-    Screen = ScrMainMenu;
+    // Refused from the join screen, the player stays there to mend what he typed.
+    if (Screen != ScrNetJoin) Screen = ScrMainMenu;
     ShowError(why);
 }
 
@@ -252,6 +253,18 @@ void FollowHost() {
     }
 }
 
+// The running match came whole to this PC, which watches it: the match on
+// the screen, the line-up's names on its panel.
+void WatchOnScreen() {
+    ForgetPause();
+    ShowLineup();
+    Net.Watch(GameEventCalls());
+    if (!Net.InMatch()) return;
+    BeginNetMatchOnScreen();
+    std::fprintf(stderr, "hlidka: watching the match being played from its timer event %d\n", Net.Watcher()->FromTic());
+    Tell(Tr("You are watching the match being played; you play in the next one. ESC leaves."));
+}
+
 void TakeNotes() {
     for (const tnetnote& n : Net.TakeNotes()) {
         switch (n.kind) {
@@ -290,6 +303,11 @@ void TakeNotes() {
             }
             break;
         case tnetnote::tkind::desync: Desynced(n.tic); return;
+        case tnetnote::tkind::watchStarts: WatchOnScreen(); break;
+        case tnetnote::tkind::watchBroken:
+            GuestOut(("could not follow the match: " + n.names).c_str(),
+                     Tr("This PC could not follow the match being played, so it left the network game."));
+            return;
         }
         if (!Net.Open()) return;
     }
@@ -544,7 +562,15 @@ void DrawNetNote(TCanvas& canvas) {
 std::string NetRecentNote() { return recentNote; }
 
 void NetMatchBegins() {
-    if (Net.Hosting()) {
+    if (Net.Watcher()) {
+        // The match came from the host as it stands; this PC only shows it.
+        lastTickAt = TickCount();
+        abortDue = false;
+        pictureHeld = false;
+        resultsDue = false;
+        replayKept = true;  // it has no start of its own to replay from
+        netMatchShown = true;
+    } else if (Net.Hosting()) {
         const uint8_t room = uint8_t(TourBothRooms ? 3 : std::clamp<int32_t>(RoomNo, 1, 2));
         const tstart s = Net.StartMatch(uint32_t(Random(1 << 30)), uint8_t(GameMode), room);
         SetUpFrom(Net.Lineup(), s);
@@ -582,6 +608,14 @@ void NetMatchPress(int32_t slot) {
 }
 
 void NetMatchInput(const tinput& in) {
+    // A watcher's keys fire nothing; Esc takes it out of the network game.
+    if (Net.Watcher()) {
+        if (in.command == tcommand::Back) {
+            CloseNetGame();
+            Screen = ScrMainMenu;
+        }
+        return;
+    }
     const bool pauseKey = IsPauseInput(in);
     if (MatchPaused()) {
         const bool goOn = pauseKey || (in.command == tcommand::Confirm && in.source == tsource::Keyboard);

@@ -71,6 +71,8 @@ int RunGame(const std::string& replayFile) {
         if (!PhonesOpen()) StartPhones();
     };
     HighScoresChangedHook = SaveScoresSoon;
+    // The join screen lists the local network's games (it asks only while open).
+    OpenLanScan = &tlanscan::Open;
     JoinNetworkGame = StartNetJoin;
     NetJoinProgress = NetJoinProgressText;
     CancelNetworkJoin = CloseNetGame;
@@ -80,8 +82,6 @@ int RunGame(const std::string& replayFile) {
     SetupSlotLocalKey = NetSlotLocalKey;
     SetupNetworkGuest = NetGuest;
     PanelKeyLine = NetPanelKeyLine;
-    // The join screen lists the local network's games (it asks only while open).
-    OpenLanScan = &tlanscan::Open;
     InstallMessagePainter();
     StartSoundSystem();
     int code = 0;

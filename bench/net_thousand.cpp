@@ -4,7 +4,9 @@
 // up to 60 ms, up to 8 % lost, up to 10 % overtaken). Counters: matches,
 // desyncs (PCs that saw a differing checksum), differ (matches whose PCs did
 // not end with one checksum, or whose log alone did not make the same match),
-// and the rollbacks per timer event. The test command plays a short run of
+// the rollbacks per timer event, and the own presses that acted at once
+// (atOnce) and of them those a lower PC's press of the same event put in
+// their place later (reordered). The test command plays a short run of
 // the same (tests/net_desync.cpp).
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,7 @@
 namespace {
 void BM_ThousandMatches(benchmark::State& state) {
     int64_t matches = 0, desyncs = 0, differ = 0, rollbacks = 0, tics = 0, deepest = 0, steps = 0;
+    int64_t atOnce = 0, reordered = 0;
     for (auto _ : state) {
         for (uint32_t k = 0; matches < 1000; ++k)
             for (int32_t mode = 1; mode <= ModeCount && matches < 1000; ++mode)
@@ -34,6 +37,8 @@ void BM_ThousandMatches(benchmark::State& state) {
                     tics += r.tics;
                     deepest = std::max<int64_t>(deepest, r.deepest);
                     steps += r.steps;
+                    atOnce += r.atOnce;
+                    reordered += r.reordered;
                 }
     }
     state.counters["matches"] = double(matches);
@@ -42,6 +47,8 @@ void BM_ThousandMatches(benchmark::State& state) {
     state.counters["rollbackShare"] = double(rollbacks) / double(tics);
     state.counters["deepest"] = double(deepest);
     state.counters["stepsPerMatch"] = double(steps) / double(matches);
+    state.counters["atOnce"] = double(atOnce);
+    state.counters["reordered"] = double(reordered);
 }
 BENCHMARK(BM_ThousandMatches)->Unit(benchmark::kSecond)->Iterations(1);
 }  // namespace

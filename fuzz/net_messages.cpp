@@ -9,12 +9,16 @@
 #include <span>
 #include <vector>
 
+#include "content/roster.h"
 #include "fuzz/fuzz_files.h"
 #include "net/gate.h"
 #include "net/lan.h"
 #include "net/lobby.h"
 #include "net/protocol.h"
 #include "net/session.h"
+#include "net/watchfeed.h"
+#include "world/session.h"
+#include "world/state.h"
 
 namespace {
 template <class T, class R, class W>
@@ -34,8 +38,8 @@ public:
         live.tic = cmd.tic;
         for (int i = 0; i < cmd.count; ++i) {
             FUZZ_CHECK(cmd.presses[size_t(i)] >= 1 && cmd.presses[size_t(i)] <= NetSlots);
-            // Slot 1 is the host's own: nobody else may fire it.
-            FUZZ_CHECK(cmd.presses[size_t(i)] != 1 || ownFires);
+            // This PC's own slot: nobody else may fire it (and it presses nothing here).
+            FUZZ_CHECK(cmd.presses[size_t(i)] != mine);
         }
     }
     uint64_t Checksum() override { return uint64_t(live.tic); }
@@ -43,8 +47,36 @@ public:
         int32_t tic = 0;
     } live;
     std::array<tstate, RollbackWindow + 1> saved{};
-    bool ownFires = false;
+    uint8_t mine = 1;
 };
+struct tvalue {
+    std::vector<uint8_t> bytes;
+    uint64_t checksum = 0;
+};
+
+// A brawl of four just set up, as a host would send it after event 5.
+tvalue RealValue() {
+    InitRoster();
+    for (int s = 1; s <= 4; ++s) {
+        PlayerDefs[s].active = true;
+        PlayerDefs[s].side = uint8_t(1 + s % 2);
+    }
+    GameMode = 7;
+    RoomNo = 2;
+    BeginMatch(0);
+    DropEvents();
+    return {MatchBytes(Match), MatchChecksum()};
+}
+
+void Feed(twatcher& w, const std::vector<uint8_t>& value, uint64_t checksum) {
+    w.Received(WriteWatchBegin({1, 5, uint32_t(value.size()), checksum}));
+    for (size_t at = 0; at < value.size(); at += WatchPieceBytes) {
+        twatchpiece p{uint32_t(at), {}};
+        p.bytes.assign(value.begin() + long(at), value.begin() + long(std::min(value.size(), at + WatchPieceBytes)));
+        w.Received(WriteWatchPiece(p));
+    }
+    w.Run();
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -58,6 +90,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RoundTrip<tstart>(in, ReadStart, WriteStart);
     RoundTrip<tinputs>(in, ReadInputs, WriteInputs);
     RoundTrip<tleave>(in, ReadLeave, WriteLeave);
+    RoundTrip<twatchbegin>(in, ReadWatchBegin, WriteWatchBegin);
+    RoundTrip<twatchpiece>(in, ReadWatchPiece, WriteWatchPiece);
+    RoundTrip<twatchcommands>(in, ReadWatchCommands, WriteWatchCommands);
+    RoundTrip<twatchend>(in, ReadWatchEnd, WriteWatchEnd);
+
+    // A watcher: the datagram from its host at once; the datagram as the
+    // value it was told to expect; and after a real value, as what follows.
+    // It may break the feed, never load what was not checked.
+    {
+        twatcher w({}, false);
+        w.Received(in);
+        w.Run();
+    }
+    static const tvalue real = RealValue();
+    if (size > 0 && size <= 4 * WatchPieceBytes) {
+        twatcher w({}, false);
+        Feed(w, {in.begin(), in.end()}, real.checksum);
+        FUZZ_CHECK(!w.World() || MatchBytes(w.World()->Value()) == std::vector<uint8_t>(in.begin(), in.end()));
+    }
+    {
+        twatcher w({}, false);
+        Feed(w, real.bytes, real.checksum);
+        FUZZ_CHECK(w.State() == twatcher::tstate::watching);
+        w.Received(in);
+        w.Received(in);
+        w.Run();
+        FUZZ_CHECK(w.Tic() >= 5);
+    }
+
     RoundTrip<tview>(in, ReadView, WriteView);
     RoundTrip<tpauseask>(in, ReadPauseAsk, WritePauseAsk);
     if (std::optional<tmatchinputs> m = ReadMatchInputs(in)) {
@@ -94,10 +155,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     joined.Received(in);
     for (int k = 1; k <= NetSlots; ++k) FUZZ_CHECK(joined.slotOfKey[size_t(k)] <= NetSlots);
 
-    // The same datagram to a host from its PC 1 and to PC 1 from its host,
-    // a few times over as the match goes on.
+    // The same datagram to a host from its PC 1, to PC 1 from its host and
+    // from PC 2 straight, a few times over as the match goes on.
     tfuzzworld hostWorld, guestWorld;
-    guestWorld.ownFires = true;  // the host's own presses come relayed
+    guestWorld.mine = 2;
     tnetsession host(hostWorld, 0, 0b111), guest(guestWorld, 1, 0b111);
     for (tnetsession* s : {&host, &guest}) {
         s->Own(1, 0);
@@ -107,6 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint32_t t = 1; t <= 12; ++t) {
         host.Receive(1, in, t * 50);
         guest.Receive(0, in, t * 50);
+        guest.Receive(2, in, t * 50 + 1);
         host.Tick(t * 50, 1);
         guest.Tick(t * 50);
         for (tnetsession* s : {&host, &guest}) {

@@ -3,7 +3,7 @@
 
 #include "net/joincode.h"
 
-tverdict tgate::Greet(uint64_t address, std::span<const uint8_t> bytes, uint32_t nowMs, bool free) {
+tverdict tgate::Greet(uint64_t address, std::span<const uint8_t> bytes, uint32_t nowMs, tplaces places) {
     tverdict v;
     v.answerAtMs = nowMs;
     auto refuse = [&](trefusal why, uint32_t delay) {
@@ -41,8 +41,10 @@ tverdict tgate::Greet(uint64_t address, std::span<const uint8_t> bytes, uint32_t
     }
     if (hello->version != version) return refuse(trefusal::version, 0);
     if (hello->dataHash != dataHash) return refuse(trefusal::data, 0);
-    if (!free) return refuse(trefusal::full, 0);
+    if (places.matchRunning ? !places.watcherFree : !places.playerFree)
+        return refuse(places.matchRunning ? trefusal::matchRunning : trefusal::full, 0);
     tries.erase(address);
     v.welcome = true;
+    v.watch = places.matchRunning;
     return v;
 }

@@ -21,8 +21,17 @@ struct tgaterules {
     uint32_t minGapMs = 100;          // between two checks of any address's code
 };
 
+// Where a PC let in now would go: between matches it plays, while a match
+// runs it watches.
+struct tplaces {
+    bool playerFree = true;
+    bool matchRunning = false;
+    bool watcherFree = false;
+};
+
 struct tverdict {
     bool welcome = false;
+    bool watch = false;  // welcome as a watcher of the running match
     // Asked too soon after another greeting: to be greeted again then.
     bool later = false;
     uint32_t answerAtMs = 0;      // when the answer may go out
@@ -34,7 +43,10 @@ public:
     tgate(std::string code, std::string version, uint64_t dataHash, tgaterules rules = {})
         : code(std::move(code)), version(std::move(version)), dataHash(dataHash), rules(rules) {}
     // A greeting from `address` at `nowMs`; `free` says whether a place is left.
-    tverdict Greet(uint64_t address, std::span<const uint8_t> bytes, uint32_t nowMs, bool free);
+    tverdict Greet(uint64_t address, std::span<const uint8_t> bytes, uint32_t nowMs, tplaces places);
+    tverdict Greet(uint64_t address, std::span<const uint8_t> bytes, uint32_t nowMs, bool free) {
+        return Greet(address, bytes, nowMs, tplaces{free, false, false});
+    }
 
 private:
     struct ttries {

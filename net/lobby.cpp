@@ -9,10 +9,9 @@ void tlobbyhost::Received(int32_t link, uint64_t address, std::span<const uint8_
     auto known = peerOfLink.find(link);
     if (known == peerOfLink.end()) {
         // Only a greeting is read from a connection not yet let in.
-        int32_t peer = 1;
-        while (peer < MaxPeers && std::any_of(peerOfLink.begin(), peerOfLink.end(), [&](auto& p) { return p.second == peer; }))
-            ++peer;
-        tverdict v = gate.Greet(address, bytes, nowMs, peer < MaxPeers);
+        const int32_t player = FreePeer(1, MaxPeers), watcher = FreePeer(MaxPeers, MaxPeers + MaxWatchers);
+        tverdict v = gate.Greet(address, bytes, nowMs, tplaces{player > 0, matchRunning, watcher > 0});
+        const int32_t peer = v.watch ? watcher : player;
         if (v.later) {
             // One greeting waits at a time per connection; more are dropped.
             std::erase_if(waiting, [&](const tgreeting& g) { return g.link == link; });
@@ -30,7 +29,8 @@ void tlobbyhost::Received(int32_t link, uint64_t address, std::span<const uint8_
         return;
     }
     if (std::optional<tclaim> c = ReadClaim(bytes)) {
-        uint8_t slot = Claim(known->second, *c);
+        // A watcher has no slot to take.
+        uint8_t slot = known->second < MaxPeers ? Claim(known->second, *c) : 0;
         out.push_back({link, WriteSeat({c->localKey, slot}), nowMs, false});
     }
 }
@@ -41,6 +41,7 @@ void tlobbyhost::Closed(int32_t link) {
     if (it == peerOfLink.end()) return;
     int32_t peer = it->second;
     peerOfLink.erase(it);
+    if (peer >= MaxPeers) return;
     // Its players leave the line-up; it may come back for the next match.
     for (uint8_t& slot : seats[size_t(peer)])
         if (slot) {
@@ -79,6 +80,25 @@ void tlobbyhost::SetMode(uint8_t mode, uint8_t room) {
     Broadcast();
 }
 
+int32_t tlobbyhost::FreePeer(int32_t from, int32_t to) const {
+    for (int32_t peer = from; peer < to; ++peer)
+        if (std::none_of(peerOfLink.begin(), peerOfLink.end(), [&](auto& p) { return p.second == peer; })) return peer;
+    return 0;
+}
+
+void tlobbyhost::SetMatchRunning(bool running) {
+    matchRunning = running;
+    if (running) return;
+    for (auto& [link, peer] : peerOfLink) {
+        if (peer < MaxPeers) continue;
+        const int32_t player = FreePeer(1, MaxPeers);
+        if (!player) break;
+        peer = player;
+        out.push_back({link, WriteWelcome({uint8_t(peer)}), 0, false});
+        out.push_back({link, WriteLineup(lineup), 0, false});
+    }
+}
+
 void tlobbyhost::Broadcast() {
     for (auto [link, peer] : peerOfLink) out.push_back({link, WriteLineup(lineup), 0, false});
 }
@@ -107,7 +127,8 @@ int32_t tlobbyhost::PeerOfLink(int32_t link) const {
 
 uint32_t tlobbyhost::Members() const {
     uint32_t m = 1;
-    for (auto [link, peer] : peerOfLink) m |= 1u << peer;
+    for (auto [link, peer] : peerOfLink)
+        if (peer < MaxPeers) m |= 1u << peer;
     return m;
 }
 

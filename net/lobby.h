@@ -39,6 +39,11 @@ public:
     // A player of the host's own PC claims a slot (or gives it back).
     uint8_t ClaimOwn(const tclaim& c) { return Claim(0, c); }
     void SetMode(uint8_t mode, uint8_t room);
+    // While a match runs, a PC let in watches it (peer MaxPeers and up) and
+    // takes no slot; when it is over, each watcher becomes a PC that plays
+    // (welcomed again with its new number) while there is a number free.
+    void SetMatchRunning(bool running);
+    bool Watcher(int32_t link) const { return PeerOfLink(link) >= MaxPeers; }
     const tlineup& Lineup() const { return lineup; }
     int32_t PeerOfLink(int32_t link) const;
     // The PCs that play, bit n for peer n.
@@ -48,7 +53,9 @@ public:
 private:
     uint8_t Claim(int32_t peer, const tclaim& c);
     void Broadcast();
+    int32_t FreePeer(int32_t from, int32_t to) const;
     tgate gate;
+    bool matchRunning = false;
     tlineup lineup;
     std::map<int32_t, int32_t> peerOfLink;
     // [peer][local key]: the slot it holds (0: none)

@@ -20,9 +20,13 @@ struct tnetmatchresult {
     bool same = false;            // every PC settled the last event with one checksum
     bool replayed = false;        // the host's log, run alone, makes that very match
     int64_t rollbacks = 0, reruns = 0, tics = 0;
+    int64_t atOnce = 0, reordered = 0;  // own presses that acted at once; of them, put in place later
     int32_t deepest = 0;
     int32_t steps = 0;            // world steps the match took
     double aloneMs = 0;           // processor time of the log run alone (a local match)
+    double worldMs = 0;           // time in the world's calls on all PCs (swapping their matches in left out)
 };
 
-tnetmatchresult PlayNetworkMatch(const tnetmatch& m);
+// With `timed`, the world's calls of every PC are timed (worldMs) and the
+// log alone the same way (aloneMs); else aloneMs is the log's processor time.
+tnetmatchresult PlayNetworkMatch(const tnetmatch& m, bool timed = false);

@@ -11,6 +11,7 @@ tmatchworld* occupant = nullptr;
 }  // namespace
 
 tmatchworld::tmatchworld(const teventcalls& c, bool d) : calls(c), detached(d) {
+    savedTic.fill(-1);
     // All detached worlds of a match are made before any of them runs: the
     // one in the world until now keeps what is there, as the new one does.
     if (detached && occupant) MatchSaveTo(*occupant->live);
@@ -38,11 +39,30 @@ const tmatch& tmatchworld::Value() {
 void tmatchworld::Save(int32_t slot) {
     Enter();
     MatchSaveTo((*saved)[size_t(slot)]);
+    savedTic[size_t(slot)] = liveTic;
 }
 
 void tmatchworld::Load(int32_t slot) {
     Enter();
     MatchLoadFrom((*saved)[size_t(slot)]);
+    liveTic = savedTic[size_t(slot)];
+}
+
+const tmatch* tmatchworld::SavedAfter(int32_t tic) const {
+    for (size_t slot = 0; slot < savedTic.size(); ++slot)
+        if (savedTic[slot] == tic) return &(*saved)[slot];
+    return nullptr;
+}
+
+void tmatchworld::Adopt(const tmatch& value, int32_t tic) {
+    Enter();
+    liveTic = tic;
+    MatchLoadFrom(value);
+    MatchSaveTo(*live);
+    soundSeq = value.eventSeq;
+    ran.clear();
+    later.clear();
+    log.clear();
 }
 
 uint64_t tmatchworld::Checksum() {
@@ -57,12 +77,31 @@ void tmatchworld::Run(const tnetcmd& cmd) {
     t.abort = cmd.abort;
     t.steps = cmd.abort ? 0 : cmd.steps;
     // A match that has ended runs no more and leaves its last events in its
-    // list: only what this run added counts.
+    // list: only what this run added counts (the presses that acted at once
+    // carried out theirs).
+    liveTic = cmd.tic;
     const uint32_t before = Match.eventSeq;
-    RunTicAgain(t);
+    RunTicAgain(t, size_t(std::clamp(cmd.acted, 0, cmd.count)));
+    CarryOut(before, cmd.tic);
+    std::erase_if(ran, [&](const tnetcmd& c) { return c.tic >= cmd.tic; });
+    // The log is the same on every PC: what acted at once is this PC's own.
+    tnetcmd logged = cmd;
+    logged.acted = 0;
+    ran.push_back(logged);
+}
+
+bool tmatchworld::PressAtOnce(uint8_t slot, int32_t tic, bool first) {
+    Enter();
+    const uint32_t before = Match.eventSeq;
+    if (!PressAhead(slot, first)) return false;
+    CarryOut(before, tic);
+    return true;
+}
+
+void tmatchworld::CarryOut(uint32_t after, int32_t tic) {
     for (int i = 1; i <= Match.eventCount; ++i) {
         const tevent& e = Match.events[i];
-        if (e.seq <= before) continue;
+        if (e.seq <= after) continue;
         switch (e.kind) {
             case teventkind::sound:
                 if (e.seq > soundSeq) {
@@ -78,12 +117,10 @@ void tmatchworld::Run(const tnetcmd& cmd) {
                 if (calls.roomPictures) calls.roomPictures(std::string(e.text), e.a != 0);
                 break;
             default:
-                later.push_back({cmd.tic, e});
+                later.push_back({tic, e});
                 break;
         }
     }
-    std::erase_if(ran, [&](const tnetcmd& c) { return c.tic >= cmd.tic; });
-    ran.push_back(cmd);
 }
 
 void tmatchworld::Rewound(int32_t tic) {

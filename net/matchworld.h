@@ -30,6 +30,7 @@ public:
     void Save(int32_t slot) override;
     void Load(int32_t slot) override;
     void Run(const tnetcmd& cmd) override;
+    bool PressAtOnce(uint8_t slot, int32_t tic, bool first) override;
     uint64_t Checksum() override;
     void Rewound(int32_t tic) override;
     void Settled(int32_t tic) override;
@@ -37,12 +38,22 @@ public:
     // The settled commands so far: the match's log, the same on every PC.
     const std::vector<tnetcmd>& Log() const { return log; }
     const tmatch& Value();
+    // With `detached`, brings this PC's match into the world (every call
+    // does it first; a measurement may do it before it starts its clock).
+    void Enter();
+    // The match as it stood after timer event `tic`, while a rollback could
+    // still go back to it (none when it is gone from the saved ones).
+    const tmatch* SavedAfter(int32_t tic) const;
+    // The match becomes `value`, as it stood after timer event `tic` on
+    // another PC (a watcher's start): the events in its list were carried
+    // out there, not to be here.
+    void Adopt(const tmatch& value, int32_t tic);
     // Sounds carried out, and the last sequence number among them.
     int64_t SoundsCarried() const { return soundsCarried; }
     uint32_t LastSoundSeq() const { return soundSeq; }
 
 private:
-    void Enter();
+    void CarryOut(uint32_t after, int32_t tic);
     teventcalls calls;
     bool detached;
     std::unique_ptr<tmatch> live = std::make_unique<tmatch>();
@@ -54,6 +65,8 @@ private:
     std::vector<tlater> later;
     std::vector<tnetcmd> ran;  // the commands since the last settled one
     std::vector<tnetcmd> log;
+    std::array<int32_t, RollbackWindow + 1> savedTic{};  // the timer event each saved match is after
+    int32_t liveTic = 0;
     uint32_t soundSeq = 0;
     int64_t soundsCarried = 0;
     int32_t settledTic = 0;

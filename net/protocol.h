@@ -11,7 +11,7 @@
 #include <vector>
 
 constexpr uint32_t NetMagic = 0x4B444C48;  // "HLDK"
-constexpr uint8_t NetProtocol = 1;
+constexpr uint8_t NetProtocol = 2;
 constexpr uint16_t NetDefaultPort = 27960;
 // PCs that play (the host is peer 0), and PCs that only watch.
 constexpr int MaxPeers = 10, MaxWatchers = 10;
@@ -39,6 +39,11 @@ enum class tnetmsg : uint8_t {
     view = 10,     // the host's screen, which the others follow
     pauseAsk,      // a PC asks the host to hold the match, or to let it go on
     matchInputs,   // a match's inputs, with the number of the match they belong to
+    // From the host to a PC that watches a running match.
+    watchBegin = 20,  // which match, and the value it comes in pieces of
+    watchPiece,
+    watchCommands,    // settled timer events since
+    watchEnd,         // the match's last timer event
 };
 
 enum class trefusal : uint8_t {
@@ -47,7 +52,7 @@ enum class trefusal : uint8_t {
     data,         // the data files differ
     full,
     tooManyTries,
-    matchRunning, // a player may join only between matches
+    matchRunning, // a player may join only between matches, and every place to watch is taken
 };
 
 struct thello {
@@ -118,19 +123,81 @@ struct tinputblock {
     std::vector<tnetinput> inputs;
 };
 
-struct tinputs {
-    uint32_t sendTime = 0, echoTime = 0;  // ms on the sender's and the receiver's clock
-    uint16_t echoDelay = 0;               // ms the echoed time waited at the sender
-    int32_t senderTic = 0;                // the last timer event the sender ran
-    int32_t checkTic = 0;                 // its last settled timer event (0: none yet)
-    uint64_t checksum = 0;                // of the match after checkTic
-    std::vector<std::pair<uint8_t, int32_t>> acks;  // per source: all its inputs up to here arrived
-    std::vector<std::pair<uint8_t, int32_t>> gone;  // PCs that left, and their last timer event
-    std::vector<tinputblock> blocks;
+// Presses of an event that is not over yet on its PC: more may follow, so
+// the receiver takes them as its guess of that PC's input, never as the input.
+struct tinputhint {
+    uint8_t source = 0;
+    int32_t tic = 1;
+    uint8_t count = 1;
+    std::array<uint8_t, MaxPressesPerTic> slots{};
 };
+
+// Per source (ascending, each once) a timer event.
+using tpersource = std::vector<std::pair<uint8_t, int32_t>>;
+
+// Most messages say only "nothing pressed" and where everybody is, so the
+// times are 16 bits (ms, wrapping), the events are written as distances
+// from the sender's, and every part but the first three is there only when
+// it says something.
+struct tinputs {
+    uint32_t sendTime = 0, echoTime = 0;  // ms on the sender's and the receiver's clock, low 16 bits (echo 0: none)
+    uint16_t echoDelay = 0;               // ms the echoed time waited at the sender, at most 255
+    int32_t senderTic = 0;                // the last timer event the sender ran
+    int32_t checkTic = 0;                 // the first settled timer event of `checks` (0: none)
+    std::vector<uint32_t> checks;         // checksums of the match after checkTic, checkTic + 1, ...
+    tpersource acks;                      // per source: all its inputs up to here arrived
+    tpersource gone;                      // PCs that left, and their last timer event
+    std::vector<tinputblock> blocks;
+    // These sources' usual input (no press; the host's one step) from where
+    // the receiver is up to quietUpTo, a bit each.
+    uint32_t quietSources = 0;
+    int32_t quietUpTo = 0;
+    std::vector<tinputhint> hints;
+};
+// Checksums one message carries at most.
+constexpr size_t MaxChecks = 16;
 
 struct tleave {
     uint8_t reason = 0;
+};
+
+// A watcher's start: the match as it stood after the settled timer event
+// `tic` (0: before the first), `bytes` long in pieces that follow in order,
+// the whole checked by its checksum before it is loaded.
+struct twatchbegin {
+    uint16_t match = 0;  // the game's number of the match
+    int32_t tic = 0;
+    uint32_t bytes = 0;
+    uint64_t checksum = 0;
+};
+constexpr size_t WatchPieceBytes = MaxMessageBytes - 16;
+// The largest match value a watcher takes (the world checks it exactly).
+constexpr uint32_t MaxWatchValueBytes = 1u << 20;
+
+struct twatchpiece {
+    uint32_t at = 0;  // where in the value it goes
+    std::vector<uint8_t> bytes;
+};
+
+// One settled timer event as every PC ran it.
+struct twatchcommand {
+    uint8_t steps = 0;
+    bool abort = false;
+    std::vector<uint8_t> presses;  // slots, in the order they ran
+    bool operator==(const twatchcommand&) const = default;
+};
+constexpr size_t MaxWatchPresses = size_t(MaxPeers) * MaxPressesPerTic;
+
+struct twatchcommands {
+    int32_t first = 1;  // the timer event of commands[0]
+    std::vector<twatchcommand> commands;
+    // The host's checksum of the match after the last of them (0: none).
+    uint64_t checksum = 0;
+};
+
+struct twatchend {
+    int32_t lastTic = 0;
+    uint64_t checksum = 0;  // of the match after it
 };
 
 // The screen the host shows; the other PCs show theirs after it.
@@ -164,6 +231,12 @@ std::vector<uint8_t> WriteSeat(const tseat& m);
 std::vector<uint8_t> WriteStart(const tstart& m);
 std::vector<uint8_t> WriteInputs(const tinputs& m);
 std::vector<uint8_t> WriteLeave(const tleave& m);
+std::vector<uint8_t> WriteWatchBegin(const twatchbegin& m);
+std::vector<uint8_t> WriteWatchPiece(const twatchpiece& m);
+std::vector<uint8_t> WriteWatchCommands(const twatchcommands& m);
+std::vector<uint8_t> WriteWatchEnd(const twatchend& m);
+// The bytes a command takes in a watchCommands message.
+size_t WatchCommandBytes(const twatchcommand& c);
 std::vector<uint8_t> WriteView(const tview& m);
 std::vector<uint8_t> WritePauseAsk(const tpauseask& m);
 std::vector<uint8_t> WriteMatchInputs(uint16_t match, std::span<const uint8_t> inputs);
@@ -179,6 +252,10 @@ std::optional<tseat> ReadSeat(std::span<const uint8_t> bytes);
 std::optional<tstart> ReadStart(std::span<const uint8_t> bytes);
 std::optional<tinputs> ReadInputs(std::span<const uint8_t> bytes);
 std::optional<tleave> ReadLeave(std::span<const uint8_t> bytes);
+std::optional<twatchbegin> ReadWatchBegin(std::span<const uint8_t> bytes);
+std::optional<twatchpiece> ReadWatchPiece(std::span<const uint8_t> bytes);
+std::optional<twatchcommands> ReadWatchCommands(std::span<const uint8_t> bytes);
+std::optional<twatchend> ReadWatchEnd(std::span<const uint8_t> bytes);
 std::optional<tview> ReadView(std::span<const uint8_t> bytes);
 std::optional<tpauseask> ReadPauseAsk(std::span<const uint8_t> bytes);
 // The inputs inside are read by ReadInputs when they are given to the match.

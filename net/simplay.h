@@ -19,7 +19,8 @@ struct tsimconfig {
     tlinkshape link;
     uint64_t seed = 1;
     int32_t tics = 400;
-    // Chance of a press per slot per timer event, per mille.
+    // Chance of a press per slot per timer event, per mille; it comes at a
+    // moment between two of its PC's timer events.
     uint32_t pressPerMille = 50;
     // When each PC's first timer event comes (ms); its timer then beats
     // every 50 ms.
@@ -33,6 +34,11 @@ struct tsimconfig {
     uint32_t refreshMs = 0;
     // The host presses Esc in this timer event (0: never).
     int32_t abortAt = 0;
+    // Presses also go from PC to PC, not only through the host.
+    bool direct = true;
+    // The host passes presses on the moment they come (1), with its next
+    // timer event (0), or as the session chooses (-1).
+    int32_t relayAtOnce = -1;
 };
 
 struct tsimpc {
@@ -46,10 +52,12 @@ struct tsimresult {
     std::vector<tsimpc> pcs;
     uint32_t endMs = 0;
     uint64_t lost = 0;
-    std::vector<uint64_t> sentBytes;
-    // For every press and every other PC: ms from the press until that PC
-    // ran it (with refreshMs, until its next picture).
-    std::vector<uint32_t> remotePressMs;
+    std::vector<uint64_t> sentBytes, receivedBytes, sentDatagrams;
+    // With refreshMs: for every press, ms from it to the first picture of
+    // each PC whose match has taken it; pressMs[from][to], from == to: the
+    // pressing PC's own.
+    std::vector<std::vector<std::vector<uint32_t>>> pressMs;
+    std::vector<uint32_t> remotePressMs;  // all of pressMs but the own
     bool finished = false;  // every PC still in settled the last event
 };
 

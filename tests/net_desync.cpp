@@ -10,6 +10,7 @@
 
 TEST(NetDesync, EveryModeInEveryRoomStaysOneMatch) {
     int32_t played = 0, long_ = 0;
+    int64_t reordered = 0;
     for (int32_t mode = 1; mode <= ModeCount; ++mode)
         for (int32_t room = 1; room <= 3; ++room) {
             if (ModeRule(mode).beerTap && room != 2) continue;
@@ -26,9 +27,12 @@ TEST(NetDesync, EveryModeInEveryRoomStaysOneMatch) {
             EXPECT_TRUE(r.same);
             EXPECT_TRUE(r.replayed);
             EXPECT_GT(r.rollbacks, 0) << "the link must make the PCs go back";
+            EXPECT_GT(r.atOnce, 0) << "own presses act at once";
+            reordered += r.reordered;
             if (r.steps >= 100) ++long_;
             ++played;
         }
     EXPECT_EQ(played, 37);
+    EXPECT_GT(reordered, 0) << "own presses that acted at once must sometimes be put in place";
     EXPECT_GE(long_, 30) << "most matches must run, not end at once";
 }

@@ -320,7 +320,10 @@ TEST(NetGame, MatchesThatGoApartAreToldWithTheStepOnBothPcs) {
         auto it = std::find_if(notes.begin(), notes.end(), [](const tnetnote& n) { return n.kind == tnetnote::tkind::desync; });
         return it == notes.end() ? 0 : it->tic;
     };
-    EXPECT_GT(desync(guestNotes), 30) << "the first settled event after the fault";
+    // The bit flips after event 30 ran: whether event 30 itself is named
+    // depends on whether its checksum was taken before the flip.
+    EXPECT_GE(desync(guestNotes), 30) << "no settled event before the fault";
+    EXPECT_LE(desync(guestNotes), 40) << "found within a few events";
     EXPECT_EQ(desync(hostNotes), desync(guestNotes)) << "both name the same step";
     EXPECT_LT(a.Session()->CurrentTic(), 100) << "the match stopped";
 }

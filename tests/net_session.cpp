@@ -22,17 +22,31 @@ class ttoyworld : public tnetworld {
 public:
     explicit ttoyworld(int32_t divergeAt = 0) : divergeAt(divergeAt) {}
     void Save(int32_t slot) override { saved[size_t(slot)] = live; }
-    void Load(int32_t slot) override { live = saved[size_t(slot)]; }
+    void Load(int32_t slot) override {
+        live = saved[size_t(slot)];
+        ahead = 0;
+    }
     void Run(const tnetcmd& cmd) override {
         EXPECT_EQ(cmd.tic, live.tic + 1) << "timer events run in order";
+        EXPECT_EQ(cmd.acted, ahead) << "every press that acted at once, and only those, is skipped";
+        ahead = 0;
         live.tic = cmd.tic;
-        for (int i = 0; i < cmd.count; ++i) {
-            ++live.fired[cmd.presses[size_t(i)]];
-            live.h = (live.h ^ cmd.presses[size_t(i)]) * 1099511628211ull;
-        }
+        for (int i = cmd.acted; i < cmd.count; ++i) Fire(cmd.presses[size_t(i)]);
         live.steps += cmd.steps;
         live.h = (live.h ^ uint64_t(cmd.steps) << 8 ^ uint64_t(cmd.tic) << 16) * 1099511628211ull;
         if (cmd.tic == divergeAt) live.h ^= 1;
+    }
+    bool PressAtOnce(uint8_t slot, int32_t tic, bool first) override {
+        EXPECT_EQ(tic, live.tic + 1);
+        EXPECT_EQ(first, ahead == 0);
+        ++ahead;
+        Fire(slot);
+        return true;
+    }
+    // The order of presses changes the match, as it does the game's.
+    void Fire(uint8_t slot) {
+        ++live.fired[slot];
+        live.h = (live.h ^ slot) * 1099511628211ull;
     }
     uint64_t Checksum() override { return live.h; }
     void Rewound(int32_t tic) override {
@@ -47,7 +61,7 @@ public:
 
     ttoystate live, first;
     std::array<ttoystate, RollbackWindow + 1> saved;
-    int32_t divergeAt, settled = 0, rewinds = 0;
+    int32_t divergeAt, settled = 0, rewinds = 0, ahead = 0;
 };
 
 std::function<std::unique_ptr<tnetworld>(int32_t)> Toys(int32_t divergePc = -1, int32_t at = 0) {
@@ -197,18 +211,79 @@ TEST(NetSession, APcCannotPressAnotherPcsSlotNorSetTheClock) {
     EXPECT_EQ(hostWorld.live.steps, 3);
 }
 
-TEST(NetSession, APressActsInTheNextEventOnItsOwnPc) {
+TEST(NetSession, AnOwnPressActsAtOnceAsTheStartOfTheNextEvent) {
     ttoyworld w;
     tnetsession peer(w, 1, 0b11);
     peer.Own(2, 1);
     peer.Own(1, 0);
     peer.Press(1);  // not its own: nothing
     peer.Press(2);
+    EXPECT_EQ(w.live.fired[2], 1) << "before any timer event";
+    EXPECT_EQ(w.live.tic, 0);
+    EXPECT_EQ(peer.PressesTaken(1, 1), 1);
     EXPECT_EQ(peer.Tick(50), 1);
-    EXPECT_EQ(w.live.fired[2], 1);
+    EXPECT_EQ(w.live.fired[2], 1) << "not twice";
     EXPECT_EQ(w.live.fired[1], 0);
     EXPECT_EQ(w.live.steps, 1) << "one step guessed for the host's clock";
     EXPECT_EQ(peer.SettledTic(), 0) << "nothing from the host yet";
+}
+
+namespace {
+// The host's message with its inputs of events 1..n, the given presses in event 1.
+std::vector<uint8_t> HostInputs(int32_t n, std::initializer_list<uint8_t> presses) {
+    tinputs m;
+    m.sendTime = 1;
+    m.senderTic = n;
+    tinputblock b;
+    b.source = 0;
+    b.first = 1;
+    for (int32_t t = 1; t <= n; ++t) {
+        tnetinput in;
+        in.steps = 1;
+        if (t == 1)
+            for (uint8_t slot : presses) in.slots[in.count++] = slot;
+        b.inputs.push_back(in);
+    }
+    m.blocks = {b};
+    return WriteInputs(m);
+}
+}  // namespace
+
+// The event's command lists the host's presses before PC 1's: when the
+// host's turns out to share the event with an own press that acted at once,
+// PC 1 runs the event again in the agreed order, whenever the host's came.
+TEST(NetSession, AnOwnPressThatActedTooEarlyIsPutInItsPlace) {
+    struct tcase {
+        const char* when;
+        bool beforeTick;
+    };
+    for (tcase k : {tcase{"the host's press came before the event ran", true},
+                    tcase{"the host's press came after the event ran", false}}) {
+        SCOPED_TRACE(k.when);
+        ttoyworld hostWorld, peerWorld;
+        tnetsession host(hostWorld, 0, 0b11), peer(peerWorld, 1, 0b11);
+        for (tnetsession* s : {&host, &peer}) {
+            s->Own(1, 0);
+            s->Own(2, 1);
+        }
+        host.Press(1);
+        host.Tick(50, 1);
+        peer.Press(2);
+        const uint64_t early = peerWorld.live.h;
+        if (k.beforeTick) peer.Receive(0, HostInputs(1, {1}), 60);
+        peer.Tick(70);
+        if (!k.beforeTick) peer.Receive(0, HostInputs(1, {1}), 80);
+        for (const toutgoing& o : peer.Outgoing(90)) host.Receive(1, o.bytes, 100);
+        host.Tick(100, 1);
+        peer.Receive(0, HostInputs(2, {1}), 110);
+        peer.Reconcile();
+        EXPECT_EQ(peer.SettledTic(), 1);
+        EXPECT_EQ(peer.SettledChecksum(1), host.SettledChecksum(1));
+        EXPECT_NE(peer.SettledChecksum(1), early) << "the order matters in this world";
+        EXPECT_EQ(peerWorld.live.fired, hostWorld.live.fired);
+        EXPECT_EQ(peer.Stats().reordered, k.beforeTick ? 1 : 0);
+        EXPECT_EQ(peer.Stats().rollbacks, k.beforeTick ? 0 : 1);
+    }
 }
 
 TEST(NetSession, ALeadingPcSlowsDownToTheHost) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include "content/modes.h"
@@ -242,14 +243,22 @@ void RunTic(const tticcmd& cmd) {
     EndInput();
 }
 
-void RunTicAgain(const tticcmd& cmd) {
+void RunTicAgain(const tticcmd& cmd, size_t acted) {
     if (Match.ended) return;
-    Match.eventCount = 0;
-    for (uint8_t slot : cmd.presses) PlayerFires(slot);
+    // The presses that acted ahead listed their events from the command's start.
+    if (acted == 0) Match.eventCount = 0;
+    for (uint8_t slot : cmd.presses.subspan(std::min(acted, cmd.presses.size()))) PlayerFires(slot);
     if (cmd.abort)
         AbortMatch();
     else
         RunTimerEvent(cmd.steps, KeepDecision);
+}
+
+bool PressAhead(int32_t slot, bool first) {
+    if (Match.ended || slot < 1 || slot > SlotCount) return false;
+    if (first) Match.eventCount = 0;
+    PlayerFires(slot);
+    return true;
 }
 
 void MatchSaveTo(tmatch& to) {
@@ -273,6 +282,69 @@ uint64_t MatchChecksumOf(const tmatch& m) {
 }
 
 uint64_t MatchChecksum() { return MatchChecksumOf(Match); }
+
+std::vector<uint8_t> MatchBytes(const tmatch& m) {
+    std::vector<uint8_t> out;
+    ForEachPart(m, [&out](const void* part, size_t n) {
+        const auto* p = static_cast<const uint8_t*>(part);
+        out.insert(out.end(), p, p + n);
+    });
+    return out;
+}
+
+namespace {
+// What the rules look up by a number the match holds: a value from outside
+// must keep every such number where a lookup finds something.
+bool Within(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+
+bool CountsInRange(const tmatch& m) {
+    if (!Within(m.gameMode, 1, ModeCount) || !Within(m.roomNo, 1, 2) || !Within(m.waypointNo, 0, MaxAreas - 1))
+        return false;
+    if (!Within(m.charCount, 0, MaxChars) || !Within(m.bulletCount, 0, MaxBullets) ||
+        !Within(m.thingCount, 0, MaxThings) || !Within(m.wallCount, 0, MaxWalls) ||
+        !Within(m.eventCount, 0, MaxMatchEvents))
+        return false;
+    for (int l = 1; l <= AreaListCount; ++l)
+        if (!Within(m.areaCounts[l], 0, MaxAreas)) return false;
+    return true;
+}
+
+bool ListsInRange(const tmatch& m) {
+    for (int i = 1; i <= m.charCount; ++i) {
+        const tchar& c = m.chars[i];
+        if (c.index != i || !Within(c.player, 0, SlotCount) || !Within(c.kind, 1, 2) || c.pivotLeg > 1 ||
+            !Within(c.pushed, 0, m.charCount))
+            return false;
+    }
+    for (int i = 1; i <= m.bulletCount; ++i)
+        if (!Within(m.bullets[i].owner, 0, m.charCount)) return false;
+    for (int i = 1; i <= m.slots.size(); ++i)
+        if (!Within(m.slots[i].side, 1, 2)) return false;
+    return true;
+}
+}  // namespace
+
+bool MatchFromBytes(std::span<const uint8_t> bytes, tmatch& to) {
+    const size_t head = offsetof(tmatch, areaLists);
+    if (bytes.size() < head || bytes.size() > sizeof(tmatch)) return false;
+    // The counts come first; the lists they size must fill the rest exactly.
+    auto m = std::make_unique<tmatch>();
+    std::memcpy(static_cast<void*>(m.get()), bytes.data(), head);
+    if (!CountsInRange(*m)) return false;
+    size_t at = 0;
+    bool fits = true;
+    ForEachPart(*m, [&](const void* part, size_t n) {
+        if (!fits || bytes.size() - at < n) {
+            fits = false;
+            return;
+        }
+        if (at >= head) std::memcpy(reinterpret_cast<char*>(m.get()) + (static_cast<const char*>(part) - reinterpret_cast<const char*>(m.get())), bytes.data() + at, n);
+        at += n;
+    });
+    if (!fits || at != bytes.size() || !ListsInRange(*m)) return false;
+    to = *m;
+    return true;
+}
 
 const treplay& RecordingSoFar() { return recordingOn ? recording : lastReplay; }
 const treplay& LastReplay() { return lastReplay; }

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "world/replay.h"
 #include "world/state.h"
@@ -59,7 +60,13 @@ void RunTic(const tticcmd& cmd);
 // The same for a command run once more after going back (a rollback, the
 // sync test): nothing is recorded, the program's generator is left alone,
 // and its events are carried out only where they were not already.
-void RunTicAgain(const tticcmd& cmd);
+// `acted`: how many of its first presses acted already (PressAhead).
+void RunTicAgain(const tticcmd& cmd, size_t acted = 0);
+// A press that acts now as the first presses of a command run later with
+// RunTicAgain (a network PC's own press, felt at once): as PressNow's, but
+// nothing is recorded. `first`: the command's first press. False when the
+// match has ended and it cannot act.
+bool PressAhead(int32_t slot, bool first);
 
 // ---- The match as a value ------------------------------------------------------
 // Only the used part of each list is copied (and compared): a list's entries
@@ -68,6 +75,12 @@ void MatchSaveTo(tmatch& to);
 void MatchLoadFrom(const tmatch& from);
 uint64_t MatchChecksum();
 uint64_t MatchChecksumOf(const tmatch& m);
+// The used parts of a match as one run of bytes, to hand it to another PC.
+std::vector<uint8_t> MatchBytes(const tmatch& m);
+// A match from such bytes that came from outside: false, and `to` left as
+// it was, unless they are exactly one match's used parts and every count
+// and every index the rules follow lies in its range.
+bool MatchFromBytes(std::span<const uint8_t> bytes, tmatch& to);
 
 // ---- The clock's edge ------------------------------------------------------------
 // Turns the clock into steps: the first timer event of a match takes one

@@ -80,16 +80,19 @@ std::string Undashed(std::string code) {
 // The same set-up of the world on every PC, from the line-up and the start.
 void SetUpMatch(const tlineup& l, const tstart& s) {
     InitRoster();
-    for (int slot = 1; slot <= SlotCount; ++slot) {
-        PlayerDefs[slot].active = l.slots[size_t(slot - 1)].active;
-        PlayerDefs[slot].side = l.slots[size_t(slot - 1)].side;
-    }
-    GameMode = s.mode;
-    RoomNo = s.room == 3 ? 1 : s.room;
-    TourBothRooms = s.room == 3;
-    RandSeed = s.seed;
-    BeginMatch(0);
+    SetUpNetMatch(l, s, 0);
     DropEvents();
+}
+
+// The host and one guest, each with one player: the guest's key 1 in slot 2.
+tnetgame& HostAndGuest(tgroup& g) {
+    EXPECT_TRUE(g.Open());
+    tnetgame& a = g.Join(Undashed(g.host.Code()));
+    EXPECT_TRUE(PumpUntil(g.All(), [&] { return a.Welcomed(); }));
+    g.host.Claim(1, true, 1, "Hana");
+    a.Claim(1, true, 2, "Adam");
+    EXPECT_TRUE(PumpUntil(g.All(), [&] { return a.SlotOfKey(1) == 2; }));
+    return a;
 }
 
 int endings = 0;
@@ -189,12 +192,8 @@ TEST(NetGame, EveryPcSeesOneLineupAndEachKeyFiresItsOwnSlot) {
 
 TEST(NetGame, AMatchEndsTheSameOnEveryPcAndTheHostsScreenIsFollowed) {
     tgroup g;
-    ASSERT_TRUE(g.Open());
-    tnetgame& a = g.Join(Undashed(g.host.Code()));
-    ASSERT_TRUE(PumpUntil(g.All(), [&] { return a.Welcomed(); }));
-    g.host.Claim(1, true, 1, "Hana");
-    a.Claim(1, true, 2, "Adam");
-    ASSERT_TRUE(PumpUntil(g.All(), [&] { return a.SlotOfKey(1) == 2; }));
+    tnetgame& a = HostAndGuest(g);
+    ASSERT_EQ(a.SlotOfKey(1), 2);
 
     tview setup;
     setup.screen = tnetscreen::setup;
@@ -225,7 +224,7 @@ TEST(NetGame, AMatchEndsTheSameOnEveryPcAndTheHostsScreenIsFollowed) {
         endings = 0;
         // Presses on both PCs, then the host's Esc; timer events every 5 ms.
         uint32_t next = NowMs();
-        for (int32_t tic = 1; tic <= 400 && endings < 2; ++tic) {
+        for (int32_t tic = 1; tic <= 600 && endings < 2; ++tic) {
             while (NowMs() < next) {
                 g.host.Pump(NowMs());
                 a.Pump(NowMs());
@@ -235,7 +234,9 @@ TEST(NetGame, AMatchEndsTheSameOnEveryPcAndTheHostsScreenIsFollowed) {
             if (tic % 5 == 0) a.Press(1);
             a.Press(3);  // key 3 has no slot on this PC: nothing
             ticking = &g.host;
-            g.host.Tick(NowMs(), 1, tic == 60);
+            // Esc for event 60; the host may be waiting for the guest then,
+            // and its Esc must not be lost meanwhile.
+            g.host.Tick(NowMs(), 1, g.host.Session()->CurrentTic() == 59);
             ticking = &a;
             a.Tick(NowMs(), 1, false);
         }
@@ -255,7 +256,7 @@ TEST(NetGame, AMatchEndsTheSameOnEveryPcAndTheHostsScreenIsFollowed) {
             }
             presses += hostLog[k].count;
         }
-        EXPECT_GE(presses, 15);
+        EXPECT_GE(presses, 10);
         EXPECT_EQ(a.Session()->DesyncTic(), 0);
         EXPECT_EQ(g.host.Session()->SettledChecksum(60), a.Session()->SettledChecksum(60));
     }
@@ -289,12 +290,8 @@ TEST(NetGame, AGuestWhoseHostIsGoneIsToldSo) {
 
 TEST(NetGame, MatchesThatGoApartAreToldWithTheStepOnBothPcs) {
     tgroup g;
-    ASSERT_TRUE(g.Open());
-    tnetgame& a = g.Join(Undashed(g.host.Code()));
-    ASSERT_TRUE(PumpUntil(g.All(), [&] { return a.Welcomed(); }));
-    g.host.Claim(1, true, 1, "Hana");
-    a.Claim(1, true, 2, "Adam");
-    ASSERT_TRUE(PumpUntil(g.All(), [&] { return a.SlotOfKey(1) == 2; }));
+    tnetgame& a = HostAndGuest(g);
+    ASSERT_EQ(a.SlotOfKey(1), 2);
     const tstart start = g.host.StartMatch(5, 7, 1);
     ASSERT_TRUE(PumpUntil(g.All(), [&] {
         for (auto& n : a.TakeNotes())

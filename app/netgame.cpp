@@ -45,6 +45,8 @@ std::string ownSolo;
 bool rosterAside = false;
 // The side each of this PC's keys plays on (P on the set-up changes it).
 OneBased<uint8_t, SlotCount> ownSide;
+// This PC's key pressed last on the set-up: its slot is the one framed, and P changes its side.
+int lastKey = 0;
 
 std::string joinAddress;
 uint16_t joinPort = 0;
@@ -289,7 +291,7 @@ void TakeNotes() {
         case tnetnote::tkind::pcLeft:
             std::fprintf(stderr, "hlidka: PC %d left the network game\n", n.peer + 1);
             Tell(n.names.empty() ? Fill(Tr("PC {pc} left the network game."), {{"pc", std::to_string(n.peer + 1)}})
-                                 : Fill(Tr("{names} (PC {pc}) left the network game."),
+                                 : Fill(Tr("PC {pc} left the network game ({names})."),
                                         {{"names", ToUtf8(n.names)}, {"pc", std::to_string(n.peer + 1)}}));
             break;
         case tnetnote::tkind::lineup: break;
@@ -367,6 +369,7 @@ bool StartNetHost(bool printLine, bool box) {
         return false;
     }
     PutRosterAside();
+    lastKey = 0;
     // The players switched on here play in the network game from the start.
     for (int i = 1; i <= SlotCount; ++i)
         if (ownRoster[i].active) Net.Claim(uint8_t(i), true, ownSide[i], ownRoster[i].name);
@@ -397,6 +400,7 @@ void StartNetJoin(const std::string& address, uint16_t port, const std::string& 
     }
     PutRosterAside();
     for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].active = false;
+    lastKey = 0;
     recentNote.clear();
 }
 
@@ -456,6 +460,7 @@ void ServeNet(bool timer) {
     }
     // The line-up on the screens, outside a match (whose line-up is fixed).
     if (!NetMatchLive()) ShowLineup();
+    if (Screen == ScrPlayerSetup) SetupSlot = lastKey ? Net.SlotOfKey(uint8_t(lastKey)) : 0;
     // A match ended here keeps sending what the others still lack.
     if (timer && Net.InMatch() && Net.EndedAt() != 0) Net.Tick(now, 0, false);
     if (!recentNote.empty() && TickDiff(now, recentNoteAt) > int32_t(NoteShownMs)) recentNote.clear();
@@ -502,7 +507,7 @@ void NetSetupKey(const tinput& in) {
         SlotPressedFrom[in.slot] = in;
         const bool holds = Net.SlotOfKey(key) != 0;
         Net.Claim(key, !holds, ownSide[in.slot], ownRoster[in.slot].name);
-        SetupSlot = in.slot;
+        lastKey = holds ? 0 : in.slot;
         return;
     }
     switch (in.command) {
@@ -519,9 +524,9 @@ void NetSetupKey(const tinput& in) {
         break;
     case tcommand::ChangeSide:
         // The side of this PC's player who pressed his key last.
-        if (SetupSlot >= 1 && SetupSlot <= SlotCount && IsVersusMode(GameMode) && Net.SlotOfKey(uint8_t(SetupSlot))) {
-            ownSide[SetupSlot] = uint8_t(3 - ownSide[SetupSlot]);
-            Net.Claim(uint8_t(SetupSlot), true, ownSide[SetupSlot], ownRoster[SetupSlot].name);
+        if (lastKey >= 1 && lastKey <= SlotCount && IsVersusMode(GameMode) && Net.SlotOfKey(uint8_t(lastKey))) {
+            ownSide[lastKey] = uint8_t(3 - ownSide[lastKey]);
+            Net.Claim(uint8_t(lastKey), true, ownSide[lastKey], ownRoster[lastKey].name);
         }
         break;
     default: break;
@@ -676,6 +681,12 @@ void HoldNetPicture(uint32_t ms) {
 bool NetPictureHeld() { return pictureHeld; }
 
 void NetMatchEnded() {
+    // A match ended while held (the host's Esc) leaves the picture it was
+    // held on under its results, not the pause's panel.
+    if (MatchPaused()) {
+        RestoreHeldPicture(BackBitmap);
+        ForgetPause();
+    }
     Net.MarkEnded();
     Net.StopMatch();
     KeepNetReplay();

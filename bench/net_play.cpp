@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A network match of ten players on four PCs, 100 ms there and back to the
-// host with 10 ms of jitter either way and 2 % of datagrams lost, played
-// over the simulated link (no real time passes). Counters:
+// A network match of ten players, 100 ms there and back to the host with
+// 10 ms of jitter either way and 2 % of datagrams lost, played over the
+// simulated link (no real time passes): BM_TenPlayersFourPcs/D/R on four PCs,
+// BM_TenPcs/D/R on ten PCs with one player each; D 1: presses also go from
+// PC to PC, D 0: only through the host; R 1: the host passes a press on the
+// moment it comes, R 0: with its next timer event. Counters:
 //   depthP99     rollback depth (timer events run again) under which 99 % stay
 //   rerunShare   timer events run again per timer event played: the world's
 //                extra work over a local match is this share
 //   ownMedian    ms from a press to its own PC's next picture that shows it
 //   remoteMedian ms from a press on one PC to the other PCs' pictures;
 //   hostToGuest, guestToHost, guestToGuest the same per kind of pair
-//   kbPerSecond  the busiest PC's traffic (the host's), IP and UDP included
+//   hostSent, hostReceived, guestSent, guestReceived  kB/s (1000 bytes), IP
+//                and UDP headers included, ENet's own not (the busiest guest)
+//   waits        timer events a PC had to wait for the window, all PCs
 //   sessionUs    the session's own processor time per timer event and PC,
 //                the world left out (it is a trivial one here)
 #include <benchmark/benchmark.h>
@@ -38,15 +43,17 @@ public:
     std::array<uint64_t, RollbackWindow + 1> saved{};
 };
 
-void BM_TenPlayersFourPcs(benchmark::State& state) {
+void Play(benchmark::State& state, int32_t pcs) {
     tsimconfig c;
-    c.pcs = 4;
-    for (int32_t slot = 1; slot <= NetSlots; ++slot) c.slotPc[size_t(slot)] = (slot - 1) % 4;
-    c.startMs = {0, 13, 29, 41};
+    c.pcs = pcs;
+    for (int32_t slot = 1; slot <= NetSlots; ++slot) c.slotPc[size_t(slot)] = (slot - 1) % pcs;
+    for (int32_t p = 0; p < pcs; ++p) c.startMs[size_t(p)] = uint32_t(p * 13 % 50);
     c.link = {40, 20, 20, 0};
     c.tics = 18 * 60;  // a minute of match
     c.refreshMs = 17;
     c.pressPerMille = 50;  // a press a second per player
+    c.direct = state.range(0) != 0;
+    c.relayAtOnce = int32_t(state.range(1));
     tsimresult r;
     double cpu = 0;
     for (auto _ : state) {
@@ -56,13 +63,14 @@ void BM_TenPlayersFourPcs(benchmark::State& state) {
         ++c.seed;
     }
     std::array<int64_t, RollbackWindow + 1> depths{};
-    int64_t tics = 0, reruns = 0, rollbacks = 0;
+    int64_t tics = 0, reruns = 0, rollbacks = 0, waits = 0;
     for (tsimpc& pc : r.pcs) {
         const tsessionstats& s = pc.session->Stats();
         for (size_t d = 0; d < depths.size(); ++d) depths[d] += s.depths[d];
         tics += s.tics;
         reruns += s.rerunTics;
         rollbacks += s.rollbacks;
+        waits += s.waits;
     }
     int64_t sum = 0, p99 = 0;
     for (size_t d = 0; d < depths.size(); ++d) {
@@ -86,17 +94,31 @@ void BM_TenPlayersFourPcs(benchmark::State& state) {
     state.counters["remoteMedian"] = median(r.remotePressMs);
     state.counters["depthP99"] = double(p99);
     state.counters["rerunShare"] = double(reruns) / double(tics);
-    state.counters["kbPerSecond"] = double(*std::max_element(r.sentBytes.begin(), r.sentBytes.end())) / r.endMs;
+    state.counters["waits"] = double(waits);
+    state.counters["hostSent"] = double(r.sentBytes[0]) / r.endMs;
+    state.counters["hostDatagrams"] = double(r.sentDatagrams[0]) * 1000 / r.endMs;
+    state.counters["hostReceived"] = double(r.receivedBytes[0]) / r.endMs;
+    state.counters["guestSent"] = double(*std::max_element(r.sentBytes.begin() + 1, r.sentBytes.end())) / r.endMs;
+    state.counters["guestReceived"] = double(*std::max_element(r.receivedBytes.begin() + 1, r.receivedBytes.end())) / r.endMs;
     state.counters["sessionUs"] = cpu / double(tics);
 }
-BENCHMARK(BM_TenPlayersFourPcs)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TenPlayersFourPcs(benchmark::State& state) { Play(state, 4); }
+void BM_TenPcs(benchmark::State& state) { Play(state, 10); }
+BENCHMARK(BM_TenPlayersFourPcs)->ArgsProduct({{1, 0}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TenPcs)->ArgsProduct({{1, 0}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 
 // The same over the game's own match: ten players of mode 10 in the pub
-// (the busiest), each PC's processor time (the simulated link's included)
-// against the same match run alone from its log. Counters:
-//   cpuRatio   a network PC's processor time over the local match's (≤ 2)
+// (the busiest), each PC's work against the same match run alone from its
+// log. Counters:
+//   cpuRatio   the world's work on a network PC (its calls timed: runs,
+//              runs again, saves, loads, checksums, presses at once) over
+//              the local match's (≤ 2)
+//   harnessRatio  a network PC's whole processor time here over the local
+//              match's: the simulated link, the session and the swapping of
+//              four PCs' matches in one process included
 //   rerunUs    the world's time for one event run again, times 3 (the
 //              rollback depth under which 99 % stay): a p99 re-run
 namespace {
@@ -116,12 +138,15 @@ void BM_TenPlayersFourPcsGame(benchmark::State& state) {
     m.tics = 18 * 30;
     tnetmatchresult r;
     double network = 0;
+    tnetmatchresult timed;
     for (auto _ : state) {
         double t0 = ThreadMs();
         r = PlayNetworkMatch(m);
         network = ThreadMs() - t0 - r.aloneMs;
+        timed = PlayNetworkMatch(m, true);
     }
-    state.counters["cpuRatio"] = (network / m.pcs) / r.aloneMs;
+    state.counters["harnessRatio"] = (network / m.pcs) / r.aloneMs;
+    state.counters["cpuRatio"] = (timed.worldMs / m.pcs) / timed.aloneMs;
     state.counters["rerunShare"] = double(r.reruns) / double(r.tics);
     state.counters["rerunUs"] = 3 * r.aloneMs * 1000 / m.tics;
     state.counters["desyncs"] = double(r.desyncs);

@@ -253,9 +253,10 @@ void NetMessages() {
     press.slots[0] = 2;
     tnetinput host;
     host.steps = 1;
-    put("inputs-guest.bin", WriteInputs({1, 0, 0, 3, 1, 1, {{0, 2}, {1, 3}}, {}, {{1, 1, {press, {}, press}}}}));
-    put("inputs-host.bin",
-        WriteInputs({51, 1, 2, 4, 2, 2, {{1, 3}}, {{2, 1}}, {{0, 1, {host, host, host}}, {2, 1, {tnetinput{}}}}}));
+    put("inputs-guest.bin", WriteInputs({1, 0, 0, 3, 1, {1}, {{0, 2}, {1, 3}}, {}, {{1, 1, {press, {}, press}}}, 0, 0, {}}));
+    put("inputs-host.bin", WriteInputs({51, 1, 2, 4, 2, {2, 3}, {{1, 3}}, {{2, 1}}, {{0, 1, {host, host, host}}},
+                                        0b110, 3, {{1, 5, 1, {2}}}}));
+    put("inputs-direct.bin", WriteInputs({3, 0, 0, 4, 0, {}, {}, {}, {}, 0, 0, {{2, 5, 1, {3}}}}));
     put("claim.bin", WriteClaim({3, true, 2, "Jana"}));
     put("lan-query.bin", LanQuery());
     put("lan-answer.bin", LanAnswer(LanQuery(), "Hospoda", 4));

@@ -38,8 +38,8 @@ public:
         live.tic = cmd.tic;
         for (int i = 0; i < cmd.count; ++i) {
             FUZZ_CHECK(cmd.presses[size_t(i)] >= 1 && cmd.presses[size_t(i)] <= NetSlots);
-            // Slot 1 is the host's own: nobody else may fire it.
-            FUZZ_CHECK(cmd.presses[size_t(i)] != 1 || ownFires);
+            // This PC's own slot: nobody else may fire it (and it presses nothing here).
+            FUZZ_CHECK(cmd.presses[size_t(i)] != mine);
         }
     }
     uint64_t Checksum() override { return uint64_t(live.tic); }
@@ -47,7 +47,7 @@ public:
         int32_t tic = 0;
     } live;
     std::array<tstate, RollbackWindow + 1> saved{};
-    bool ownFires = false;
+    uint8_t mine = 1;
 };
 struct tvalue {
     std::vector<uint8_t> bytes;
@@ -155,10 +155,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     joined.Received(in);
     for (int k = 1; k <= NetSlots; ++k) FUZZ_CHECK(joined.slotOfKey[size_t(k)] <= NetSlots);
 
-    // The same datagram to a host from its PC 1 and to PC 1 from its host,
-    // a few times over as the match goes on.
+    // The same datagram to a host from its PC 1, to PC 1 from its host and
+    // from PC 2 straight, a few times over as the match goes on.
     tfuzzworld hostWorld, guestWorld;
-    guestWorld.ownFires = true;  // the host's own presses come relayed
+    guestWorld.mine = 2;
     tnetsession host(hostWorld, 0, 0b111), guest(guestWorld, 1, 0b111);
     for (tnetsession* s : {&host, &guest}) {
         s->Own(1, 0);
@@ -168,6 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint32_t t = 1; t <= 12; ++t) {
         host.Receive(1, in, t * 50);
         guest.Receive(0, in, t * 50);
+        guest.Receive(2, in, t * 50 + 1);
         host.Tick(t * 50, 1);
         guest.Tick(t * 50);
         for (tnetsession* s : {&host, &guest}) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "net/matchplay.h"
 
+#include <algorithm>
+#include <chrono>
 #include <ctime>
 
 #include "content/modes.h"
@@ -11,6 +13,51 @@
 #include "world/state.h"
 
 namespace {
+double NowUs() { return double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count()) / 1e3; }
+
+// A PC's world with its calls timed: what the network adds to a match is
+// what the world does for it (runs again, saves, loads, checksums), not the
+// simulated network around it nor the swapping of PCs' matches in one
+// process. The clock's own cost is taken off each call.
+class ttimedworld : public tnetworld {
+public:
+    ttimedworld(std::unique_ptr<tmatchworld> w, double& total, double clockUs) : inner(std::move(w)), total(total), clockUs(clockUs) {}
+    void Save(int32_t slot) override { Time([&] { inner->Save(slot); }); }
+    void Load(int32_t slot) override { Time([&] { inner->Load(slot); }); }
+    void Run(const tnetcmd& cmd) override { Time([&] { inner->Run(cmd); }); }
+    bool PressAtOnce(uint8_t slot, int32_t tic, bool first) override {
+        bool acted = false;
+        Time([&] { acted = inner->PressAtOnce(slot, tic, first); });
+        return acted;
+    }
+    uint64_t Checksum() override {
+        uint64_t sum = 0;
+        Time([&] { sum = inner->Checksum(); });
+        return sum;
+    }
+    void Rewound(int32_t tic) override { inner->Rewound(tic); }
+    void Settled(int32_t tic) override { inner->Settled(tic); }
+    tmatchworld& Inner() { return *inner; }
+
+private:
+    template <class F>
+    void Time(F f) {
+        inner->Enter();
+        const double t0 = NowUs();
+        f();
+        total += std::max(0.0, NowUs() - t0 - clockUs);
+    }
+    std::unique_ptr<tmatchworld> inner;
+    double& total;
+    double clockUs;
+};
+
+double ClockUs() {
+    const double t0 = NowUs();
+    for (int i = 0; i < 1000; ++i) (void)NowUs();
+    return (NowUs() - t0) / 1001;
+}
+
 // The line-up the runner plays: one player in training, ten otherwise.
 void SetUp(const tnetmatch& m) {
     InitRoster();
@@ -31,7 +78,7 @@ void SetUp(const tnetmatch& m) {
 }
 }  // namespace
 
-tnetmatchresult PlayNetworkMatch(const tnetmatch& m) {
+tnetmatchresult PlayNetworkMatch(const tnetmatch& m, bool timed) {
     tnetmatchresult out;
     SetUp(m);
     tsimconfig c;
@@ -49,11 +96,15 @@ tnetmatchresult PlayNetworkMatch(const tnetmatch& m) {
     c.refreshMs = 17;
     for (int32_t p = 0; p < m.pcs; ++p) c.startMs[size_t(p)] = uint32_t(p * 23 % 50);
     std::vector<tmatchworld*> worlds;
-    tsimresult r = PlaySimulated(c, [&](int32_t) {
+    double worldUs = 0;
+    const double clockUs = timed ? ClockUs() : 0;
+    tsimresult r = PlaySimulated(c, [&](int32_t) -> std::unique_ptr<tnetworld> {
         auto w = std::make_unique<tmatchworld>(teventcalls{}, true);
         worlds.push_back(w.get());
+        if (timed) return std::make_unique<ttimedworld>(std::move(w), worldUs, clockUs);
         return w;
     });
+    out.worldMs = worldUs / 1000;
     out.finished = r.finished;
     uint64_t host = r.pcs[0].session->SettledChecksum(m.tics);
     out.same = r.finished;
@@ -72,6 +123,7 @@ tnetmatchresult PlayNetworkMatch(const tnetmatch& m) {
     // The same match from its log alone, on one PC.
     SetUp(m);
     timespec t0{}, t1{};
+    const double began = NowUs();
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
     for (const tnetcmd& cmd : worlds[0]->Log()) {
         tticcmd t;
@@ -81,7 +133,8 @@ tnetmatchresult PlayNetworkMatch(const tnetmatch& m) {
         RunTicAgain(t);
     }
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
-    out.aloneMs = double(t1.tv_sec - t0.tv_sec) * 1e3 + double(t1.tv_nsec - t0.tv_nsec) / 1e6;
+    out.aloneMs = timed ? (NowUs() - began) / 1000
+                        : double(t1.tv_sec - t0.tv_sec) * 1e3 + double(t1.tv_nsec - t0.tv_nsec) / 1e6;
     out.replayed = worlds[0]->Log().size() == size_t(m.tics) && MatchChecksum() == host;
     out.steps = MatchTicks;
     return out;

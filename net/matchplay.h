@@ -24,6 +24,9 @@ struct tnetmatchresult {
     int32_t deepest = 0;
     int32_t steps = 0;            // world steps the match took
     double aloneMs = 0;           // processor time of the log run alone (a local match)
+    double worldMs = 0;           // time in the world's calls on all PCs (swapping their matches in left out)
 };
 
-tnetmatchresult PlayNetworkMatch(const tnetmatch& m);
+// With `timed`, the world's calls of every PC are timed (worldMs) and the
+// log alone the same way (aloneMs); else aloneMs is the log's processor time.
+tnetmatchresult PlayNetworkMatch(const tnetmatch& m, bool timed = false);

@@ -38,6 +38,9 @@ public:
     // The settled commands so far: the match's log, the same on every PC.
     const std::vector<tnetcmd>& Log() const { return log; }
     const tmatch& Value();
+    // With `detached`, brings this PC's match into the world (every call
+    // does it first; a measurement may do it before it starts its clock).
+    void Enter();
     // The match as it stood after timer event `tic`, while a rollback could
     // still go back to it (none when it is gone from the saved ones).
     const tmatch* SavedAfter(int32_t tic) const;
@@ -50,7 +53,6 @@ public:
     uint32_t LastSoundSeq() const { return soundSeq; }
 
 private:
-    void Enter();
     void CarryOut(uint32_t after, int32_t tic);
     teventcalls calls;
     bool detached;

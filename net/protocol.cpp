@@ -178,36 +178,121 @@ std::optional<tstart> ReadStart(std::span<const uint8_t> bytes) {
     return Done(r, std::move(m));
 }
 
+namespace {
+enum : uint32_t {
+    HasEcho = 1,
+    HasChecks = 2,
+    HasAcks = 4,
+    HasGone = 8,
+    HasBlocks = 16,
+    HasQuiet = 32,
+    HasHints = 64,
+};
+// Runs of a source's usual input (no press; the host's one step) take one byte.
+constexpr uint32_t RunMark = 0xC0, LongestRun = 64;
+
+bool Usual(uint8_t source, const tnetinput& in) { return in == tnetinput{uint8_t(source == 0 ? 1 : 0)}; }
+
+// Numbers as 7 bits a byte, the last byte without its top bit; signed ones
+// folded so that small distances either way stay short.
+void Var(twirewriter& w, uint32_t v) {
+    for (; v >= 0x80; v >>= 7) w.U8(v | 0x80);
+    w.U8(v);
+}
+void Signed(twirewriter& w, int32_t v) { Var(w, uint32_t(v) << 1 ^ uint32_t(v >> 31)); }
+uint32_t Var(twirereader& r) {
+    uint32_t v = 0;
+    for (int shift = 0; shift < 35 && r.ok; shift += 7) {
+        uint32_t b = r.U8();
+        // Written only as short as it goes: no empty last byte, no bits past 32.
+        if ((shift > 0 && b == 0) || (shift == 28 && b > 15)) r.ok = false;
+        v |= (b & 0x7F) << shift;
+        if (b < 0x80) return r.ok ? v : 0;
+    }
+    r.ok = false;
+    return 0;
+}
+int32_t Signed(twirereader& r) {
+    uint32_t v = Var(r);
+    return int32_t(v >> 1 ^ (0u - (v & 1)));
+}
+// A timer event given as its distance from the sender's.
+int32_t TicFrom(twirereader& r, int32_t base, int32_t lowest) {
+    int64_t v = int64_t(base) + Signed(r);
+    if (v < lowest || v > int64_t(MaxTic)) r.ok = false;
+    return r.ok ? int32_t(v) : lowest;
+}
+
+void WritePerSource(twirewriter& w, const tpersource& list, int32_t base) {
+    uint32_t mask = 0;
+    for (auto [source, tic] : list) mask |= 1u << source;
+    w.U16(mask);
+    for (auto [source, tic] : list) Signed(w, tic - base);
+}
+tpersource ReadPerSource(twirereader& r, int32_t base, int32_t lowest) {
+    tpersource list;
+    uint32_t mask = r.U16();
+    if (mask == 0 || mask >> MaxPeers != 0) r.ok = false;
+    for (uint8_t source = 0; source < MaxPeers && r.ok; ++source)
+        if (mask >> source & 1) list.emplace_back(source, TicFrom(r, base, lowest));
+    return list;
+}
+}  // namespace
+
 std::vector<uint8_t> WriteInputs(const tinputs& m) {
     twirewriter w = Begin(tnetmsg::inputs);
-    w.U32(m.sendTime);
-    w.U32(m.echoTime);
-    w.U16(m.echoDelay);
-    w.U32(uint32_t(m.senderTic));
-    w.U32(uint32_t(m.checkTic));
-    w.U64(m.checksum);
-    w.U8(uint32_t(m.acks.size()));
-    for (auto [source, tic] : m.acks) {
-        w.U8(source);
-        w.U32(uint32_t(tic));
+    const uint32_t flags = (m.echoTime != 0 ? uint32_t(HasEcho) : 0u) | (!m.checks.empty() ? uint32_t(HasChecks) : 0u) |
+                           (!m.acks.empty() ? uint32_t(HasAcks) : 0u) | (!m.gone.empty() ? uint32_t(HasGone) : 0u) |
+                           (!m.blocks.empty() ? uint32_t(HasBlocks) : 0u) | (m.quietSources != 0 ? uint32_t(HasQuiet) : 0u) |
+                           (!m.hints.empty() ? uint32_t(HasHints) : 0u);
+    w.U8(flags);
+    w.U16(m.sendTime);
+    Var(w, uint32_t(m.senderTic));
+    const int32_t base = m.senderTic;
+    if (flags & HasEcho) {
+        w.U16(m.echoTime);
+        w.U8(m.echoDelay);
     }
-    w.U8(uint32_t(m.gone.size()));
-    for (auto [source, tic] : m.gone) {
-        w.U8(source);
-        w.U32(uint32_t(tic));
+    if (flags & HasChecks) {
+        Signed(w, m.checkTic - base);
+        w.U8(uint32_t(m.checks.size()));
+        for (uint32_t sum : m.checks) w.U32(sum);
     }
-    w.U8(uint32_t(m.blocks.size()));
-    for (const tinputblock& b : m.blocks) {
-        w.U8(b.source);
-        w.U32(uint32_t(b.first));
-        w.U8(uint32_t(b.inputs.size()));
-        for (const tnetinput& in : b.inputs) {
-            // Nearly every input is "nothing pressed" with no steps (a PC's)
-            // or one step (the host's): one byte.
-            uint32_t steps = in.steps <= 1 ? in.steps : 2;
-            w.U8(in.count | uint32_t(in.abort) << 5 | steps << 6);
-            if (steps == 2) w.U8(in.steps);
-            for (int i = 0; i < in.count; ++i) w.U8(in.slots[size_t(i)]);
+    if (flags & HasAcks) WritePerSource(w, m.acks, base);
+    if (flags & HasGone) WritePerSource(w, m.gone, base);
+    if (flags & HasBlocks) {
+        w.U8(uint32_t(m.blocks.size()));
+        for (const tinputblock& b : m.blocks) {
+            w.U8(b.source);
+            Signed(w, b.first - base);
+            w.U8(uint32_t(b.inputs.size()));
+            for (size_t i = 0; i < b.inputs.size();) {
+                const tnetinput& in = b.inputs[i];
+                if (Usual(b.source, in)) {
+                    uint32_t run = 0;
+                    while (i < b.inputs.size() && run < LongestRun && Usual(b.source, b.inputs[i])) ++run, ++i;
+                    w.U8(RunMark | (run - 1));
+                    continue;
+                }
+                uint32_t steps = in.steps <= 1 ? in.steps : 2;
+                w.U8(in.count | uint32_t(in.abort) << 5 | steps << 6);
+                if (steps == 2) w.U8(in.steps);
+                for (int k = 0; k < in.count; ++k) w.U8(in.slots[size_t(k)]);
+                ++i;
+            }
+        }
+    }
+    if (flags & HasQuiet) {
+        w.U16(m.quietSources);
+        Signed(w, m.quietUpTo - base);
+    }
+    if (flags & HasHints) {
+        w.U8(uint32_t(m.hints.size()));
+        for (const tinputhint& h : m.hints) {
+            w.U8(h.source);
+            Signed(w, h.tic - base);
+            w.U8(h.count);
+            for (int k = 0; k < h.count; ++k) w.U8(h.slots[size_t(k)]);
         }
     }
     return std::move(w.bytes);
@@ -216,35 +301,69 @@ std::vector<uint8_t> WriteInputs(const tinputs& m) {
 std::optional<tinputs> ReadInputs(std::span<const uint8_t> bytes) {
     twirereader r = Open(bytes, tnetmsg::inputs);
     tinputs m;
-    m.sendTime = r.U32();
-    m.echoTime = r.U32();
-    m.echoDelay = uint16_t(r.U16());
-    m.senderTic = Tic(r, 0);
-    m.checkTic = Tic(r, 0);
-    m.checksum = r.U64();
-    for (auto* list : {&m.acks, &m.gone}) {
-        uint32_t n = r.U8In(0, MaxPeers);
-        for (uint32_t i = 0; i < n && r.ok; ++i) {
-            uint8_t source = uint8_t(r.U8In(0, MaxPeers - 1));
-            list->emplace_back(source, Tic(r, 0));
+    const uint32_t flags = r.U8();
+    if (flags >= 128) r.ok = false;
+    m.sendTime = r.U16();
+    uint32_t tic = Var(r);
+    if (tic > MaxTic) r.ok = false;
+    m.senderTic = int32_t(r.ok ? tic : 0);
+    const int32_t base = m.senderTic;
+    if (flags & HasEcho) {
+        m.echoTime = r.U16();
+        m.echoDelay = uint16_t(r.U8());
+        if (m.echoTime == 0) r.ok = false;  // 0 is "no echo", written without one
+    }
+    if (flags & HasChecks) {
+        m.checkTic = TicFrom(r, base, 1);
+        uint32_t n = r.U8In(1, MaxChecks);
+        for (uint32_t i = 0; i < n && r.ok; ++i) m.checks.push_back(r.U32());
+    }
+    if (flags & HasAcks) m.acks = ReadPerSource(r, base, 0);
+    if (flags & HasGone) m.gone = ReadPerSource(r, base, 0);
+    if (flags & HasBlocks) {
+        uint32_t blocks = r.U8In(1, MaxPeers);
+        for (uint32_t k = 0; k < blocks && r.ok; ++k) {
+            tinputblock& b = m.blocks.emplace_back();
+            b.source = uint8_t(r.U8In(0, MaxPeers - 1));
+            b.first = TicFrom(r, base, 1);
+            uint32_t n = r.U8In(1, RedundantTics);
+            uint32_t lastRun = 0;  // the run just before, if the last thing read was one
+            while (b.inputs.size() < n && r.ok) {
+                uint32_t head = r.U8();
+                if (head >= RunMark) {
+                    uint32_t run = (head & 63) + 1;
+                    // A run as long as it could be, never two where one would do.
+                    if (run > n - b.inputs.size() || (lastRun != 0 && lastRun < LongestRun)) r.ok = false;
+                    for (uint32_t i = 0; i < run && r.ok; ++i) b.inputs.push_back(tnetinput{uint8_t(b.source == 0 ? 1 : 0)});
+                    lastRun = run;
+                    continue;
+                }
+                lastRun = 0;
+                tnetinput& in = b.inputs.emplace_back();
+                uint32_t count = head & 31, steps = head >> 6;
+                if (count > MaxPressesPerTic) r.ok = false;
+                in.abort = (head >> 5 & 1) != 0;
+                // A byte of its own only for more than one step: fewer would not be written so.
+                in.steps = uint8_t(steps == 2 ? r.U8In(2, 255) : steps);
+                in.count = uint8_t(r.ok ? count : 0);
+                for (int j = 0; j < in.count; ++j) in.slots[size_t(j)] = uint8_t(r.U8In(1, NetSlots));
+                if (Usual(b.source, in)) r.ok = false;  // that is a run
+            }
         }
     }
-    uint32_t blocks = r.U8In(0, MaxPeers);
-    for (uint32_t k = 0; k < blocks && r.ok; ++k) {
-        tinputblock& b = m.blocks.emplace_back();
-        b.source = uint8_t(r.U8In(0, MaxPeers - 1));
-        b.first = Tic(r, 1);
-        uint32_t n = r.U8In(1, RedundantTics);
-        for (uint32_t i = 0; i < n && r.ok; ++i) {
-            tnetinput& in = b.inputs.emplace_back();
-            uint32_t head = r.U8();
-            uint32_t count = head & 31, steps = head >> 6;
-            if (count > MaxPressesPerTic || steps == 3) r.ok = false;
-            in.abort = (head >> 5 & 1) != 0;
-            // A byte of its own only for more than one step: fewer would not be written so.
-            in.steps = uint8_t(steps == 2 ? r.U8In(2, 255) : steps);
-            in.count = uint8_t(r.ok ? count : 0);
-            for (int j = 0; j < in.count; ++j) in.slots[size_t(j)] = uint8_t(r.U8In(1, NetSlots));
+    if (flags & HasQuiet) {
+        m.quietSources = r.U16();
+        if (m.quietSources == 0 || m.quietSources >> MaxPeers != 0) r.ok = false;
+        m.quietUpTo = TicFrom(r, base, 1);
+    }
+    if (flags & HasHints) {
+        uint32_t n = r.U8In(1, MaxPeers);
+        for (uint32_t k = 0; k < n && r.ok; ++k) {
+            tinputhint& h = m.hints.emplace_back();
+            h.source = uint8_t(r.U8In(0, MaxPeers - 1));
+            h.tic = TicFrom(r, base, 1);
+            h.count = uint8_t(r.U8In(1, MaxPressesPerTic));
+            for (int j = 0; j < h.count && r.ok; ++j) h.slots[size_t(j)] = uint8_t(r.U8In(1, NetSlots));
         }
     }
     return Done(r, std::move(m));

@@ -11,7 +11,7 @@
 #include <vector>
 
 constexpr uint32_t NetMagic = 0x4B444C48;  // "HLDK"
-constexpr uint8_t NetProtocol = 1;
+constexpr uint8_t NetProtocol = 2;
 constexpr uint16_t NetDefaultPort = 27960;
 // PCs that play (the host is peer 0), and PCs that only watch.
 constexpr int MaxPeers = 10, MaxWatchers = 10;
@@ -123,16 +123,39 @@ struct tinputblock {
     std::vector<tnetinput> inputs;
 };
 
-struct tinputs {
-    uint32_t sendTime = 0, echoTime = 0;  // ms on the sender's and the receiver's clock
-    uint16_t echoDelay = 0;               // ms the echoed time waited at the sender
-    int32_t senderTic = 0;                // the last timer event the sender ran
-    int32_t checkTic = 0;                 // its last settled timer event (0: none yet)
-    uint64_t checksum = 0;                // of the match after checkTic
-    std::vector<std::pair<uint8_t, int32_t>> acks;  // per source: all its inputs up to here arrived
-    std::vector<std::pair<uint8_t, int32_t>> gone;  // PCs that left, and their last timer event
-    std::vector<tinputblock> blocks;
+// Presses of an event that is not over yet on its PC: more may follow, so
+// the receiver takes them as its guess of that PC's input, never as the input.
+struct tinputhint {
+    uint8_t source = 0;
+    int32_t tic = 1;
+    uint8_t count = 1;
+    std::array<uint8_t, MaxPressesPerTic> slots{};
 };
+
+// Per source (ascending, each once) a timer event.
+using tpersource = std::vector<std::pair<uint8_t, int32_t>>;
+
+// Most messages say only "nothing pressed" and where everybody is, so the
+// times are 16 bits (ms, wrapping), the events are written as distances
+// from the sender's, and every part but the first three is there only when
+// it says something.
+struct tinputs {
+    uint32_t sendTime = 0, echoTime = 0;  // ms on the sender's and the receiver's clock, low 16 bits (echo 0: none)
+    uint16_t echoDelay = 0;               // ms the echoed time waited at the sender, at most 255
+    int32_t senderTic = 0;                // the last timer event the sender ran
+    int32_t checkTic = 0;                 // the first settled timer event of `checks` (0: none)
+    std::vector<uint32_t> checks;         // checksums of the match after checkTic, checkTic + 1, ...
+    tpersource acks;                      // per source: all its inputs up to here arrived
+    tpersource gone;                      // PCs that left, and their last timer event
+    std::vector<tinputblock> blocks;
+    // These sources' usual input (no press; the host's one step) from where
+    // the receiver is up to quietUpTo, a bit each.
+    uint32_t quietSources = 0;
+    int32_t quietUpTo = 0;
+    std::vector<tinputhint> hints;
+};
+// Checksums one message carries at most.
+constexpr size_t MaxChecks = 16;
 
 struct tleave {
     uint8_t reason = 0;

@@ -2,6 +2,7 @@
 #include "net/session.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "world/tuning.h"
 
@@ -12,10 +13,15 @@ int32_t StateSlot(int32_t tic) { return tic % StateSlots; }
 size_t Ring(int32_t tic) { return size_t(tic % InputRing); }
 // An inputs message stays below this many bytes, whatever it must repeat.
 constexpr size_t MessageBudget = MaxMessageBytes - 100;
+// A source's input when it presses nothing: the host's clock takes one step.
+tnetinput Usual(int32_t source) { return tnetinput{uint8_t(source == 0 ? 1 : 0)}; }
+// An echoed time that waited longer says little about the round trip.
+constexpr uint32_t LongestEchoDelay = 255;
 }  // namespace
 
 tnetsession::tnetsession(tnetworld& w, int32_t me, uint32_t who) : world(w), self(me), members(who | 1u << me | 1u) {
     owner.fill(-1);
+    relayAtOnce = std::popcount(members) <= RelayAtOnceUpTo;
     for (int32_t s = 0; s < MaxPeers; ++s) lastTic[size_t(s)] = Member(s) ? Never : 0;
     world.Save(StateSlot(0));
     sums[0] = world.Checksum();
@@ -30,6 +36,8 @@ void tnetsession::Press(uint8_t slot) {
     if (slot < 1 || slot > NetSlots || owner[slot] != self || pending.count >= MaxPressesPerTic) return;
     if (current >= stopAfter) return;  // no event of the match will take it
     pending.slots[pending.count++] = slot;
+    Tell(self, true);
+    directNews = direct && self != 0;
     if (pendingActed == pending.count - 1 && world.PressAtOnce(slot, current + 1, pendingActed == 0)) {
         ++pendingActed;
         ++stats.atOnce;
@@ -57,11 +65,49 @@ bool tnetsession::Known(int32_t source, int32_t tic) const {
     return inputs[size_t(source)][Ring(tic)].tic == tic;
 }
 
-tnetinput tnetsession::Guess(int32_t source) const {
-    tnetinput in;
-    // The host's clock nearly always takes one step per timer event.
-    if (source == 0) in.steps = 1;
-    return in;
+tnetinput tnetsession::Guess(int32_t source, int32_t tic) const {
+    // What its PC said it pressed so far; else nothing (the host's clock
+    // nearly always takes one step per timer event).
+    const tslotinput& h = hints[size_t(source)][Ring(tic)];
+    return h.tic == tic ? h.in : Usual(source);
+}
+
+// The PCs but `except` (and this one) should hear what came with the next
+// messages, not only the next heartbeat's, or at once: on the host every PC,
+// elsewhere the host.
+void tnetsession::Tell(int32_t except, bool atOnce) {
+    for (int32_t to = 0; to < MaxPeers; ++to)
+        if (to != self && to != except && Member(to) && lastTic[size_t(to)] == Never && (self == 0 || to == 0)) {
+            news[size_t(to)] = true;
+            anyNews = anyNews || atOnce;
+        }
+}
+
+void tnetsession::StoreHint(int32_t source, int32_t tic, const tnetinput& given) {
+    if (tic <= known[size_t(source)] || tic <= settled || tic > lastTic[size_t(source)] || tic > settled + InputRing - 1 ||
+        inputs[size_t(source)][Ring(tic)].tic == tic)
+        return;
+    tnetinput in = Usual(source);
+    for (int i = 0; i < given.count; ++i)
+        if (owner[given.slots[size_t(i)]] == source) in.slots[in.count++] = given.slots[size_t(i)];
+    tslotinput& h = hints[size_t(source)][Ring(tic)];
+    // Presses come in order: only a longer list is news.
+    if (in.count == 0 || (h.tic == tic && h.in.count >= in.count)) return;
+    h = {tic, in};
+    hintTic[size_t(source)] = std::max(hintTic[size_t(source)], tic);
+    if (self == 0) Tell(source, relayAtOnce);
+    if (tic <= current) {
+        const tslotinput& ran = used[size_t(source)][Ring(tic)];
+        if (ran.tic != tic || !(ran.in == in)) firstWrong = std::min(firstWrong, tic);
+    }
+}
+
+// Its usual input from the first one missing here up to `upTo`: the sender
+// saw nothing else from where this PC had acknowledged, and this PC has all
+// before its first missing one.
+void tnetsession::StoreQuiet(int32_t source, int32_t upTo) {
+    const int32_t last = std::min({upTo, lastTic[size_t(source)], settled + InputRing - 1});
+    for (int32_t t = known[size_t(source)] + 1; t <= last; ++t) Store(source, t, Usual(source));
 }
 
 void tnetsession::Store(int32_t source, int32_t tic, const tnetinput& given) {
@@ -79,7 +125,9 @@ void tnetsession::Store(int32_t source, int32_t tic, const tnetinput& given) {
         in.abort = false;
     }
     slot = {tic, in};
-    if (self == 0 && source != 0 && in.count > 0) relayDue = true;
+    // A press is news for the others, unless they heard of it already.
+    const tslotinput& hint = hints[size_t(source)][Ring(tic)];
+    if (self == 0 && source != 0 && in.count > 0 && !(hint.tic == tic && hint.in == in)) Tell(source, relayAtOnce);
     int32_t& upTo = known[size_t(source)];
     while (upTo < lastTic[size_t(source)] && inputs[size_t(source)][Ring(upTo + 1)].tic == upTo + 1) ++upTo;
     if (tic <= current && tic > settled) {
@@ -93,7 +141,7 @@ tnetcmd tnetsession::Merge(int32_t tic) {
     cmd.tic = tic;
     for (int32_t s = 0; s < MaxPeers; ++s) {
         tnetinput in;
-        if (tic <= lastTic[size_t(s)]) in = Known(s, tic) ? inputs[size_t(s)][Ring(tic)].in : Guess(s);
+        if (tic <= lastTic[size_t(s)]) in = Known(s, tic) ? inputs[size_t(s)][Ring(tic)].in : Guess(s, tic);
         used[size_t(s)][Ring(tic)] = {tic, in};
         if (s == 0) {
             cmd.steps = in.steps;
@@ -133,16 +181,24 @@ void tnetsession::Settle() {
             if (!Known(s, next)) return;
         settled = next;
         world.Settled(settled);
-        for (int32_t s = 0; s < MaxPeers; ++s) Compare(s);
+        for (std::array<tcheck, InputRing>& peer : checks) {
+            tcheck& c = peer[Ring(settled)];
+            if (c.tic == settled) Compare(c.tic, c.sum);
+            c = {};
+        }
     }
 }
 
-void tnetsession::Compare(int32_t from) {
-    int32_t tic = checkTic[size_t(from)];
-    if (tic == 0 || tic > settled) return;
-    checkTic[size_t(from)] = 0;
+void tnetsession::Compare(int32_t tic, uint32_t sum) {
     if (sumTic[Ring(tic)] != tic) return;  // long gone from the ring: nothing to say
-    if (sums[Ring(tic)] != checkSum[size_t(from)] && (desyncTic == 0 || tic < desyncTic)) desyncTic = tic;
+    if (uint32_t(sums[Ring(tic)]) != sum && (desyncTic == 0 || tic < desyncTic)) desyncTic = tic;
+}
+
+void tnetsession::TakeCheck(int32_t from, int32_t tic, uint32_t sum) {
+    if (tic <= settled)
+        Compare(tic, sum);
+    else if (tic <= settled + InputRing - 1)
+        checks[size_t(from)][Ring(tic)] = {tic, sum};
 }
 
 int32_t tnetsession::Pace(uint32_t nowMs) {
@@ -184,6 +240,7 @@ int32_t tnetsession::Tick(uint32_t nowMs, int32_t steps, bool abort) {
         started = true;
         heardAt.fill(nowMs);
     }
+    ++beats;
     if (self == 0)
         for (int32_t s = 1; s < MaxPeers; ++s)
             if (lastTic[size_t(s)] == Never && nowMs - heardAt[size_t(s)] > PeerSilenceMs) PeerGone(s);
@@ -215,13 +272,24 @@ int32_t tnetsession::Tick(uint32_t nowMs, int32_t steps, bool abort) {
 
 void tnetsession::Receive(int32_t from, std::span<const uint8_t> bytes, uint32_t nowMs) {
     if (from < 0 || from >= MaxPeers || from == self || !Member(from)) return;
-    if (self != 0 && from != 0) return;  // a PC hears only the host
     std::optional<tinputs> m = ReadInputs(bytes);
     if (!m) return;
+    if (self != 0 && from != 0) {
+        // Another PC straight: its own presses, as guesses; the rest comes
+        // from the host.
+        for (const tinputhint& h : m->hints)
+            if (h.source == from) {
+                tnetinput in;
+                in.count = h.count;
+                in.slots = h.slots;
+                StoreHint(h.source, h.tic, in);
+            }
+        return;
+    }
     heardAt[size_t(from)] = nowMs;
     if (m->echoTime != 0) {
-        uint32_t sample = nowMs - m->echoTime - m->echoDelay;
-        if (sample < 60000) rtt = rtt == 0 ? sample : (7 * rtt + sample) / 8;
+        uint32_t sample = (nowMs - m->echoTime - m->echoDelay) & 0xFFFF;
+        if (sample < 10000) rtt = rtt == 0 ? sample : (7 * rtt + sample) / 8;
     }
     echoFrom[size_t(from)] = m->sendTime;
     echoAt[size_t(from)] = nowMs;
@@ -238,18 +306,22 @@ void tnetsession::Receive(int32_t from, std::span<const uint8_t> bytes, uint32_t
     }
     for (auto [source, tic] : m->acks)
         if (Member(source)) acked[size_t(from)][source] = std::max(acked[size_t(from)][source], tic);
-    for (const tinputblock& b : m->blocks) {
-        // The host takes from each PC its own inputs only; a PC takes the
-        // host's relay of everybody else's.
-        if (self == 0 ? b.source != from : b.source == self) continue;
-        if (!Member(b.source)) continue;
-        for (size_t i = 0; i < b.inputs.size(); ++i) Store(b.source, b.first + int32_t(i), b.inputs[i]);
-    }
-    if (m->checkTic > 0) {
-        checkTic[size_t(from)] = m->checkTic;
-        checkSum[size_t(from)] = m->checksum;
-        Compare(from);
-    }
+    // The host takes from each PC its own inputs only; a PC takes the
+    // host's relay of everybody else's.
+    auto takes = [&](uint8_t source) { return Member(source) && (self == 0 ? source == from : source != self); };
+    for (const tinputblock& b : m->blocks)
+        if (takes(b.source))
+            for (size_t i = 0; i < b.inputs.size(); ++i) Store(b.source, b.first + int32_t(i), b.inputs[i]);
+    for (uint8_t source = 0; source < MaxPeers; ++source)
+        if ((m->quietSources >> source & 1) && takes(source)) StoreQuiet(source, m->quietUpTo);
+    for (const tinputhint& h : m->hints)
+        if (takes(h.source)) {
+            tnetinput in;
+            in.count = h.count;
+            in.slots = h.slots;
+            StoreHint(h.source, h.tic, in);
+        }
+    for (size_t i = 0; i < m->checks.size(); ++i) TakeCheck(from, m->checkTic + int32_t(i), m->checks[i]);
 }
 
 void tnetsession::PeerGone(int32_t peer) {
@@ -270,51 +342,97 @@ uint64_t tnetsession::SettledChecksum(int32_t tic) const {
 
 tinputs tnetsession::Message(int32_t to, uint32_t nowMs) {
     tinputs m;
-    m.sendTime = nowMs | 1;  // 0 says "nothing to echo"
-    m.echoTime = echoFrom[size_t(to)];
-    m.echoDelay = uint16_t(std::min<uint32_t>(nowMs - echoAt[size_t(to)], 65535));
+    m.sendTime = (nowMs & 0xFFFF) | 1;  // 0 says "nothing to echo"
+    if (uint32_t waited = nowMs - echoAt[size_t(to)]; echoFrom[size_t(to)] != 0 && waited <= LongestEchoDelay) {
+        m.echoTime = echoFrom[size_t(to)];
+        m.echoDelay = uint16_t(waited);
+    }
     m.senderTic = current;
-    m.checkTic = settled;
-    m.checksum = SettledChecksum(settled);
-    size_t bytes = 40;
+    // Each settled event's checksum once, oldest first.
+    if (settled > checkSent[size_t(to)]) {
+        m.checkTic = std::max(checkSent[size_t(to)] + 1, settled - InputRing + RollbackWindow + 2);
+        for (int32_t t = m.checkTic; t <= settled && m.checks.size() < MaxChecks; ++t) m.checks.push_back(uint32_t(sums[Ring(t)]));
+    }
+    size_t bytes = 40 + 5 * m.checks.size();
     for (int32_t s = 0; s < MaxPeers; ++s) {
         if (!Member(s)) continue;
         // The host relays, so it needs to know what a PC has of everybody's;
         // a PC needs to hear only how much of its own the host has.
         if (self != 0 || s == to) m.acks.emplace_back(uint8_t(s), known[size_t(s)]);
         if (self == 0 && lastTic[size_t(s)] != Never) m.gone.emplace_back(uint8_t(s), lastTic[size_t(s)]);
-        bytes += 10;
+        bytes += 4;
     }
     for (int32_t s = 0; s < MaxPeers; ++s) {
         bool relay = self == 0 ? s != to : s == self;
         if (!relay || !Member(s)) continue;
         int32_t last = std::min(known[size_t(s)], lastTic[size_t(s)]);
         int32_t first = std::max(acked[size_t(to)][size_t(s)] + 1, last - InputRing + RollbackWindow + 2);
-        if (first > last) continue;
-        tinputblock b;
-        b.source = uint8_t(s);
-        b.first = first;
-        bytes += 6;
-        for (int32_t t = first; t <= last && int32_t(b.inputs.size()) < RedundantTics; ++t) {
-            if (inputs[size_t(s)][Ring(t)].tic != t) break;
-            const tnetinput& in = inputs[size_t(s)][Ring(t)].in;
-            if (bytes + 2 + in.count > MessageBudget) break;
-            bytes += 2 + in.count;
-            b.inputs.push_back(in);
+        if (first <= last) {
+            // Nothing pressed since what the receiver has: a few bytes say so.
+            bool usual = first == acked[size_t(to)][size_t(s)] + 1;
+            for (int32_t t = first; t <= last && usual; ++t)
+                usual = inputs[size_t(s)][Ring(t)].tic == t && inputs[size_t(s)][Ring(t)].in == Usual(s);
+            if (usual) {
+                m.quietSources |= 1u << s;
+                m.quietUpTo = m.quietUpTo == 0 ? last : std::min(m.quietUpTo, last);
+            } else {
+                tinputblock b;
+                b.source = uint8_t(s);
+                b.first = first;
+                bytes += 6;
+                for (int32_t t = first; t <= last && int32_t(b.inputs.size()) < RedundantTics; ++t) {
+                    if (inputs[size_t(s)][Ring(t)].tic != t) break;
+                    const tnetinput& in = inputs[size_t(s)][Ring(t)].in;
+                    if (bytes + 2 + in.count > MessageBudget) break;
+                    bytes += 2 + in.count;
+                    b.inputs.push_back(in);
+                }
+                if (!b.inputs.empty()) m.blocks.push_back(std::move(b));
+            }
         }
-        if (!b.inputs.empty()) m.blocks.push_back(std::move(b));
+        // Presses of an event not over yet at their PC.
+        if (s == self && pending.count > 0) {
+            m.hints.push_back({uint8_t(s), current + 1, pending.count, pending.slots});
+        } else if (s != self) {
+            const tslotinput& h = hints[size_t(s)][Ring(hintTic[size_t(s)])];
+            if (h.tic == hintTic[size_t(s)] && h.tic > known[size_t(s)]) m.hints.push_back({uint8_t(s), h.tic, h.in.count, h.in.slots});
+        }
     }
+    return m;
+}
+
+tinputs tnetsession::DirectMessage(uint32_t nowMs) const {
+    tinputs m;
+    m.sendTime = (nowMs & 0xFFFF) | 1;
+    m.senderTic = current;
+    m.hints.push_back({uint8_t(self), current + 1, pending.count, pending.slots});
     return m;
 }
 
 std::vector<toutgoing> tnetsession::Outgoing(uint32_t nowMs) {
     std::vector<toutgoing> out;
-    relayDue = false;
-    if (self == 0) {
-        for (int32_t r = 1; r < MaxPeers; ++r)
-            if (Member(r) && lastTic[size_t(r)] == Never) out.push_back({r, WriteInputs(Message(r, nowMs))});
-    } else {
-        out.push_back({0, WriteInputs(Message(0, nowMs))});
+    for (int32_t to = 0; to < MaxPeers; ++to) {
+        if (to == self || !Member(to) || lastTic[size_t(to)] != Never || (self != 0 && to != 0)) continue;
+        // News of a press goes now; everything else, and again what the
+        // receiver has not acknowledged, every few timer events (counted here
+        // run or not: a PC that waits, or whose match is over, still tells
+        // what it has).
+        // Once the match is over every event counts: the others need the last
+        // inputs to settle it too.
+        const int32_t every = current >= stopAfter ? 1 : HeartbeatEvents;
+        if (!news[size_t(to)] && beats - sentAt[size_t(to)] < every) continue;
+        tinputs m = Message(to, nowMs);
+        news[size_t(to)] = false;
+        sentAt[size_t(to)] = beats;
+        if (!m.checks.empty()) checkSent[size_t(to)] = m.checkTic + int32_t(m.checks.size()) - 1;
+        out.push_back({to, WriteInputs(m)});
     }
+    if (directNews && pending.count > 0) {
+        std::vector<uint8_t> bytes = WriteInputs(DirectMessage(nowMs));
+        for (int32_t to = 1; to < MaxPeers; ++to)
+            if (to != self && Member(to) && lastTic[size_t(to)] == Never) out.push_back({to, bytes});
+    }
+    directNews = false;
+    anyNews = false;
     return out;
 }

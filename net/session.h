@@ -13,12 +13,16 @@
 // events since again (a rollback). It never runs more than RollbackWindow
 // events beyond the last one it knows all inputs of: then it waits.
 //
-// The host relays every PC's inputs to the others, so a PC talks only to
-// the host. Inputs go out with every timer event, each message repeating
-// what the receiver has not acknowledged, so a lost datagram costs nothing
-// but the next one's delay. Each message carries the sender's checksum of
-// the match after its last settled event; a PC whose checksum differs from
-// the host's has left the common match (a desync).
+// The host relays every PC's inputs to the others, so a PC needs a link to
+// the host only. A press goes out at once, as a guess of the event it falls
+// in (more presses may follow in it): to the host, which passes it on with
+// its next timer event, and straight to the other PCs where there is a link. The inputs
+// themselves go out with the timer events, each message repeating what the
+// receiver has not acknowledged, so a lost datagram costs nothing but the
+// next one's delay; while nobody presses, every HeartbeatEvents events and
+// in a few bytes ("nothing pressed up to event N"). Messages carry the
+// checksums of the sender's settled events, each once; a PC whose checksum
+// differs from the host's has left the common match (a desync).
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -27,12 +31,16 @@
 
 #include "net/protocol.h"
 
-constexpr int32_t RollbackWindow = 8;
+constexpr int32_t RollbackWindow = 10;
 // Past inputs and checksums kept, in timer events; more than the window and
 // the redundancy need.
 constexpr int32_t InputRing = 64;
 // A PC that has sent nothing for this long has left the match.
 constexpr uint32_t PeerSilenceMs = 3000;
+// While nothing is pressed, a message to each peer every this many events.
+constexpr int32_t HeartbeatEvents = 2;
+// Up to this many PCs the host passes each press on the moment it comes.
+constexpr int RelayAtOnceUpTo = 5;
 
 // One timer event for every PC: what the world runs.
 struct tnetcmd {
@@ -116,9 +124,18 @@ public:
     void Receive(int32_t from, std::span<const uint8_t> bytes, uint32_t nowMs);
     // The messages to send after this timer event.
     std::vector<toutgoing> Outgoing(uint32_t nowMs);
-    // The host should pass on at once what just came: a press from one PC
-    // reaches the others a timer event sooner than with the next message.
-    bool RelayDue() const { return relayDue; }
+    // Something should go out at once, not with the next timer event's
+    // messages: an own press (or on the host, with RelayPressesAtOnce, one
+    // that came from a PC for the others). Outgoing then has it.
+    bool RelayDue() const { return anyNews; }
+    // Whether own presses also go straight to the other PCs (on by default;
+    // where there is no link to one, the host's relay brings them anyway).
+    void SendPressesDirect(bool on) { direct = on; }
+    // Whether the host passes a PC's press on to the others the moment it
+    // comes, or with its next timer event, so that a busy game of many PCs
+    // sends at most one datagram per event to each (by default at once up
+    // to RelayAtOnceUpTo PCs).
+    void RelayPressesAtOnce(bool on) { relayAtOnce = on; }
     // The host learnt that a PC is gone (its connection closed).
     void PeerGone(int32_t peer);
 
@@ -140,15 +157,20 @@ private:
     };
     tnetinput& Stored(int32_t source, int32_t tic) { return inputs[size_t(source)][size_t(tic % InputRing)].in; }
     bool Known(int32_t source, int32_t tic) const;
-    tnetinput Guess(int32_t source) const;
+    tnetinput Guess(int32_t source, int32_t tic) const;
+    void StoreHint(int32_t source, int32_t tic, const tnetinput& in);
+    void StoreQuiet(int32_t source, int32_t upTo);
+    void Tell(int32_t except, bool atOnce);
     tnetcmd Merge(int32_t tic);
     void Store(int32_t source, int32_t tic, const tnetinput& in);
     void RunOne(int32_t tic, bool again, int32_t acted = 0);
     void PressPending();
     void Settle();
     int32_t Pace(uint32_t nowMs);
-    void Compare(int32_t from);
+    void Compare(int32_t tic, uint32_t sum);
+    void TakeCheck(int32_t from, int32_t tic, uint32_t sum);
     tinputs Message(int32_t to, uint32_t nowMs);
+    tinputs DirectMessage(uint32_t nowMs) const;
 
     tnetworld& world;
     int32_t self;
@@ -159,6 +181,8 @@ private:
     int32_t pendingActed = 0;                                  // the first of them, acted at once
     std::array<std::array<tslotinput, InputRing>, MaxPeers> inputs{};
     std::array<std::array<tslotinput, InputRing>, MaxPeers> used{};  // what each run took
+    std::array<std::array<tslotinput, InputRing>, MaxPeers> hints{};  // presses of events not over, as guesses
+    std::array<int32_t, MaxPeers> hintTic{};  // each source's latest hint
     std::array<int32_t, MaxPeers> known{};    // each source's inputs all here up to this event
     std::array<int32_t, MaxPeers> lastTic{};  // its last event (max while it plays)
     std::array<std::array<int32_t, MaxPeers>, MaxPeers> acked{};  // [to][source]: the receiver has up to
@@ -170,10 +194,19 @@ private:
     uint32_t remoteTicAt = 0;
     uint32_t rtt = 0;
     int32_t desyncTic = 0;
-    std::array<int32_t, MaxPeers> checkTic{};  // a checksum that came before this PC settled its event
-    std::array<uint64_t, MaxPeers> checkSum{};
+    struct tcheck {
+        int32_t tic = 0;
+        uint32_t sum = 0;
+    };
+    // Checksums that came before this PC settled their events, per peer.
+    std::array<std::array<tcheck, InputRing>, MaxPeers> checks{};
+    std::array<int32_t, MaxPeers> checkSent{};  // [to]: the last settled event whose checksum it got
+    std::array<int32_t, MaxPeers> sentAt{};     // [to]: the timer event (`beats`) of the last message to it
+    int32_t beats = 0;                          // timer events that came, run or not
+    std::array<bool, MaxPeers> news{};          // [to]: something it should hear at once
+    bool anyNews = false, directNews = false, direct = true, relayAtOnce = false;
     std::array<int8_t, NetSlots + 1> owner{};
-    bool started = false, relayDue = false;
+    bool started = false;
     int32_t sinceSlowdown = 0;
     tsessionstats stats;
 };

@@ -12,6 +12,7 @@ uint32_t tsimlink::Draw(uint32_t n) {
 
 void tsimlink::Send(int32_t from, int32_t to, std::span<const uint8_t> bytes, uint32_t nowMs) {
     sent[from] += bytes.size() + 28;
+    ++datagrams[from];
     if (cut[from] || cut[to] || Draw(1000) < shape.lossPerMille) {
         ++lost;
         return;
@@ -25,10 +26,23 @@ void tsimlink::Send(int32_t from, int32_t to, std::span<const uint8_t> bytes, ui
 std::vector<tdatagram> tsimlink::Arrived(uint32_t nowMs) {
     std::vector<tdatagram> out;
     while (!inFlight.empty() && inFlight.begin()->first.first <= nowMs) {
-        if (!cut[inFlight.begin()->second.to]) out.push_back(std::move(inFlight.begin()->second));
+        if (!cut[inFlight.begin()->second.to]) {
+            received[inFlight.begin()->second.to] += inFlight.begin()->second.bytes.size() + 28;
+            out.push_back(std::move(inFlight.begin()->second));
+        }
         inFlight.erase(inFlight.begin());
     }
     return out;
+}
+
+uint64_t tsimlink::SentDatagrams(int32_t from) const {
+    auto it = datagrams.find(from);
+    return it == datagrams.end() ? 0 : it->second;
+}
+
+uint64_t tsimlink::ReceivedBytes(int32_t to) const {
+    auto it = received.find(to);
+    return it == received.end() ? 0 : it->second;
 }
 
 uint64_t tsimlink::SentBytes(int32_t from) const {

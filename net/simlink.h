@@ -31,6 +31,9 @@ public:
     std::vector<tdatagram> Arrived(uint32_t nowMs);
     // Bytes each endpoint sent, with 28 for the IP and UDP headers of each.
     uint64_t SentBytes(int32_t from) const;
+    // Bytes that reached an endpoint, counted the same way.
+    uint64_t ReceivedBytes(int32_t to) const;
+    uint64_t SentDatagrams(int32_t from) const;
     uint64_t Lost() const { return lost; }
     // Cuts an endpoint off: nothing it sends or is sent arrives any more.
     void Cut(int32_t endpoint) { cut[endpoint] = true; }
@@ -41,6 +44,6 @@ private:
     uint64_t state;
     uint64_t next = 0, lost = 0;
     std::multimap<std::pair<uint32_t, uint64_t>, tdatagram> inFlight;
-    std::map<int32_t, uint64_t> sent;
+    std::map<int32_t, uint64_t> sent, received, datagrams;
     std::map<int32_t, bool> cut;
 };

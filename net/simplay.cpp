@@ -28,6 +28,8 @@ tsimresult PlaySimulated(const tsimconfig& c, const std::function<std::unique_pt
         for (int32_t slot = 1; slot <= NetSlots; ++slot)
             if (c.slotPc[size_t(slot)] >= 0) pc.session->Own(uint8_t(slot), c.slotPc[size_t(slot)]);
         pc.session->StopAfter(c.tics);
+        pc.session->SendPressesDirect(c.direct);
+        if (c.relayAtOnce >= 0) pc.session->RelayPressesAtOnce(c.relayAtOnce != 0);
     }
     auto gone = [&](int32_t p, uint32_t now) { return p == c.dropPc && now >= c.dropAtMs; };
     struct tpress {
@@ -58,11 +60,11 @@ tsimresult PlaySimulated(const tsimconfig& c, const std::function<std::unique_pt
     for (uint32_t now = 0; now < limit; ++now) {
         if (c.dropPc >= 0 && now == c.dropAtMs) link.Cut(c.dropPc);
         for (tdatagram& d : link.Arrived(now)) r.pcs[size_t(d.to)].session->Receive(d.from, d.bytes, now);
-        if (r.pcs[0].session->RelayDue())
-            for (toutgoing& o : r.pcs[0].session->Outgoing(now)) link.Send(0, o.to, o.bytes, now);
         for (int32_t p = 0; p < c.pcs; ++p) {
             tsimpc& pc = r.pcs[size_t(p)];
             if (gone(p, now)) continue;
+            if (pc.session->RelayDue())
+                for (toutgoing& o : pc.session->Outgoing(now)) link.Send(p, o.to, o.bytes, now);
             std::erase_if(due[size_t(p)], [&](const tdue& d) {
                 if (d.at != now) return false;
                 if (pc.session->CurrentTic() >= c.tics) return true;
@@ -73,6 +75,9 @@ tsimresult PlaySimulated(const tsimconfig& c, const std::function<std::unique_pt
                 ++sinceTick[size_t(p)];
                 return true;
             });
+            // A press goes out the moment it came.
+            if (pc.session->RelayDue())
+                for (toutgoing& o : pc.session->Outgoing(now)) link.Send(p, o.to, o.bytes, now);
         }
         bool all = true;
         if (c.refreshMs > 0)
@@ -107,6 +112,10 @@ tsimresult PlaySimulated(const tsimconfig& c, const std::function<std::unique_pt
         }
     }
     r.lost = link.Lost();
-    for (int32_t p = 0; p < c.pcs; ++p) r.sentBytes.push_back(link.SentBytes(p));
+    for (int32_t p = 0; p < c.pcs; ++p) {
+        r.sentBytes.push_back(link.SentBytes(p));
+        r.receivedBytes.push_back(link.ReceivedBytes(p));
+        r.sentDatagrams.push_back(link.SentDatagrams(p));
+    }
     return r;
 }

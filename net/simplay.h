@@ -34,6 +34,11 @@ struct tsimconfig {
     uint32_t refreshMs = 0;
     // The host presses Esc in this timer event (0: never).
     int32_t abortAt = 0;
+    // Presses also go from PC to PC, not only through the host.
+    bool direct = true;
+    // The host passes presses on the moment they come (1), with its next
+    // timer event (0), or as the session chooses (-1).
+    int32_t relayAtOnce = -1;
 };
 
 struct tsimpc {
@@ -47,7 +52,7 @@ struct tsimresult {
     std::vector<tsimpc> pcs;
     uint32_t endMs = 0;
     uint64_t lost = 0;
-    std::vector<uint64_t> sentBytes;
+    std::vector<uint64_t> sentBytes, receivedBytes, sentDatagrams;
     // With refreshMs: for every press, ms from it to the first picture of
     // each PC whose match has taken it; pressMs[from][to], from == to: the
     // pressing PC's own.

@@ -167,6 +167,10 @@ uint64_t tnettransport::SentBytes() const {
     return uint64_t(host->enet->totalSentData) + 28 * uint64_t(host->enet->totalSentPackets);
 }
 
+uint64_t tnettransport::ReceivedBytes() const {
+    return uint64_t(host->enet->totalReceivedData) + 28 * uint64_t(host->enet->totalReceivedPackets);
+}
+
 uint32_t tnettransport::RoundTripMs(int32_t link) const {
     ENetPeer* peer = host->Peer(link);
     return peer ? peer->roundTripTime : 0;

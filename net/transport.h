@@ -38,6 +38,8 @@ public:
     // Bytes sent so far, ENet's own headers and acknowledgements included,
     // and 28 a datagram for UDP and IP.
     uint64_t SentBytes() const;
+    // Bytes that came, counted the same way.
+    uint64_t ReceivedBytes() const;
     // Answers the join screens' queries on the local network, on this same
     // port, with this name and number of free slots (updated by calling
     // again).

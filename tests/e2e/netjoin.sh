@@ -7,15 +7,10 @@
 # host listed by itself, picks it, types a wrong code (refused), then the
 # right one, and is in the network game.
 if [ -z "${HLIDKA_NETNS:-}" ]; then
-    nsflag=""
-    [ "$(id -u)" -eq 0 ] || nsflag="-r"
-    unshare $nsflag -n true 2>/dev/null || { echo "skipped: no network namespace here"; exit 0; }
-    exec unshare $nsflag -n sh -c '
-      ip link set lo up &&
-      ip link add v0 type veth peer name v1 &&
-      ip addr add 10.77.0.1/24 dev v0 && ip addr add 10.77.0.2/24 dev v1 &&
-      ip link set v0 up && ip link set v1 up || { echo "skipped: no cable in the namespace"; exit 0; }
-      HLIDKA_NETNS=1 exec bash "$0" "$@"' "$0" "$@"
+    sh "$(dirname "$0")/../netns.sh" --run bash "$0" "$@"
+    rc=$?
+    [ "$rc" -eq 77 ] && { echo "skipped: no network namespace here"; exit 0; }
+    exit "$rc"
 fi
 . "$(dirname "$0")/common.bash"
 

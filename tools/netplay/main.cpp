@@ -162,7 +162,7 @@ int Play(tnettransport& net, int32_t self, const tlineup& l, const tstart& s, co
             if (auto it = linkOfPeer.find(o.to); it != linkOfPeer.end()) net.Send(it->second, o.bytes, false);
     };
     uint32_t next = NowMs(), doneAt = 0, began = NowMs();
-    uint64_t sentBefore = net.SentBytes();
+    uint64_t sentBefore = net.SentBytes(), receivedBefore = net.ReceivedBytes();
     for (uint32_t until = NowMs() + uint32_t(tics) * 50 * 3 + 20000; NowMs() < until;) {
         for (tnetevent& e : net.Poll(1)) {
             const bool player = peerOfLink.count(e.link) != 0;
@@ -204,15 +204,16 @@ int Play(tnettransport& net, int32_t self, const tlineup& l, const tstart& s, co
         }
         // The host stays a while, so the others get the last inputs too, and
         // until its watchers have the end (they leave then).
-        if (doneAt && self == 0 && (feed.Watchers() == 0 || NowMs() - doneAt > 10000)) break;
+        if (doneAt && self == 0 && ((feed.Watchers() == 0 && NowMs() - doneAt > 1500) || NowMs() - doneAt > 10000)) break;
         if (doneAt && self != 0 && NowMs() - doneAt > 1500) break;
         if (self != 0 && session.HostSilent(NowMs())) break;
     }
     double seconds = double(NowMs() - began) / 1000;
     std::printf("{\"pc\":%d,\"slot\":%d,\"tics\":%d,\"checksum\":\"%016llx\",\"desyncTic\":%d,\"matchTicks\":%d,"
-                "\"sentKBps\":%.2f}\n",
+                "\"sentKBps\":%.2f,\"receivedKBps\":%.2f}\n",
                 self, ownSlots.empty() ? 0 : ownSlots[0], session.SettledTic(), (unsigned long long)session.SettledChecksum(session.SettledTic()),
-                session.DesyncTic(), MatchTicks, double(net.SentBytes() - sentBefore) / 1000 / seconds);
+                session.DesyncTic(), MatchTicks, double(net.SentBytes() - sentBefore) / 1000 / seconds,
+                double(net.ReceivedBytes() - receivedBefore) / 1000 / seconds);
     std::fflush(stdout);
     // What the session went through, for a benchmark: the round trip it
     // measured, how deep its rollbacks went (99 % of them at most this

@@ -181,6 +181,13 @@ void tnetgame::Pump(uint32_t nowMs) {
             Close();
         }
     }
+    // A running match's feed goes on while it is held too: silence means the
+    // host is gone, whatever its connection says yet.
+    if (!hosting && watcher && watcher->State() == twatcher::tstate::watching &&
+        TickDiff(nowMs, watchHeardAt) > int32_t(PeerSilenceMs)) {
+        Note(NoteOf(tnetnote::tkind::hostGone));
+        Close();
+    }
 }
 
 void tnetgame::Received(int32_t link, uint64_t address, const std::vector<uint8_t>& bytes, uint32_t nowMs) {
@@ -223,6 +230,7 @@ void tnetgame::Received(int32_t link, uint64_t address, const std::vector<uint8_
             watchStartSaid = watchBrokenSaid = false;
         }
         if (watcher) watcher->Received(bytes);
+        watchHeardAt = nowMs;
         WatchNotes();
         return;
     }

@@ -185,6 +185,7 @@ private:
     std::unique_ptr<twatchfeed> feed;         // the host's, while a match is played
     std::unique_ptr<twatcher> watcher;        // a watcher's
     bool watchStartSaid = false, watchBrokenSaid = false;
+    uint32_t watchHeardAt = 0;
     uint32_t members = 0;
     int32_t endedAt = 0;
     bool abortDue = false;

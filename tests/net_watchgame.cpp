@@ -254,3 +254,42 @@ TEST(NetWatchGame, APCThatDroppedOutJoinsTheNextMatchAndPlays) {
     EXPECT_EQ(a.Session()->SettledChecksum(80), host.Session()->SettledChecksum(80));
     EXPECT_EQ(b.Session()->SettledChecksum(80), host.Session()->SettledChecksum(80));
 }
+
+TEST(NetWatchGame, AWatcherWhoseHostFellSilentIsToldSo) {
+    tnetgame host, a, w;
+    std::string error;
+    ASSERT_TRUE(host.Host("127.0.0.1", 0, 1, Me("host"), error)) << error;
+    ASSERT_TRUE(a.Join("127.0.0.1", host.Port(), Code(host), Me("a"), error)) << error;
+    ASSERT_TRUE(PumpUntil({&host, &a}, [&] { return a.Welcomed(); }));
+    host.Claim(1, true, 1, "Hana");
+    a.Claim(1, true, 2, "Adam");
+    ASSERT_TRUE(PumpUntil({&host, &a}, [&] { return a.SlotOfKey(1) == 2; }));
+    const tstart start = host.StartMatch(79, 7, 2);
+    ASSERT_TRUE(PumpUntil({&host, &a}, [&] { return Noted(a, tnetnote::tkind::matchStarts); }));
+    SetUpMatch(host.Lineup(), start);
+    host.BeginSession(Calls(), true);
+    a.BeginSession(Calls(), true);
+    ASSERT_TRUE(w.Join("127.0.0.1", host.Port(), Code(host), Me("w"), error)) << error;
+    bool watching = false;
+    uint32_t next = NowMs();
+    for (int32_t tic = 1; tic <= 300 && !watching; ++tic) {
+        while (NowMs() < next)
+            for (tnetgame* pc : {&host, &a, &w}) pc->Pump(NowMs());
+        next += 5;
+        host.Tick(NowMs(), 1, false);
+        a.Tick(NowMs(), 1, false);
+        if (Noted(w, tnetnote::tkind::watchStarts)) {
+            w.Watch(Calls(), true);
+            watching = true;
+        }
+    }
+    ASSERT_TRUE(watching);
+    // The host stops answering altogether (its connection not closed).
+    std::vector<tnetnote> notes;
+    ASSERT_TRUE(PumpUntil({&w}, [&] {
+        w.Tick(NowMs(), 1, false);
+        for (tnetnote& n : w.TakeNotes()) notes.push_back(n);
+        return !w.Open();
+    }, PeerSilenceMs + 2000));
+    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const tnetnote& n) { return n.kind == tnetnote::tkind::hostGone; }));
+}

@@ -17,6 +17,7 @@
 #include "content/modes.h"
 #include "content/roster.h"
 #include "content/screens.h"
+#include "content/settings.h"
 #include "net/joincode.h"
 #include "net/netgame.h"
 #include "platform/clock.h"
@@ -398,6 +399,8 @@ void CloseNetGame() {
         Screen = ScrMainMenu;
     }
     BringRosterBack();
+    // A network match may have played the host's colours.
+    UsePlayerColours(EffectiveSettings().colourBlind);
 }
 
 std::string NetJoinProgressText() {

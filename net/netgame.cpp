@@ -20,6 +20,9 @@ tnetnote NoteOf(tnetnote::tkind kind) {
 }  // namespace
 
 void SetUpNetMatch(const tlineup& l, const tstart& s, uint32_t now) {
+    // A figure's colour is in the match's value: with two sets on two PCs
+    // their matches would differ.
+    UsePlayerColours(s.colourBlind);
     for (int i = 1; i <= SlotCount; ++i) {
         const tlineslot& slot = l.slots[size_t(i - 1)];
         tplayerdef& p = PlayerDefs[i];
@@ -341,7 +344,7 @@ void tnetgame::AskPause(bool hold) {
 }
 
 tstart tnetgame::StartMatch(uint32_t seed, uint8_t mode, uint8_t room) {
-    tstart s{seed, mode, room};
+    tstart s{seed, mode, room, ColourBlindColoursInUse};
     if (!hosting || !net) return s;
     SetMode(mode, room);
     // Lobby messages still due go first, so every PC has the same line-up.

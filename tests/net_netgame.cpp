@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <thread>
 
@@ -326,4 +327,31 @@ TEST(NetGame, MatchesThatGoApartAreToldWithTheStepOnBothPcs) {
     EXPECT_LE(desync(guestNotes), 40) << "found within a few events";
     EXPECT_EQ(desync(hostNotes), desync(guestNotes)) << "both name the same step";
     EXPECT_LT(a.Session()->CurrentTic(), 100) << "the match stopped";
+}
+
+// A figure's colour is part of the match's value, so a PC's own colour set
+// (the colour-blind players' one, say) must not make its match another one:
+// every PC plays the set the host's start names.
+TEST(NetGame, TheMatchTakesTheHostsColoursWhateverThisPcChose) {
+    tlineup l;
+    for (int i = 0; i < 4; ++i) l.slots[size_t(i)] = {true, uint8_t(i % 2), uint8_t(1 + i % 2), "Hráč"};
+    struct tcase {
+        bool local, host;
+    };
+    // The first two set the sums the others must match.
+    std::array<uint64_t, 2> sumOf{};
+    for (tcase c : {tcase{false, false}, tcase{true, true}, tcase{true, false}, tcase{false, true}}) {
+        InitRoster();
+        UsePlayerColours(c.local);
+        SetUpNetMatch(l, tstart{77, 7, 1, c.host}, 0);
+        DropEvents();
+        EXPECT_EQ(ColourBlindColoursInUse, c.host);
+        const uint64_t sum = MatchChecksum();
+        if (c.local == c.host)
+            sumOf[c.host] = sum;
+        else
+            EXPECT_EQ(sum, sumOf[c.host]) << "this PC's set " << c.local << " changed the match of the host's " << c.host;
+    }
+    EXPECT_NE(sumOf[0], sumOf[1]) << "the two sets should give two matches, or this test shows nothing";
+    UsePlayerColours(false);
 }

@@ -57,6 +57,7 @@ void MatchBegins(bool) {
         NetMatchBegins();
         return;
     }
+    LocalMatchBegins();
     BeginMatch(TickCount());
     CarryOutEvents(GameEventCalls());
 }
@@ -423,12 +424,26 @@ void FormCreate(bool withTitle) {
     LoadMenus();
 }
 
+namespace {
+// The screen on show, drawn (and the world moved in a match).
+void TimerScreen();
+}  // namespace
+
 void GameTimerTimer() {
     if (NetGuestWaiting()) {
         DrawNetWaiting(*BackCanvas);
         Present();
-        return;
+    } else {
+        TimerScreen();
     }
+    // The local network is asked about games only while the join screen is open.
+    if (Screen != ScrNetJoin) EndNetJoin();
+    // A failed save is told over the screen just shown, never over a match or a fade.
+    if (Screen != ScrMatch && Screen != ScrFadeOut && Screen != ScrFadeIn) ShowSaveTroubles();
+}
+
+namespace {
+void TimerScreen() {
     switch (Screen) {
     case ScrLoading:
         // Nothing is drawn: the frame still holds the title.
@@ -509,11 +524,8 @@ void GameTimerTimer() {
         Present();
         break;
     }
-    // The local network is asked about games only while the join screen is open.
-    if (Screen != ScrNetJoin) EndNetJoin();
-    // A failed save is told over the screen just shown, never over a match or a fade.
-    if (Screen != ScrMatch && Screen != ScrFadeOut && Screen != ScrFadeIn) ShowSaveTroubles();
 }
+}  // namespace
 
 void FormInput(const tinput& from) {
     const tinput in = PadPlays(from, Screen == ScrPlayerSetup);

@@ -45,6 +45,8 @@ std::string ownSolo;
 bool rosterAside = false;
 // The side each of this PC's keys plays on (P on the set-up changes it).
 OneBased<uint8_t, SlotCount> ownSide;
+// This PC's key pressed last on the set-up: its slot is the one framed, and P changes its side.
+int lastKey = 0;
 
 std::string joinAddress;
 uint16_t joinPort = 0;
@@ -62,6 +64,9 @@ bool resultsDue = false;
 treplay header;
 bool replayKept = false;
 std::optional<tstart> startDue;
+
+// The match on show is the network's (not a training match played here meanwhile).
+bool netMatchShown = false;
 
 std::string recentNote;
 uint32_t recentNoteAt = 0;
@@ -163,7 +168,8 @@ std::string RefusalText(const trefuse& r) {
 void GuestOut(const char* said, const std::string& why) {
     std::fprintf(stderr, "hlidka: out of the network game: %s\n", said);
     CloseNetGame();
-    Screen = ScrMainMenu;
+    // Refused from the join screen, the player stays there to mend what he typed.
+    if (Screen != ScrNetJoin) Screen = ScrMainMenu;
     ShowError(why);
 }
 
@@ -251,6 +257,18 @@ void FollowHost() {
     }
 }
 
+// The running match came whole to this PC, which watches it: the match on
+// the screen, the line-up's names on its panel.
+void WatchOnScreen() {
+    ForgetPause();
+    ShowLineup();
+    Net.Watch(GameEventCalls());
+    if (!Net.InMatch()) return;
+    BeginNetMatchOnScreen();
+    std::fprintf(stderr, "hlidka: watching the match being played from its timer event %d\n", Net.Watcher()->FromTic());
+    Tell(Tr("You are watching the match being played; you play in the next one. ESC leaves."));
+}
+
 void TakeNotes() {
     for (const tnetnote& n : Net.TakeNotes()) {
         switch (n.kind) {
@@ -273,7 +291,7 @@ void TakeNotes() {
         case tnetnote::tkind::pcLeft:
             std::fprintf(stderr, "hlidka: PC %d left the network game\n", n.peer + 1);
             Tell(n.names.empty() ? Fill(Tr("PC {pc} left the network game."), {{"pc", std::to_string(n.peer + 1)}})
-                                 : Fill(Tr("{names} (PC {pc}) left the network game."),
+                                 : Fill(Tr("PC {pc} left the network game ({names})."),
                                         {{"names", ToUtf8(n.names)}, {"pc", std::to_string(n.peer + 1)}}));
             break;
         case tnetnote::tkind::lineup: break;
@@ -289,6 +307,11 @@ void TakeNotes() {
             }
             break;
         case tnetnote::tkind::desync: Desynced(n.tic); return;
+        case tnetnote::tkind::watchStarts: WatchOnScreen(); break;
+        case tnetnote::tkind::watchBroken:
+            GuestOut(("could not follow the match: " + n.names).c_str(),
+                     Tr("This PC could not follow the match being played, so it left the network game."));
+            return;
         }
         if (!Net.Open()) return;
     }
@@ -319,6 +342,7 @@ void SetUpFrom(const tlineup& l, const tstart& s) {
     // The room's pictures and the figures' colours for the screen.
     CarryOutEvents(GameEventCalls());
     Net.BeginSession(GameEventCalls());
+    netMatchShown = true;
     netEdge = tstepclock{now, false};
     lastTickAt = now;
     abortDue = false;
@@ -330,7 +354,9 @@ void SetUpFrom(const tlineup& l, const tstart& s) {
 bool NetGameOpen() { return Net.Open(); }
 bool NetHosting() { return Net.Hosting(); }
 bool NetGuest() { return Net.Open() && !Net.Hosting(); }
-bool NetMatchLive() { return Net.InMatch() && (Screen == ScrMatch || Screen == ScrResults); }
+bool NetMatchLive() { return netMatchShown && Net.InMatch() && (Screen == ScrMatch || Screen == ScrResults); }
+
+void LocalMatchBegins() { netMatchShown = false; }
 
 bool StartNetHost(bool printLine, bool box) {
     if (Net.Open()) return true;
@@ -343,6 +369,7 @@ bool StartNetHost(bool printLine, bool box) {
         return false;
     }
     PutRosterAside();
+    lastKey = 0;
     // The players switched on here play in the network game from the start.
     for (int i = 1; i <= SlotCount; ++i)
         if (ownRoster[i].active) Net.Claim(uint8_t(i), true, ownSide[i], ownRoster[i].name);
@@ -373,12 +400,14 @@ void StartNetJoin(const std::string& address, uint16_t port, const std::string& 
     }
     PutRosterAside();
     for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].active = false;
+    lastKey = 0;
     recentNote.clear();
 }
 
 void CloseNetGame() {
     const bool wasOpen = Net.Open();
     Net.Close();
+    netMatchShown = false;
     startDue.reset();
     pictureHeld = false;
     joinedFromCommandLine = false;
@@ -425,10 +454,13 @@ void ServeNet(bool timer) {
             Net.SetMode(uint8_t(std::clamp<int32_t>(GameMode, 1, 13)), uint8_t(TourBothRooms ? 3 : std::clamp<int32_t>(RoomNo, 1, 2)));
         Net.ShowView(HostView());
     } else if (Net.Welcomed()) {
+        // Let in: the join screen has done its part.
+        if (Screen == ScrNetJoin) Screen = ScrMainMenu;
         FollowHost();
     }
     // The line-up on the screens, outside a match (whose line-up is fixed).
     if (!NetMatchLive()) ShowLineup();
+    if (Screen == ScrPlayerSetup) SetupSlot = lastKey ? Net.SlotOfKey(uint8_t(lastKey)) : 0;
     // A match ended here keeps sending what the others still lack.
     if (timer && Net.InMatch() && Net.EndedAt() != 0) Net.Tick(now, 0, false);
     if (!recentNote.empty() && TickDiff(now, recentNoteAt) > int32_t(NoteShownMs)) recentNote.clear();
@@ -475,7 +507,7 @@ void NetSetupKey(const tinput& in) {
         SlotPressedFrom[in.slot] = in;
         const bool holds = Net.SlotOfKey(key) != 0;
         Net.Claim(key, !holds, ownSide[in.slot], ownRoster[in.slot].name);
-        SetupSlot = in.slot;
+        lastKey = holds ? 0 : in.slot;
         return;
     }
     switch (in.command) {
@@ -492,9 +524,9 @@ void NetSetupKey(const tinput& in) {
         break;
     case tcommand::ChangeSide:
         // The side of this PC's player who pressed his key last.
-        if (SetupSlot >= 1 && SetupSlot <= SlotCount && IsVersusMode(GameMode) && Net.SlotOfKey(uint8_t(SetupSlot))) {
-            ownSide[SetupSlot] = uint8_t(3 - ownSide[SetupSlot]);
-            Net.Claim(uint8_t(SetupSlot), true, ownSide[SetupSlot], ownRoster[SetupSlot].name);
+        if (lastKey >= 1 && lastKey <= SlotCount && IsVersusMode(GameMode) && Net.SlotOfKey(uint8_t(lastKey))) {
+            ownSide[lastKey] = uint8_t(3 - ownSide[lastKey]);
+            Net.Claim(uint8_t(lastKey), true, ownSide[lastKey], ownRoster[lastKey].name);
         }
         break;
     default: break;
@@ -548,7 +580,15 @@ void DrawNetNote(TCanvas& canvas) {
 std::string NetRecentNote() { return recentNote; }
 
 void NetMatchBegins() {
-    if (Net.Hosting()) {
+    if (Net.Watcher()) {
+        // The match came from the host as it stands; this PC only shows it.
+        lastTickAt = TickCount();
+        abortDue = false;
+        pictureHeld = false;
+        resultsDue = false;
+        replayKept = true;  // it has no start of its own to replay from
+        netMatchShown = true;
+    } else if (Net.Hosting()) {
         const uint8_t room = uint8_t(TourBothRooms ? 3 : std::clamp<int32_t>(RoomNo, 1, 2));
         const tstart s = Net.StartMatch(uint32_t(Random(1 << 30)), uint8_t(GameMode), room);
         SetUpFrom(Net.Lineup(), s);
@@ -586,6 +626,14 @@ void NetMatchPress(int32_t slot) {
 }
 
 void NetMatchInput(const tinput& in) {
+    // A watcher's keys fire nothing; Esc takes it out of the network game.
+    if (Net.Watcher()) {
+        if (in.command == tcommand::Back) {
+            CloseNetGame();
+            Screen = ScrMainMenu;
+        }
+        return;
+    }
     const bool pauseKey = IsPauseInput(in);
     if (MatchPaused()) {
         const bool goOn = pauseKey || (in.command == tcommand::Confirm && in.source == tsource::Keyboard);
@@ -633,6 +681,12 @@ void HoldNetPicture(uint32_t ms) {
 bool NetPictureHeld() { return pictureHeld; }
 
 void NetMatchEnded() {
+    // A match ended while held (the host's Esc) leaves the picture it was
+    // held on under its results, not the pause's panel.
+    if (MatchPaused()) {
+        RestoreHeldPicture(BackBitmap);
+        ForgetPause();
+    }
     Net.MarkEnded();
     Net.StopMatch();
     KeepNetReplay();

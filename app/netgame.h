@@ -25,6 +25,8 @@ bool NetHosting();
 bool NetGuest();
 // The match on show is played over the network.
 bool NetMatchLive();
+// A match of this PC's own begins (training, while a network game is open).
+void LocalMatchBegins();
 
 // Opens the network game on this PC as its host; false (said on standard
 // error, and in a box when `box`) when it cannot listen. `printLine` puts

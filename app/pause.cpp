@@ -94,6 +94,6 @@ void DrawPausedPicture(TBitmap& picture, TCanvas& canvas) {
     std::string note = waiting.empty() ? std::string() : Fill(Tr("Waiting for the phone of player {slots}"), {{"slots", waiting}});
     // Over the network the host ends a held match; a guest may only leave.
     if (note.empty() && NetMatchLive())
-        note = NetHosting() ? Tr("Held on every PC.") : Tr("Only the host ends it; ESC leaves the network game.");
+        note = NetHosting() ? Tr("Held on every PC.") : Tr("The host ends it; ESC leaves the network game.");
     DrawPauseOverlay(canvas, note);
 }

@@ -63,6 +63,8 @@ bool tnetgame::Join(const std::string& address, uint16_t port, const std::string
 }
 
 void tnetgame::Close() {
+    feed.reset();
+    watcher.reset();
     session.reset();
     world.reset();
     if (net) {
@@ -136,7 +138,14 @@ void tnetgame::Pump(uint32_t nowMs) {
         for (tlobbysend& s : lobby->Due(nowMs)) {
             net->Send(s.link, s.bytes, true);
             if (s.close) net->Close(s.link);
+            // A PC let in while the match runs: after its welcome, the match.
+            if (feed && lobby->Watcher(s.link) && !feed->Has(s.link)) {
+                net->Send(s.link, WriteView(view), true);
+                feed->Admit(s.link);
+            }
         }
+        if (feed)
+            for (twatchsend& w : feed->Due(nowMs)) net->Send(w.link, w.bytes, true);
         if (uint32_t free = uint32_t(lobby->FreeSlots()); free != lanAnsweredFree) {
             net->AnswerLanQueries(self.pcName, uint8_t(free));
             lanAnsweredFree = free;
@@ -183,9 +192,22 @@ void tnetgame::Received(int32_t link, uint64_t address, const std::vector<uint8_
         return;
     }
     if (link != hostLink) return;
+    if (*kind >= tnetmsg::watchBegin && *kind <= tnetmsg::watchEnd) {
+        if (!Watching() && !watcher) return;
+        // Each match watched has a feed of its own.
+        if (std::optional<twatchbegin> b = ReadWatchBegin(bytes); b && (!watcher || watcher->MatchNo() != b->match)) {
+            watcher = std::make_unique<twatcher>(teventcalls{}, false);
+            watchStartSaid = watchBrokenSaid = false;
+        }
+        if (watcher) watcher->Received(bytes);
+        WatchNotes();
+        return;
+    }
     if (*kind == tnetmsg::view) {
         if (std::optional<tview> v = ReadView(bytes)) {
             view = *v;
+            // The match watched is over on every screen.
+            if (watcher && v->screen != tnetscreen::match && v->screen != tnetscreen::results) watcher.reset();
             matchNo = v->match;
             Note(NoteOf(tnetnote::tkind::view));
         }
@@ -202,7 +224,8 @@ void tnetgame::Received(int32_t link, uint64_t address, const std::vector<uint8_
     const int32_t peerBefore = guest.peer;
     const bool refusedBefore = guest.refused.has_value();
     guest.Received(bytes);
-    if (peerBefore == 0 && guest.peer > 0) Note(NoteOf(tnetnote::tkind::welcomed));
+    // Welcomed, or welcomed again with a number to play from after watching.
+    if (guest.peer > 0 && guest.peer != peerBefore) Note(NoteOf(tnetnote::tkind::welcomed));
     if (!refusedBefore && guest.refused) {
         tnetnote n = NoteOf(tnetnote::tkind::refused);
         n.refusal = *guest.refused;
@@ -220,8 +243,10 @@ void tnetgame::LinkClosed(int32_t link) {
         return;
     }
     const int32_t peer = lobby->PeerOfLink(link);
-    if (peer <= 0) {
+    if (peer <= 0 || peer >= MaxPeers) {
+        // Nobody yet, or a watcher: nothing of the match is its.
         lobby->Closed(link);
+        if (feed) feed->Drop(link);
         return;
     }
     tnetnote n = NoteOf(tnetnote::tkind::pcLeft);
@@ -272,12 +297,16 @@ void tnetgame::ShowView(const tview& v) {
     if (viewSent && next == view) return;
     view = next;
     viewSent = true;
-    for (int32_t peer = 1; peer < MaxPeers; ++peer)
+    // Once the host is past the match and its results, the PCs that watched
+    // it may play the next one.
+    if (lobby && next.screen != tnetscreen::match && next.screen != tnetscreen::results) lobby->SetMatchRunning(false);
+    for (int32_t peer = 1; peer < MaxPeers + MaxWatchers; ++peer)
         if (int32_t link = LinkOfPeer(peer); link >= 0) net->Send(link, WriteView(view), true);
 }
 
 void tnetgame::AskPause(bool hold) {
-    if (!hosting && net && hostLink >= 0 && guest.peer > 0) net->Send(hostLink, WritePauseAsk({hold}), true);
+    if (!hosting && net && hostLink >= 0 && guest.peer > 0 && !Watching())
+        net->Send(hostLink, WritePauseAsk({hold}), true);
 }
 
 tstart tnetgame::StartMatch(uint32_t seed, uint8_t mode, uint8_t room) {
@@ -290,23 +319,27 @@ tstart tnetgame::StartMatch(uint32_t seed, uint8_t mode, uint8_t room) {
         if (d.close) net->Close(d.link);
     }
     ++matchNo;
+    lobby->SetMatchRunning(true);
     view.screen = tnetscreen::match;
     view.mode = mode;
     view.room = room;
     view.paused = false;
     view.match = matchNo;
     viewSent = true;
-    for (int32_t peer = 1; peer < MaxPeers; ++peer) {
+    for (int32_t peer = 1; peer < MaxPeers + MaxWatchers; ++peer) {
         const int32_t link = LinkOfPeer(peer);
         if (link < 0) continue;
         net->Send(link, WriteLineup(lobby->Lineup()), true);
         net->Send(link, WriteView(view), true);
-        net->Send(link, WriteStart(s), true);
+        // A PC still watching (no number was free to play from) watches this one too.
+        if (peer < MaxPeers) net->Send(link, WriteStart(s), true);
     }
     return s;
 }
 
 void tnetgame::BeginSession(const teventcalls& calls, bool detached) {
+    feed.reset();
+    watcher.reset();
     session.reset();
     world.reset();
     world = std::make_unique<tmatchworld>(calls, detached);
@@ -322,6 +355,12 @@ void tnetgame::BeginSession(const teventcalls& calls, bool detached) {
     for (int slot = 1; slot <= NetSlots; ++slot)
         if (l.slots[size_t(slot - 1)].active) session->Own(uint8_t(slot), l.slots[size_t(slot - 1)].peer);
     endedAt = 0;
+    if (hosting) {
+        feed = std::make_unique<twatchfeed>(matchNo, *world, *session);
+        // Links are small numbers given out in order (net/transport.h).
+        for (int32_t link = 0; link < 4 * (MaxPeers + MaxWatchers); ++link)
+            if (lobby->Watcher(link)) feed->Admit(link);
+    }
 }
 
 void tnetgame::Press(uint8_t localKey) {
@@ -330,6 +369,12 @@ void tnetgame::Press(uint8_t localKey) {
 }
 
 int32_t tnetgame::Tick(uint32_t nowMs, int32_t steps, bool abort) {
+    if (watcher && !session && net) {
+        lastNow = nowMs;
+        const int32_t ran = watcher->Run();
+        WatchNotes();
+        return ran;
+    }
     if (!session || !net) return 0;
     lastNow = nowMs;
     const int32_t ran = session->Tick(nowMs, steps, abort);
@@ -348,11 +393,33 @@ void tnetgame::Reconcile() {
 }
 
 void tnetgame::StopMatch() {
-    if (session) session->StopAfter(session->CurrentTic());
+    if (!session) return;
+    session->StopAfter(session->CurrentTic());
+    if (feed && !endedAt) feed->End(session->CurrentTic());
+}
+
+void tnetgame::Watch(const teventcalls& calls, bool detached) {
+    if (!watcher) return;
+    watcher->SetCalls(calls, detached);
+    watcher->Run();
+}
+
+void tnetgame::WatchNotes() {
+    if (!watcher) return;
+    if (watcher->State() == twatcher::tstate::broken && !watchBrokenSaid) {
+        watchBrokenSaid = true;
+        tnetnote n = NoteOf(tnetnote::tkind::watchBroken);
+        n.names = watcher->Why();
+        Note(n);
+    } else if (watcher->ValueReady() && !watchStartSaid) {
+        watchStartSaid = true;
+        Note(NoteOf(tnetnote::tkind::watchStarts));
+    }
 }
 
 void tnetgame::MarkEnded() {
     if (world && endedAt == 0) endedAt = std::max<int32_t>(1, world->Log().empty() ? 1 : world->Log().back().tic);
+    if (feed && endedAt) feed->End(endedAt);
 }
 
 std::vector<tnetcmd> tnetgame::SettledLog() const {

@@ -30,6 +30,7 @@
 #include "net/protocol.h"
 #include "net/session.h"
 #include "net/transport.h"
+#include "net/watchfeed.h"
 
 // What this PC says of itself when it greets or hosts.
 struct tnetself {
@@ -54,6 +55,8 @@ struct tnetnote {
         matchStarts,  // a guest: the host started match `start`
         pauseAsked,   // the host: PC `peer` asks to hold (`hold`) or go on
         desync,       // the PCs' matches went apart at timer event `tic`
+        watchStarts,  // a watcher: the running match came whole; Watch() shows it
+        watchBroken,  // a watcher: the host's feed broke (`names`: why, in English)
     } kind = tkind::lineup;
     trefuse refusal;
     int32_t peer = 0;
@@ -120,7 +123,7 @@ public:
     // from here, carrying its events out through `calls`. `detached`: several
     // PCs share this process (tests), as tmatchworld says.
     void BeginSession(const teventcalls& calls, bool detached = false);
-    bool InMatch() const { return session != nullptr; }
+    bool InMatch() const { return session != nullptr || (watcher && watcher->World()); }
     // A press of this PC's key in the match (dropped when the key has no slot).
     void Press(uint8_t localKey);
     // The timer event: on the host `steps` and `abort` are its clock's and
@@ -140,12 +143,24 @@ public:
     int32_t EndedAt() const { return endedAt; }
     void MarkEnded();
 
+    // ---- Watching ----
+    // A PC let in while a match runs watches it: it owns no slot and sends
+    // no presses; the host sends it the match and its settled commands
+    // (net/watchfeed.h). Once that match is over it plays like any other PC.
+    bool Watching() const { return Welcomed() && guest.peer >= MaxPeers; }
+    // On watchStarts: the match comes into the world, its events from here
+    // on carried out through `calls` (`detached` as BeginSession's); Tick
+    // runs what came since.
+    void Watch(const teventcalls& calls, bool detached = false);
+    const twatcher* Watcher() const { return watcher.get(); }
+
 private:
     void Received(int32_t link, uint64_t address, const std::vector<uint8_t>& bytes, uint32_t nowMs);
     void LinkClosed(int32_t link);
     void SendMatch(const std::vector<toutgoing>& out);
     void Note(tnetnote n) { notes.push_back(std::move(n)); }
     int32_t LinkOfPeer(int32_t peer) const;
+    void WatchNotes();
 
     std::unique_ptr<tnettransport> net;
     bool hosting = false;
@@ -162,6 +177,9 @@ private:
     uint16_t matchNo = 0;
     std::unique_ptr<tmatchworld> world;
     std::unique_ptr<tnetsession> session;
+    std::unique_ptr<twatchfeed> feed;         // the host's, while a match is played
+    std::unique_ptr<twatcher> watcher;        // a watcher's
+    bool watchStartSaid = false, watchBrokenSaid = false;
     uint32_t members = 0;
     int32_t endedAt = 0;
     uint32_t lastNow = 0;

@@ -241,10 +241,10 @@ tpersource ReadPerSource(twirereader& r, int32_t base, int32_t lowest) {
 
 std::vector<uint8_t> WriteInputs(const tinputs& m) {
     twirewriter w = Begin(tnetmsg::inputs);
-    const uint32_t flags = (m.echoTime != 0 ? HasEcho : 0) | (!m.checks.empty() ? HasChecks : 0) |
-                           (!m.acks.empty() ? HasAcks : 0) | (!m.gone.empty() ? HasGone : 0) |
-                           (!m.blocks.empty() ? HasBlocks : 0) | (m.quietSources != 0 ? HasQuiet : 0) |
-                           (!m.hints.empty() ? HasHints : 0);
+    const uint32_t flags = (m.echoTime != 0 ? uint32_t(HasEcho) : 0u) | (!m.checks.empty() ? uint32_t(HasChecks) : 0u) |
+                           (!m.acks.empty() ? uint32_t(HasAcks) : 0u) | (!m.gone.empty() ? uint32_t(HasGone) : 0u) |
+                           (!m.blocks.empty() ? uint32_t(HasBlocks) : 0u) | (m.quietSources != 0 ? uint32_t(HasQuiet) : 0u) |
+                           (!m.hints.empty() ? uint32_t(HasHints) : 0u);
     w.U8(flags);
     w.U16(m.sendTime);
     Var(w, uint32_t(m.senderTic));

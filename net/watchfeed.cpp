@@ -41,6 +41,10 @@ void twatchfeed::Drop(int32_t link) {
     std::erase_if(watchers, [&](const twatch& w) { return w.link == link; });
 }
 
+bool twatchfeed::Has(int32_t link) const {
+    return std::any_of(watchers.begin(), watchers.end(), [&](const twatch& w) { return w.link == link; });
+}
+
 void twatchfeed::End(int32_t tic) { lastTic = tic; }
 
 bool twatchfeed::AllEnded() const {
@@ -60,7 +64,8 @@ bool twatchfeed::Begin(twatch& w, std::vector<twatchsend>& out) {
 
 void twatchfeed::Commands(twatch& w, std::vector<twatchsend>& out) {
     const std::vector<tnetcmd>& log = world.Log();
-    const int32_t settled = session.SettledTic();
+    // Nothing after the match's last timer event: an ended match runs no more.
+    const int32_t settled = lastTic > 0 ? std::min(session.SettledTic(), lastTic) : session.SettledTic();
     if (!log.empty() && w.nextTic <= settled && w.nextTic >= log.front().tic) {
         twatchcommands m;
         m.first = w.nextTic;
@@ -77,7 +82,11 @@ void twatchfeed::Commands(twatch& w, std::vector<twatchsend>& out) {
     }
     if (lastTic > 0 && w.nextTic > lastTic && !w.endSent) {
         w.endSent = true;
-        out.push_back({w.link, WriteWatchEnd({lastTic, session.SettledChecksum(lastTic)})});
+        // An ended match runs no more: after any later timer event it is
+        // as it ended, when the end's own checksum is no longer kept.
+        uint64_t sum = session.SettledChecksum(lastTic);
+        if (!sum) sum = session.SettledChecksum(session.SettledTic());
+        out.push_back({w.link, WriteWatchEnd({lastTic, sum})});
     }
 }
 
@@ -176,11 +185,15 @@ bool twatcher::Received(std::span<const uint8_t> bytes) {
             std::optional<twatchend> e = ReadWatchEnd(bytes);
             if (!e) {
                 Break("unreadable end of the match");
-            } else if (state == tstate::waiting || e->lastTic != queuedFrom + int32_t(queued.size()) - 1 || lastTic) {
+            } else if (state == tstate::waiting || e->lastTic > queuedFrom + int32_t(queued.size()) - 1 || lastTic) {
                 Break("the end of the match out of place");
             } else {
+                // What came after the end (sent before the host knew it) is
+                // not run; what ran already left the ended match as it was,
+                // so it is held against the end's checksum all the same.
                 lastTic = e->lastTic;
-                if (e->checksum) checks.emplace_back(lastTic, e->checksum);
+                queued.resize(size_t(std::max(0, lastTic - queuedFrom + 1)));
+                if (e->checksum) checks.emplace_back(std::max(lastTic, tic), e->checksum);
             }
             break;
         }
@@ -228,8 +241,8 @@ int32_t twatcher::Run() {
         if (!checks.empty() && checks.front().first <= t) Check(t, world->Checksum());
     }
     if (ran) lastSum = world->Checksum();
-    if (state == tstate::watching && lastTic && tic == lastTic) state = tstate::ended;
+    if (!checks.empty() && checks.front().first <= tic) Check(tic, lastSum);
+    if (state == tstate::watching && lastTic && tic >= lastTic) state = tstate::ended;
     return ran;
 }
 
-uint64_t twatcher::Checksum() { return world ? lastSum : 0; }

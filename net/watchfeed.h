@@ -45,6 +45,7 @@ public:
     // event on.
     void Admit(int32_t link);
     void Drop(int32_t link);
+    bool Has(int32_t link) const;
     // The match is over after this timer event: each watcher is told once
     // it has every command up to it.
     void End(int32_t lastTic);
@@ -83,6 +84,12 @@ public:
     // `calls` carry out what the match does (sounds, pictures, the end);
     // `detached` as tmatchworld's (several PCs in one process).
     twatcher(const teventcalls& calls, bool detached) : calls(calls), detached(detached) {}
+    // What carries out the match's events, and whether it shares the
+    // process with other PCs, until the value is loaded.
+    void SetCalls(const teventcalls& c, bool d) {
+        calls = c;
+        detached = d;
+    }
 
     // A message from the host; false when it is none of the feed's. A
     // message out of place breaks the feed (State, Why).
@@ -92,6 +99,8 @@ public:
     int32_t Run();
 
     tstate State() const { return state; }
+    // The value came whole and checked: the next Run loads it.
+    bool ValueReady() const { return loaded != nullptr || world != nullptr; }
     // What broke the feed, for the player.
     const std::string& Why() const { return why; }
     uint16_t MatchNo() const { return begin.match; }
@@ -103,7 +112,7 @@ public:
     // Bytes of the value that came, of all.
     size_t ValueCame() const { return value.size(); }
     size_t ValueBytes() const { return begin.bytes; }
-    uint64_t Checksum();
+    uint64_t Checksum() const { return world ? lastSum : 0; }
     // The watched match (none before the value is loaded).
     tmatchworld* World() { return world.get(); }
 

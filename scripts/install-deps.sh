@@ -8,7 +8,7 @@ xfonts-base dpkg-dev debhelper devscripts file appstream desktop-file-utils man-
 libx11-dev libxext-dev libxtst6 \
 llvm time \
 libqrencode-dev chromium python3-websocket zbar-tools \
-libavcodec-dev libavformat-dev libswscale-dev ffmpeg gettext libenet-dev iproute2"
+libavcodec-dev libavformat-dev libswscale-dev ffmpeg gettext libenet-dev iproute2 vde2"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -286,3 +286,47 @@ TEST(NetGame, AGuestWhoseHostIsGoneIsToldSo) {
     }));
     EXPECT_TRUE(Has(notes, tnetnote::tkind::hostGone));
 }
+
+TEST(NetGame, MatchesThatGoApartAreToldWithTheStepOnBothPcs) {
+    tgroup g;
+    ASSERT_TRUE(g.Open());
+    tnetgame& a = g.Join(Undashed(g.host.Code()));
+    ASSERT_TRUE(PumpUntil(g.All(), [&] { return a.Welcomed(); }));
+    g.host.Claim(1, true, 1, "Hana");
+    a.Claim(1, true, 2, "Adam");
+    ASSERT_TRUE(PumpUntil(g.All(), [&] { return a.SlotOfKey(1) == 2; }));
+    const tstart start = g.host.StartMatch(5, 7, 1);
+    ASSERT_TRUE(PumpUntil(g.All(), [&] {
+        for (auto& n : a.TakeNotes())
+            if (n.kind == tnetnote::tkind::matchStarts) return true;
+        return false;
+    }));
+    SetUpMatch(g.host.Lineup(), start);
+    g.host.BeginSession({}, true);
+    a.BeginSession({}, true);
+    std::vector<tnetnote> hostNotes, guestNotes;
+    uint32_t next = NowMs();
+    for (int32_t tic = 1; tic <= 200; ++tic) {
+        while (NowMs() < next) {
+            g.host.Pump(NowMs());
+            a.Pump(NowMs());
+        }
+        next += 5;
+        g.host.Tick(NowMs(), 1, false);
+        a.Tick(NowMs(), 1, false);
+        // The guest's match is in the world now: one bit of it goes wrong.
+        if (tic == 30) Match.rng.seed ^= 1;
+        for (auto& n : g.host.TakeNotes()) hostNotes.push_back(n);
+        for (auto& n : a.TakeNotes()) guestNotes.push_back(n);
+    }
+    auto desync = [](const std::vector<tnetnote>& notes) {
+        auto it = std::find_if(notes.begin(), notes.end(), [](const tnetnote& n) { return n.kind == tnetnote::tkind::desync; });
+        return it == notes.end() ? 0 : it->tic;
+    };
+    // The bit flips after event 30 ran: whether event 30 itself is named
+    // depends on whether its checksum was taken before the flip.
+    EXPECT_GE(desync(guestNotes), 30) << "no settled event before the fault";
+    EXPECT_LE(desync(guestNotes), 40) << "found within a few events";
+    EXPECT_EQ(desync(hostNotes), desync(guestNotes)) << "both name the same step";
+    EXPECT_LT(a.Session()->CurrentTic(), 100) << "the match stopped";
+}

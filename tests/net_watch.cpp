@@ -53,6 +53,7 @@ struct tplay {
     std::vector<int32_t> joinAt;  // settled timer events at which a watcher comes
     int32_t goneWatcher = -1;     // this one never takes anything in
     int32_t abortAt = 0;          // the host's Esc
+    int32_t endTic = 0;           // the end as the host tells it once all is settled (0: tics)
 };
 
 struct tplayed {
@@ -108,7 +109,7 @@ tplayed Play(const tplay& p) {
         if (!ended && host.SettledTic() >= p.tics) {
             ended = true;
             out.endMs = now;
-            feed.End(p.tics);
+            feed.End(p.endTic ? p.endTic : p.tics);
         }
         for (twatchsend& s : feed.Due(now)) toWatcher[size_t(s.link - 100)].push_back({now + 30 + uint32_t(s.link % 7) * 9, s.bytes});
         bool done = ended && guest.SettledTic() >= p.tics;
@@ -142,6 +143,7 @@ TEST(NetWatch, AWatcherFromAnyMomentEndsWithThePlayersChecksum) {
          {7, 2, 240, 5, {0, 120, 238, 240}}},
         {"training on the tour of both rooms", {1, 3, 400, 9, {10, 399}}},
         {"the host's Esc ends it early", {10, 1, 240, 3, {50, 140}, -1, 150}},
+        {"Esc, and the end told only after later timer events went out", {10, 1, 240, 3, {20, 140, 200}, -1, 150, 150}},
     };
     for (const tcase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,8 +156,10 @@ TEST(NetWatch, AWatcherFromAnyMomentEndsWithThePlayersChecksum) {
             twatcher& w = *r.watchers[k];
             ASSERT_EQ(w.State(), twatcher::tstate::ended) << w.Why();
             EXPECT_GE(w.FromTic(), c.play.joinAt[k]);
-            EXPECT_EQ(w.Tic(), c.play.tics);
             EXPECT_EQ(w.Checksum(), r.hostSum);
+            EXPECT_EQ(w.World()->Value().matchAborted, c.play.abortAt > 0);
+            if (c.play.endTic) continue;  // what a watcher ran past the end varies
+            EXPECT_EQ(w.Tic(), c.play.tics);
             EXPECT_EQ(int32_t(w.World()->Log().size()), c.play.tics - w.FromTic()) << "settled commands only, each once";
         }
     }

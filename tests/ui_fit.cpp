@@ -148,6 +148,10 @@ std::vector<tplace> Places() {
     add("pause: go on", [] { return Tr("P, PAUSE or ENTER - go on"); }, 12, 400, 1);
     add("pause: end", [] { return Tr("ESC - end the match"); }, 12, 400, 1);
     add("pause: phone", [] { return Fill(Tr("Waiting for the phone of player {slots}"), {{"slots", "10"}}); }, 11, 400, 1);
+    add("pause: network host", [] { return Tr("Held on every PC."); }, 11, 400, 1);
+    add("pause: network guest", [] { return Tr("The host ends it; ESC leaves the network game."); }, 11, 400, 1);
+    add("set-up: from", [] { return Tr("this PC"); }, 8, 72, 1);
+    add("set-up: from host", [] { return Tr("host"); }, 8, 72, 1);
     add("quit question", [] { return Tr("Really quit?"); }, 18, 360, 1);
     add("quit keys", [] { return Tr("ESC - quit the game      anything else - stay"); }, 10, 360, 1);
     // The set-up's key mode.

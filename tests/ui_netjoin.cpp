@@ -232,6 +232,16 @@ TEST_F(NetJoinScreen, ChangingWhatIsAskedGivesUpTheJoiningUnderWay) {
     EXPECT_EQ(cancels, 2);
     EXPECT_EQ(joins.size(), 3u);
     EXPECT_TRUE(NetJoin.joining);
+    // Once the game's joining says nothing any more, it is over: Esc leaves.
+    progress = "connecting";
+    NetJoinPoll();
+    EXPECT_TRUE(NetJoin.joining);
+    progress.clear();
+    NetJoinPoll();
+    EXPECT_FALSE(NetJoin.joining);
+    Press(VK_ESCAPE);
+    EXPECT_EQ(cancels, 2);
+    EXPECT_EQ(MenuResult, -1);
 }
 
 TEST_F(NetJoinScreen, ListedGamesArePickedWithTheArrowsAndFillInTheAddress) {

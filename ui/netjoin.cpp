@@ -164,6 +164,9 @@ void EndNetJoin() { scan.reset(); }
 
 void NetJoinPoll() {
     const uint32_t now = TickCount();
+    // A joining that says nothing any more has ended (refused, or no host
+    // answered): Esc goes back to the menu again.
+    if (NetJoin.joining && NetJoinProgress && NetJoinProgress().empty()) NetJoin.joining = false;
     if (scan) {
         if (TickDiff(now, NetJoin.lastQuery) >= int32_t(NetJoinQueryMs)) {
             scan->Query();
@@ -256,7 +259,7 @@ void DrawWrapped(TCanvas& canvas, const std::string& text, int x, int y, int wid
     }
 }
 
-constexpr int ListTop = 336, ListRowHeight = 36, ListRows = 6;
+constexpr int ListTop = 344, ListRowHeight = 36, ListRows = 6;
 }  // namespace
 
 void DrawNetJoin(TCanvas& canvas) {
@@ -271,11 +274,11 @@ void DrawNetJoin(TCanvas& canvas) {
                 Fill(Tr("Type the address and the code that the host's screen shows, or pick a game found on the local "
                         "network. A port other than {port} goes after the address and a colon."),
                      {{"port", std::to_string(NetDefaultPort)}}),
-                60, 84, 680, 11, 18, Plain);
-    DrawField(canvas, NetJoinAddressRow, 150, TrC("join", "Host's address"), j.address);
+                60, 80, 680, 11, 18, Plain);
+    DrawField(canvas, NetJoinAddressRow, 158, TrC("join", "Host's address"), j.address);
     std::string code = j.code;
     for (char& c : code) c = char(std::toupper(uint8_t(c)));
-    DrawField(canvas, NetJoinCodeRow, 194, TrC("join", "Join code"), code);
+    DrawField(canvas, NetJoinCodeRow, 202, TrC("join", "Join code"), code);
 
     // Under the fields, the one line that says how it stands.
     std::string line;
@@ -287,9 +290,9 @@ void DrawNetJoin(TCanvas& canvas) {
     } else if (!JoinNetworkGame) {
         line = Tr("Joining a network game is not available in this version of the game."), colour = Trouble;
     }
-    if (!line.empty()) DrawWrapped(canvas, line, 60, 240, 680, 13, 22, colour);
+    if (!line.empty()) DrawWrapped(canvas, line, 60, 248, 680, 13, 22, colour);
 
-    DrawShadowText(60, 298, TrC("join", "Games on the local network"), 14, 2, 2, Shadow, Plain);
+    DrawShadowText(60, 306, TrC("join", "Games on the local network"), 14, 2, 2, Shadow, Plain);
     if (j.listed.empty()) {
         DrawShadowText(80, ListTop, Tr("Looking for games on the local network..."), 12, 1, 1, Shadow, Grey);
     } else {

@@ -179,7 +179,7 @@ void DrawNetworkPart(TCanvas& canvas, const std::string& lines, int textWidth) {
     DrawTextBox(lines, 26, 50, 100, width, 60, 14, 2, 2, shadow, RGBHex(0xC0FFA0));
     if (!join.empty()) {
         canvas.Font.Size = 10;
-        DrawShadowText(50, 168, join, 10, 1, 1, clBlack, RGBHex(0xFFFFFF));
+        DrawShadowText(50, 180, join, 10, 1, 1, clBlack, RGBHex(0xFFFFFF));
     }
 }
 

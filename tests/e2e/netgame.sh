@@ -7,76 +7,29 @@
 # right one. A player on each PC takes a slot with his F1, the host starts
 # a co-operation match, both fire, the host holds the match (the guest's
 # screen holds too) and ends it. Both show the same results, pixel for
-# pixel, and each PC keeps a replay that the runner plays to the same JSON.
+# pixel. The guest then drops out, the host is told, the guest joins again
+# and plays the next match. Each PC keeps its replays, which the runner
+# plays to the same JSON.
 . "$(dirname "$0")/common.bash"
 
 export HLIDKA_NET_HOST=127.0.0.1
 SIMULATE="$BUILD/tools/simulate"
 [ -n "$BUILD" ] && [ -x "$SIMULATE" ] || { echo "skipped: the runner is needed"; exit 0; }
 
-declare -A DISP PID WINDOW FOLDER
-XVFBS=()
-CURRENT=""
-cleanup_both() {
-    local p
-    for p in "${PID[@]}"; do kill "$p" 2>/dev/null; done
-    for p in "${XVFBS[@]}"; do kill "$p" 2>/dev/null; done
-    if [ -n "${KEEP_E2E:-}" ]; then echo "kept $WORK" >&2; else rm -rf "$WORK"; fi
-}
-trap cleanup_both EXIT
+. "$(dirname "$0")/pcs.bash"
 
-# The helpers of common.bash act on $DISPLAY, $WID and $GAME_PID: these
-# switch them between the two games.
-use() {
-    CURRENT=$1
-    export DISPLAY=${DISP[$1]}
-    WID=${WINDOW[$1]:-}
-    GAME_PID=${PID[$1]:-}
+# Each PC's own line-up: its first player switched on, under his own name.
+own_players() {
+    mkdir -p "$WORK/$1"
+    {
+        printf 'Solo\r\n\r\n'
+        printf 'A %s\r\n' "$2"
+        for i in 2 3 4 5 6 7 8 9 10; do printf 'N Player %s\r\n' "$i"; done
+    } >"$WORK/$1/players.cfg"
+    cp "$WORK/$1/players.cfg" "$WORK/$1-players.cfg"
 }
-
-# Game $1 on a display of its own, in folder $1, with the options after.
-start_pc() {
-    local who=$1 i
-    shift
-    FOLDER[$who]="$WORK/$who"
-    mkdir -p "${FOLDER[$who]}"
-    if [ -z "${DISP[$who]:-}" ]; then
-        start_xvfb
-        XVFBS+=("$XVFB_PID")
-        XVFB_PID=""
-        DISP[$who]=$DISPLAY
-    fi
-    export DISPLAY=${DISP[$who]}
-    (cd "${FOLDER[$who]}" && SDL_AUDIODRIVER=dummy exec "$GAME" --window "$@" \
-        >"${FOLDER[$who]}/stdout.txt" 2>"${FOLDER[$who]}/stderr.txt") &
-    PID[$who]=$!
-    WINDOW[$who]=""
-    for i in $(seq 1 150); do
-        WINDOW[$who]=$(xdotool search --onlyvisible --name "hl" 2>/dev/null | head -n 1)
-        [ -n "${WINDOW[$who]}" ] && break
-        kill -0 "${PID[$who]}" 2>/dev/null || fail "the $who's game ended early: $(tail -n 5 "${FOLDER[$who]}/stderr.txt")"
-        sleep 0.1
-    done
-    [ -n "${WINDOW[$who]}" ] || fail "the $who's window did not show"
-    use "$who"
-    xdotool windowfocus --sync "$WID" 2>/dev/null || true
-}
-
-stop_pc() {
-    kill "${PID[$1]}" 2>/dev/null
-    wait "${PID[$1]}" 2>/dev/null
-    unset "PID[$1]"
-}
-
-# Waits (bounded, $3 s) for a line matching $2 on game $1's standard error.
-wait_said() {
-    local i
-    for i in $(seq 1 $(($3 * 4))); do
-        grep -q "$2" "${FOLDER[$1]}/stderr.txt" 2>/dev/null && return 0
-        sleep 0.25
-    done
-    fail "the $1 never said '$2': $(tail -n 5 "${FOLDER[$1]}/stderr.txt")"
-}
+own_players host Pepa
+own_players guest Jana
 
 # ---- The host opens the network game on the co-operation set-up ----
 start_pc host
@@ -122,11 +75,10 @@ wait_said guest "joined the network game at $ADDRESS as PC 2" 10
 sleep 1
 shot guestsetup
 differ refused guestsetup "the guest should follow the host to the set-up"
-key F1
-sleep 0.7
-use host
+# The host's Pepa is in already (switched on when the network game opened).
 key F1
 sleep 1.2
+use host
 shot lineup-host
 use guest
 shot lineup-guest
@@ -185,14 +137,78 @@ n=$(pixels_differing results-host-top results-guest-top)
 [ "$n" = 0 ] || fail "both PCs should show the same results ($n pixels differ)"
 differ match2-host results-host "the host should show the results"
 
+# ---- The guest drops out; the host is told; it joins again for the next match ----
+stop_pc guest
+wait_said host "PC 2 left the network game" 10
+use host
+sleep 0.5
+key Escape
+sleep 1
+shot host-menu
+start_pc guest --join "$ADDRESS" "$CODE"
+wait_said guest "joined the network game at $ADDRESS as PC 2" 10
+sleep 1
+shot guest-waits
+use host
+key Return
+sleep 1
+key Return
+sleep 1.5
+shot host-setup2
+use guest
+shot guest-setup2
+differ guest-waits guest-setup2 "the guest should follow the host from the menus to the set-up"
+# Pepa kept his slot; Jana takes one again.
+key F1
+sleep 1
+use host
+key Return
+sleep 1.5
+key Return
+sleep 2.5
+for n in $(seq 1 5); do
+    use guest
+    key F1
+    sleep 0.4
+done
+use guest
+shot match3-guest
+use host
+key Escape
+sleep 0.7
+key Escape
+sleep 3
+shot results2-host
+use guest
+shot results2-guest
+for who in host guest; do convert "$WORK/results2-$who.png" -crop "$area" +repage "$WORK/results2-$who-top.png"; done
+n=$(pixels_differing results2-host-top results2-guest-top)
+[ "$n" = 0 ] || fail "both PCs should show the same results of the second match ($n pixels differ)"
+
 # ---- Each PC's replay: the runner plays both to the same match ----
 for who in host guest; do stop_pc "$who"; done
+# The network's line-up was shown and played, never saved over a PC's own.
+for who in host guest; do
+    cmp -s "$WORK/$who-players.cfg" "${FOLDER[$who]}/players.cfg" ||
+        fail "the $who's players.cfg changed: $(tr '\r' ' ' <"${FOLDER[$who]}/players.cfg")"
+done
 for who in host guest; do
     kept=$(ls "${FOLDER[$who]}"/replays/*.vhr 2>/dev/null)
-    [ "$(echo "$kept" | grep -c .)" -eq 1 ] || fail "the $who should keep one replay, found: $kept"
-    "$SIMULATE" --replay "$kept" >"$WORK/$who.json" 2>"$WORK/$who.err" ||
-        fail "the runner did not play the $who's replay: $(cat "$WORK/$who.err")"
-    grep -qF '"MatchAborted":true,' "$WORK/$who.json" || fail "the $who's replay should end with the host's Esc"
+    [ "$(echo "$kept" | grep -c .)" -eq 2 ] || fail "the $who should keep two replays, found: $kept"
+    k=0
+    for replay in $kept; do
+        k=$((k + 1))
+        "$SIMULATE" --replay "$replay" >"$WORK/$who-$k.json" 2>"$WORK/$who.err" ||
+            fail "the runner did not play the $who's replay $replay: $(cat "$WORK/$who.err")"
+        grep -qF '"MatchAborted":true,' "$WORK/$who-$k.json" || fail "the $who's replay should end with the host's Esc"
+        # Both PCs' players, under their own names, in the replay's line-up.
+        for name in Pepa Jana; do
+            grep -q "$name" "$replay" || fail "the $who's replay $replay lacks the player $name"
+        done
+    done
 done
-cmp -s "$WORK/host.json" "$WORK/guest.json" || fail "the two PCs' replays play to different matches"
+for k in 1 2; do
+    cmp -s "$WORK/host-$k.json" "$WORK/guest-$k.json" || fail "the two PCs' replays of match $k play to different matches"
+done
+cmp -s "$WORK/host-1.json" "$WORK/host-2.json" && fail "the two matches should differ"
 echo "ok"

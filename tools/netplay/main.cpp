@@ -6,12 +6,15 @@
 // runner that watches joins the running match and follows it to its end.
 //
 //   netplay --host [--pcs N] [--mode M] [--room R] [--seed S] [--tics T]
-//   netplay --join ADDRESS:PORT CODE [--tics T]
+//                  [--listen ADDRESS] [--seats N] [--players K]
+//   netplay --join ADDRESS:PORT CODE [--tics T] [--players K]
 //   netplay --watch ADDRESS:PORT CODE
 //
-// The host listens on 127.0.0.1 and prints "join 127.0.0.1:PORT CODE" as its
-// first line, and "playing" on standard error when the match begins. Every
-// runner then prints one JSON line:
+// The host listens on 127.0.0.1 (or the address --listen names, inside a
+// network of a benchmark's own) and prints "join ADDRESS:PORT CODE" as its
+// first line, and "playing" on standard error when the match begins. Each
+// PC plays K players (one by default); the host waits for N players in all
+// (--seats; one a PC when not given). Every runner then prints one JSON line:
 //   {"pc":P,"slot":S,"tics":T,"checksum":"...","desyncTic":0,"matchTicks":N}
 // a watcher's with "watchedFrom", the timer event its match began after,
 // "valueBytes", the size of that match, and "loadMs", from dialling until
@@ -46,7 +49,8 @@ uint32_t NowMs() {
 [[noreturn]] void Usage(const std::string& why) {
     std::fprintf(stderr,
                  "netplay: %s\nusage: netplay --host [--pcs N] [--mode M] [--room R] [--seed S] [--tics T]\n"
-                 "       netplay --join ADDRESS:PORT CODE [--tics T]\n"
+                 "                      [--listen ADDRESS] [--seats N] [--players K]\n"
+                 "       netplay --join ADDRESS:PORT CODE [--tics T] [--players K]\n"
                  "       netplay --watch ADDRESS:PORT CODE\n",
                  why.c_str());
     std::exit(2);
@@ -54,9 +58,9 @@ uint32_t NowMs() {
 
 struct toptions {
     bool host = false, watch = false;
-    int32_t pcs = 2, mode = 6, room = 1, tics = 100;
+    int32_t pcs = 2, mode = 6, room = 1, tics = 100, seats = 0, players = 1;
     uint32_t seed = 1;
-    std::string address, code;
+    std::string address, code, listen = "127.0.0.1";
     uint16_t port = 0;
 };
 
@@ -91,6 +95,13 @@ toptions Options(int argc, char** argv) {
             o.seed = uint32_t(value(0, 1 << 30));
         } else if (a == "--tics") {
             o.tics = value(1, 100000);
+        } else if (a == "--seats") {
+            o.seats = value(1, NetSlots);
+        } else if (a == "--players") {
+            o.players = value(1, NetSlots);
+        } else if (a == "--listen") {
+            if (i + 1 >= argc) Usage(a + " needs a value");
+            o.listen = argv[++i];
         } else {
             Usage("unknown option " + a);
         }
@@ -130,7 +141,7 @@ const char* Refusal(trefusal r) {
 
 // The match itself, the same on every PC once set up. The host's lobby
 // (none elsewhere) lets PCs in to watch while it runs.
-int Play(tnettransport& net, int32_t self, const tlineup& l, const tstart& s, int32_t ownSlot,
+int Play(tnettransport& net, int32_t self, const tlineup& l, const tstart& s, const std::vector<int32_t>& ownSlots,
          const std::map<int32_t, int32_t>& linkOfPeer, int32_t tics, tlobbyhost* lobby) {
     BeginFrom(l, s);
     tmatchworld world(teventcalls{}, false);
@@ -181,8 +192,10 @@ int Play(tnettransport& net, int32_t self, const tlineup& l, const tstart& s, in
         session.Reconcile();
         if (NowMs() < next) continue;
         next += 50;
-        // Each PC's own rhythm of presses.
-        if (ownSlot > 0 && (session.CurrentTic() * 7 + self * 3) % (11 + self) == 0) session.Press(uint8_t(ownSlot));
+        // Each player's own rhythm of presses.
+        for (int32_t k = 0; k < int32_t(ownSlots.size()); ++k)
+            if (ownSlots[size_t(k)] > 0 && (session.CurrentTic() * 7 + self * 3 + k * 5) % (11 + self + k) == 0)
+                session.Press(uint8_t(ownSlots[size_t(k)]));
         session.Tick(NowMs(), 1);
         send(session.Outgoing(NowMs()));
         if (session.SettledTic() >= tics && !doneAt) {
@@ -198,28 +211,44 @@ int Play(tnettransport& net, int32_t self, const tlineup& l, const tstart& s, in
     double seconds = double(NowMs() - began) / 1000;
     std::printf("{\"pc\":%d,\"slot\":%d,\"tics\":%d,\"checksum\":\"%016llx\",\"desyncTic\":%d,\"matchTicks\":%d,"
                 "\"sentKBps\":%.2f,\"receivedKBps\":%.2f}\n",
-                self, ownSlot, session.SettledTic(), (unsigned long long)session.SettledChecksum(session.SettledTic()),
+                self, ownSlots.empty() ? 0 : ownSlots[0], session.SettledTic(), (unsigned long long)session.SettledChecksum(session.SettledTic()),
                 session.DesyncTic(), MatchTicks, double(net.SentBytes() - sentBefore) / 1000 / seconds,
                 double(net.ReceivedBytes() - receivedBefore) / 1000 / seconds);
     std::fflush(stdout);
+    // What the session went through, for a benchmark: the round trip it
+    // measured, how deep its rollbacks went (99 % of them at most this
+    // deep), timer events run again per event, and its waits at the window.
+    const tsessionstats& st = session.Stats();
+    int64_t rolled = 0, p99 = 0;
+    for (size_t d = 0; d < st.depths.size(); ++d) {
+        rolled += st.depths[d];
+        if (rolled * 100 < st.rollbacks * 99) p99 = int64_t(d) + 1;
+    }
+    std::fprintf(stderr,
+                 "netplay: {\"roundTripMs\":%u,\"rollbacks\":%lld,\"depthP99\":%lld,\"rerunShare\":%.3f,\"waits\":%lld}\n",
+                 session.RoundTripMs(), (long long)st.rollbacks, (long long)p99,
+                 st.tics ? double(st.rerunTics) / double(st.tics) : 0.0, (long long)st.waits);
     return session.SettledTic() >= tics && session.DesyncTic() == 0 ? 0 : 1;
 }
 
 int Host(const toptions& o) {
     std::string error;
-    auto net = tnettransport::Listen("127.0.0.1", 0, error);
+    auto net = tnettransport::Listen(o.listen, 0, error);
     if (!net) Usage(error);
     auto code = NewJoinCode();
     if (!code) Usage("no random numbers for a code");
-    std::printf("join 127.0.0.1:%u %s\n", net->Port(), ShowJoinCode(*code).c_str());
+    std::printf("join %s:%u %s\n", o.listen.c_str(), net->Port(), ShowJoinCode(*code).c_str());
     std::fflush(stdout);
     tgaterules rules;
     rules.wrongAnswerDelayMs = 300;
     tlobbyhost lobby(tgate(*code, HLIDKA_VERSION, 0, rules));
-    lobby.ClaimOwn({1, true, 1, "Host"});
+    std::vector<int32_t> own{lobby.ClaimOwn({1, true, 1, "Host"})};
+    for (int32_t k = 2; k <= o.players; ++k)
+        own.push_back(lobby.ClaimOwn({uint8_t(k), true, uint8_t(1 + (k - 1) % 2), "Host " + std::to_string(k)}));
     std::map<int32_t, int32_t> linkOfPeer;
     auto playing = [&] { return NetSlots - lobby.FreeSlots(); };
-    for (uint32_t until = NowMs() + 30000; NowMs() < until && playing() < o.pcs;) {
+    const int32_t seats = o.seats > 0 ? o.seats : o.pcs;
+    for (uint32_t until = NowMs() + 30000; NowMs() < until && playing() < seats;) {
         for (tnetevent& e : net->Poll(2)) {
             if (e.kind == tnetevent::tkind::received) lobby.Received(e.link, e.address, e.bytes, NowMs());
             if (e.kind == tnetevent::tkind::closed) lobby.Closed(e.link);
@@ -229,7 +258,7 @@ int Host(const toptions& o) {
             if (s.close) net->Close(s.link);
         }
     }
-    if (playing() < o.pcs) Usage("not every PC joined in time");
+    if (playing() < seats) Usage("not every PC joined in time");
     for (int32_t link = 0; link < MaxPeers + MaxWatchers + 4; ++link)
         if (int32_t peer = lobby.PeerOfLink(link); peer > 0) linkOfPeer[peer] = link;
     tstart start{o.seed, uint8_t(o.mode), uint8_t(o.room)};
@@ -239,7 +268,7 @@ int Host(const toptions& o) {
     }
     net->Poll(0);
     std::fprintf(stderr, "playing\n");
-    return Play(*net, 0, lobby.Lineup(), start, 1, linkOfPeer, o.tics, &lobby);
+    return Play(*net, 0, lobby.Lineup(), start, own, linkOfPeer, o.tics, &lobby);
 }
 
 int Join(const toptions& o) {
@@ -263,6 +292,11 @@ int Join(const toptions& o) {
         if (guest.peer > 0 && !claimed) {
             // Every other PC plays the other side, where the mode has sides.
             net->Send(link, WriteClaim({1, true, uint8_t(1 + guest.peer % 2), "Guest " + std::to_string(guest.peer)}), true);
+            for (int32_t k = 2; k <= o.players; ++k)
+                net->Send(link,
+                          WriteClaim({uint8_t(k), true, uint8_t(1 + (guest.peer + k - 1) % 2),
+                                      "Guest " + std::to_string(guest.peer) + " " + std::to_string(k)}),
+                          true);
             claimed = true;
         }
     }
@@ -271,7 +305,9 @@ int Join(const toptions& o) {
         return 3;
     }
     if (!guest.start) Usage("no match started");
-    return Play(*net, guest.peer, guest.lineup, *guest.start, guest.slotOfKey[1], {{0, link}}, o.tics, nullptr);
+    std::vector<int32_t> own;
+    for (int32_t k = 1; k <= o.players; ++k) own.push_back(guest.slotOfKey[size_t(k)]);
+    return Play(*net, guest.peer, guest.lineup, *guest.start, own, {{0, link}}, o.tics, nullptr);
 }
 
 // A PC let in while the match runs: it follows the match to its end.

@@ -379,7 +379,7 @@ void tnetgame::Press(uint8_t localKey) {
 int32_t tnetgame::Tick(uint32_t nowMs, int32_t steps, bool abort) {
     if (watcher && !session && net) {
         lastNow = nowMs;
-        const int32_t ran = watcher->Run();
+        const int32_t ran = watcher->Run(WatchRunNow(watcher->Queued()));
         WatchNotes();
         return ran;
     }

@@ -331,8 +331,8 @@ void tnetgame::ShowView(const tview& v) {
     if (viewSent && next == view) return;
     view = next;
     viewSent = true;
-    // Once the host is past the match and its results, the PCs that watched
-    // it may play the next one.
+    // Once the host is past the match (a match stopped without its end
+    // too), the PCs that watched it may play the next one.
     if (lobby && next.screen != tnetscreen::match && next.screen != tnetscreen::results) lobby->SetMatchRunning(false);
     for (int32_t peer = 1; peer < MaxPeers + MaxWatchers; ++peer)
         if (int32_t link = LinkOfPeer(peer); link >= 0) net->Send(link, WriteView(view), true);
@@ -406,7 +406,7 @@ void tnetgame::Press(uint8_t localKey) {
 int32_t tnetgame::Tick(uint32_t nowMs, int32_t steps, bool abort) {
     if (watcher && !session && net) {
         lastNow = nowMs;
-        const int32_t ran = watcher->Run();
+        const int32_t ran = watcher->Run(WatchRunNow(watcher->Queued()));
         WatchNotes();
         return ran;
     }
@@ -459,6 +459,10 @@ void tnetgame::WatchNotes() {
 void tnetgame::MarkEnded() {
     if (world && endedAt == 0) endedAt = std::max<int32_t>(1, world->Log().empty() ? 1 : world->Log().back().tic);
     if (feed && endedAt) feed->End(endedAt);
+    // The match is over: whoever comes now waits for the next one as a PC
+    // that plays, and those who watched play in it too (they see this one
+    // to its end all the same).
+    if (hosting && lobby && endedAt) lobby->SetMatchRunning(false);
 }
 
 std::vector<tnetcmd> tnetgame::SettledLog() const {

@@ -136,6 +136,8 @@ TEST(NetWatchGame, APCJoiningARunningMatchWatchesItThenPlaysTheNext) {
         if (joined && !watching) {
             for (const tnetnote& n : w.TakeNotes())
                 if (n.kind == tnetnote::tkind::watchStarts) {
+                    EXPECT_TRUE(w.Watching());
+                    EXPECT_GE(w.Self(), MaxPeers);
                     w.Watch(Calls(), true);
                     watching = true;
                 }
@@ -147,8 +149,6 @@ TEST(NetWatchGame, APCJoiningARunningMatchWatchesItThenPlaysTheNext) {
         }
     });
     ASSERT_TRUE(watching) << "the watcher never got the match";
-    EXPECT_TRUE(w.Watching());
-    EXPECT_GE(w.Self(), MaxPeers);
     EXPECT_EQ(host.EndedAt(), 150);
     ASSERT_TRUE(PumpUntil({&host, &a, &w}, [&] {
         w.Tick(NowMs(), 1, false);
@@ -165,7 +165,16 @@ TEST(NetWatchGame, APCJoiningARunningMatchWatchesItThenPlaysTheNext) {
     for (const tnetcmd& c : host.SettledLog())
         for (int i = 0; i < c.count; ++i) EXPECT_LE(c.presses[size_t(i)], 2);
 
-    // The host goes back to the set-up: the watcher becomes a PC that plays.
+    // The match is over: the watcher is a PC that plays now, and one that
+    // comes while the results stand waits as one.
+    ASSERT_TRUE(PumpUntil({&host, &a, &w}, [&] { return !w.Watching(); }));
+    EXPECT_EQ(w.Self(), 2);
+    tnetgame late;
+    ASSERT_TRUE(late.Join("127.0.0.1", host.Port(), Code(host), Me("late"), error)) << error;
+    ASSERT_TRUE(PumpUntil({&host, &a, &w, &late}, [&] { return late.Welcomed(); }));
+    EXPECT_EQ(late.Self(), 3);
+    late.Close();
+    // The host goes back to the set-up.
     tview setup;
     setup.screen = tnetscreen::setup;
     setup.mode = 7;

@@ -3,8 +3,13 @@
 
 #include <algorithm>
 
+#include "content/modes.h"
+#include "content/roster.h"
 #include "net/joincode.h"
 #include "platform/clock.h"
+#include "platform/random.h"
+#include "world/session.h"
+#include "world/state.h"
 
 namespace {
 tnetnote NoteOf(tnetnote::tkind kind) {
@@ -13,6 +18,27 @@ tnetnote NoteOf(tnetnote::tkind kind) {
     return n;
 }
 }  // namespace
+
+void SetUpNetMatch(const tlineup& l, const tstart& s, uint32_t now) {
+    // A figure's colour is in the match's value: with two sets on two PCs
+    // their matches would differ.
+    UsePlayerColours(s.colourBlind);
+    for (int i = 1; i <= SlotCount; ++i) {
+        const tlineslot& slot = l.slots[size_t(i - 1)];
+        tplayerdef& p = PlayerDefs[i];
+        p.active = slot.active;
+        p.name = slot.active ? slot.name : DefaultSlotName(i);
+        p.side = slot.side;
+        p.colour = PlayerColours[i];
+    }
+    if (ModeRule(s.mode).playerSide != 0)
+        for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].side = uint8_t(ModeRule(s.mode).playerSide);
+    GameMode = s.mode;
+    RoomNo = s.room == 3 ? 1 : s.room;
+    TourBothRooms = s.room == 3;
+    RandSeed = s.seed;
+    BeginMatch(now);
+}
 
 tnetgame::tnetgame() = default;
 tnetgame::~tnetgame() { Close(); }
@@ -318,7 +344,7 @@ void tnetgame::AskPause(bool hold) {
 }
 
 tstart tnetgame::StartMatch(uint32_t seed, uint8_t mode, uint8_t room) {
-    tstart s{seed, mode, room};
+    tstart s{seed, mode, room, ColourBlindColoursInUse};
     if (!hosting || !net) return s;
     SetMode(mode, room);
     // Lobby messages still due go first, so every PC has the same line-up.
@@ -363,6 +389,7 @@ void tnetgame::BeginSession(const teventcalls& calls, bool detached) {
     for (int slot = 1; slot <= NetSlots; ++slot)
         if (l.slots[size_t(slot - 1)].active) session->Own(uint8_t(slot), l.slots[size_t(slot - 1)].peer);
     endedAt = 0;
+    abortDue = false;
     if (hosting) {
         feed = std::make_unique<twatchfeed>(matchNo, *world, *session);
         // Links are small numbers given out in order (net/transport.h).
@@ -385,7 +412,11 @@ int32_t tnetgame::Tick(uint32_t nowMs, int32_t steps, bool abort) {
     }
     if (!session || !net) return 0;
     lastNow = nowMs;
-    const int32_t ran = session->Tick(nowMs, steps, abort);
+    // Esc while the session waits for the others is not lost: it goes into
+    // the next timer event that runs.
+    abortDue = abortDue || abort;
+    const int32_t ran = session->Tick(nowMs, steps, abortDue);
+    if (ran > 0) abortDue = false;
     SendMatch(session->Outgoing(nowMs));
     if (session->DesyncTic() != 0 && endedAt == 0) {
         tnetnote n = NoteOf(tnetnote::tkind::desync);

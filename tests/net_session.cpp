@@ -97,20 +97,28 @@ TEST(NetSession, EveryPcEndsWithTheSameMatchOverAnyLink) {
         int32_t pcs, players;
         tlinkshape link;
         uint32_t stall;
+        bool direct = true;     // presses also straight from PC to PC
+        int32_t relay = -1;     // the host passes them on at once (1), with its event (0)
     };
     const tcase cases[] = {
         {2, 2, {0, 0, 0, 0}, 0},
         {2, 4, {50, 10, 20, 0}, 0},
         {4, 10, {50, 10, 20, 30}, 20},
+        {4, 10, {50, 10, 20, 30}, 20, false, 0},
         {10, 10, {50, 10, 20, 30}, 20},
+        {10, 10, {50, 10, 20, 30}, 20, false, 1},
         {3, 6, {5, 120, 100, 100}, 50},
         {4, 8, {150, 30, 50, 50}, 0},
     };
     for (const tcase& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.pcs << " PCs, " << k.link.delayMs << " ms");
+        SCOPED_TRACE(testing::Message() << k.pcs << " PCs, " << k.link.delayMs << " ms, direct " << k.direct
+                                        << ", relay " << k.relay);
         tsimconfig c = Spread(k.pcs, k.players);
         c.link = k.link;
         c.stallPerMille = k.stall;
+        c.direct = k.direct;
+        c.relayAtOnce = k.relay;
+        c.refreshMs = 17;
         c.seed = uint64_t(k.pcs * 1000 + k.link.delayMs);
         tsimresult r = PlaySimulated(c, Toys());
         ExpectOneMatch(r, c.tics);
@@ -284,6 +292,48 @@ TEST(NetSession, AnOwnPressThatActedTooEarlyIsPutInItsPlace) {
         EXPECT_EQ(peer.Stats().reordered, k.beforeTick ? 1 : 0);
         EXPECT_EQ(peer.Stats().rollbacks, k.beforeTick ? 0 : 1);
     }
+}
+
+// What comes straight from another PC is a guess of its presses only: it
+// fires nothing of anybody else's and settles nothing; the host's word holds.
+TEST(NetSession, APcsStraightMessageOnlyGuessesItsOwnPresses) {
+    ttoyworld w;
+    tnetsession peer(w, 1, 0b111);
+    peer.Own(1, 0);
+    peer.Own(2, 1);
+    peer.Own(3, 2);
+    tinputs m;
+    m.sendTime = 1;
+    m.senderTic = 0;
+    m.hints = {{2, 1, 3, {3, 1, 2}}, {0, 1, 1, {1}}};  // PC 2's slot, then the host's and this PC's
+    tinputblock b;
+    b.source = 2;
+    b.first = 1;
+    tnetinput in;
+    in.count = 1;
+    in.slots[0] = 3;
+    b.inputs = {in, in, in};
+    m.blocks = {b};
+    m.quietSources = 0b101;
+    m.quietUpTo = 5;
+    peer.Receive(2, WriteInputs(m), 10);
+    EXPECT_EQ(peer.Tick(50), 1);
+    EXPECT_EQ(w.live.fired[3], 1) << "PC 2's press, as a guess";
+    EXPECT_EQ(w.live.fired[1], 0);
+    EXPECT_EQ(w.live.fired[2], 0);
+    EXPECT_EQ(peer.SettledTic(), 0) << "nothing settles from a PC but the host";
+    EXPECT_FALSE(peer.HasInput(2, 1));
+    // The host says PC 2 pressed nothing in event 1: the guess goes.
+    tinputs host;
+    host.sendTime = 3;
+    host.senderTic = 1;
+    host.quietSources = 0b101;
+    host.quietUpTo = 1;
+    peer.Receive(0, WriteInputs(host), 60);
+    peer.Reconcile();
+    EXPECT_EQ(w.live.fired[3], 0);
+    EXPECT_EQ(peer.Stats().rollbacks, 1);
+    EXPECT_EQ(peer.SettledTic(), 1);
 }
 
 TEST(NetSession, ALeadingPcSlowsDownToTheHost) {

@@ -17,6 +17,7 @@
 #include "content/modes.h"
 #include "content/roster.h"
 #include "content/screens.h"
+#include "content/settings.h"
 #include "net/joincode.h"
 #include "net/netgame.h"
 #include "platform/clock.h"
@@ -116,16 +117,12 @@ tnetself Self() {
     return s;
 }
 
-// The network's line-up in the roster, where the screens and the match find it.
+// The network's line-up in the roster, where the screens find it.
 void ShowLineup() {
     const tlineup& l = Net.Lineup();
     for (int i = 1; i <= SlotCount; ++i) {
-        const tlineslot& s = l.slots[size_t(i - 1)];
-        tplayerdef& p = PlayerDefs[i];
-        p.active = s.active;
-        p.name = s.active ? s.name : DefaultSlotName(i);
-        p.side = s.side;
-        p.colour = PlayerColours[i];
+        const tlineslot& slot = l.slots[size_t(i - 1)];
+        PlayerDefs[i] = {slot.active, slot.active ? slot.name : DefaultSlotName(i), slot.side, PlayerColours[i]};
     }
 }
 
@@ -319,22 +316,8 @@ void TakeNotes() {
 
 // Every PC sets its match up the same way from the line-up and the start.
 void SetUpFrom(const tlineup& l, const tstart& s) {
-    for (int i = 1; i <= SlotCount; ++i) {
-        const tlineslot& slot = l.slots[size_t(i - 1)];
-        tplayerdef& p = PlayerDefs[i];
-        p.active = slot.active;
-        p.name = slot.active ? slot.name : DefaultSlotName(i);
-        p.side = slot.side;
-        p.colour = PlayerColours[i];
-    }
-    if (ModeRule(s.mode).playerSide != 0)
-        for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].side = uint8_t(ModeRule(s.mode).playerSide);
-    GameMode = s.mode;
-    RoomNo = s.room == 3 ? 1 : s.room;
-    TourBothRooms = s.room == 3;
-    RandSeed = s.seed;
     const uint32_t now = TickCount();
-    BeginMatch(now);
+    SetUpNetMatch(l, s, now);
     header = RecordingSoFar();
     header.commands.clear();
     header.presses.clear();
@@ -416,6 +399,8 @@ void CloseNetGame() {
         Screen = ScrMainMenu;
     }
     BringRosterBack();
+    // A network match may have played the host's colours.
+    UsePlayerColours(EffectiveSettings().colourBlind);
 }
 
 std::string NetJoinProgressText() {

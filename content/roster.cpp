@@ -89,6 +89,7 @@ void InitRoster() {
 
 void UsePlayerColours(bool colourBlind) {
     PlayerColours = colourBlind ? ColourBlindPlayerColours : DefaultPlayerColours;
+    ColourBlindColoursInUse = colourBlind;
     for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].colour = PlayerColours[i];
 }
 

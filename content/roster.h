@@ -58,6 +58,8 @@ constexpr OneBased<uint32_t, SlotCount + 2> ColourBlindPlayerColours{{
 inline OneBased<uint32_t, SlotCount + 2> PlayerColours = DefaultPlayerColours;
 // Puts a set in use, in PlayerColours and in every slot's colour.
 void UsePlayerColours(bool colourBlind);
+// Whether the set in use is the colour-blind players' one.
+inline bool ColourBlindColoursInUse = false;
 
 // The single player of the training modes.
 extern std::string SoloName;

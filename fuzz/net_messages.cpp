@@ -151,6 +151,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lobby.Received(2, 2, in, 5001);
     for (const tlobbysend& s : lobby.Due(9000)) FUZZ_CHECK(s.bytes.size() <= MaxMessageBytes);
     FUZZ_CHECK(lobby.FreeSlots() >= NetSlots - 1);
+    // While a match runs, whoever comes in watches and takes no slot.
+    tlobbyhost running(tgate("ACD47KMNPQ", "1.4.0", 7));
+    running.SetMatchRunning(true);
+    running.Received(1, 1, in, 1000);
+    running.Received(2, 2, WriteHello({"1.4.0", 7, "ACD47KMNPQ", "pc"}), 2000);
+    running.Due(5000);
+    FUZZ_CHECK(running.Watcher(2));
+    running.Received(2, 2, in, 5000);
+    running.SetMatchRunning(false);
+    running.Received(2, 2, in, 5001);
+    FUZZ_CHECK(!running.Watcher(2));
+    FUZZ_CHECK(running.FreeSlots() >= NetSlots - 1);
     tlobbyguest joined;
     joined.Received(in);
     for (int k = 1; k <= NetSlots; ++k) FUZZ_CHECK(joined.slotOfKey[size_t(k)] <= NetSlots);

@@ -3,8 +3,13 @@
 
 #include <algorithm>
 
+#include "content/modes.h"
+#include "content/roster.h"
 #include "net/joincode.h"
 #include "platform/clock.h"
+#include "platform/random.h"
+#include "world/session.h"
+#include "world/state.h"
 
 namespace {
 tnetnote NoteOf(tnetnote::tkind kind) {
@@ -13,6 +18,27 @@ tnetnote NoteOf(tnetnote::tkind kind) {
     return n;
 }
 }  // namespace
+
+void SetUpNetMatch(const tlineup& l, const tstart& s, uint32_t now) {
+    // A figure's colour is in the match's value: with two sets on two PCs
+    // their matches would differ.
+    UsePlayerColours(s.colourBlind);
+    for (int i = 1; i <= SlotCount; ++i) {
+        const tlineslot& slot = l.slots[size_t(i - 1)];
+        tplayerdef& p = PlayerDefs[i];
+        p.active = slot.active;
+        p.name = slot.active ? slot.name : DefaultSlotName(i);
+        p.side = slot.side;
+        p.colour = PlayerColours[i];
+    }
+    if (ModeRule(s.mode).playerSide != 0)
+        for (int i = 1; i <= SlotCount; ++i) PlayerDefs[i].side = uint8_t(ModeRule(s.mode).playerSide);
+    GameMode = s.mode;
+    RoomNo = s.room == 3 ? 1 : s.room;
+    TourBothRooms = s.room == 3;
+    RandSeed = s.seed;
+    BeginMatch(now);
+}
 
 tnetgame::tnetgame() = default;
 tnetgame::~tnetgame() { Close(); }
@@ -158,6 +184,13 @@ void tnetgame::Pump(uint32_t nowMs) {
             Close();
         }
     }
+    // A running match's feed goes on while it is held too: silence means the
+    // host is gone, whatever its connection says yet.
+    if (!hosting && watcher && watcher->State() == twatcher::tstate::watching &&
+        TickDiff(nowMs, watchHeardAt) > int32_t(PeerSilenceMs)) {
+        Note(NoteOf(tnetnote::tkind::hostGone));
+        Close();
+    }
 }
 
 void tnetgame::Received(int32_t link, uint64_t address, const std::vector<uint8_t>& bytes, uint32_t nowMs) {
@@ -200,6 +233,7 @@ void tnetgame::Received(int32_t link, uint64_t address, const std::vector<uint8_
             watchStartSaid = watchBrokenSaid = false;
         }
         if (watcher) watcher->Received(bytes);
+        watchHeardAt = nowMs;
         WatchNotes();
         return;
     }
@@ -297,8 +331,8 @@ void tnetgame::ShowView(const tview& v) {
     if (viewSent && next == view) return;
     view = next;
     viewSent = true;
-    // Once the host is past the match and its results, the PCs that watched
-    // it may play the next one.
+    // Once the host is past the match (a match stopped without its end
+    // too), the PCs that watched it may play the next one.
     if (lobby && next.screen != tnetscreen::match && next.screen != tnetscreen::results) lobby->SetMatchRunning(false);
     for (int32_t peer = 1; peer < MaxPeers + MaxWatchers; ++peer)
         if (int32_t link = LinkOfPeer(peer); link >= 0) net->Send(link, WriteView(view), true);
@@ -310,7 +344,7 @@ void tnetgame::AskPause(bool hold) {
 }
 
 tstart tnetgame::StartMatch(uint32_t seed, uint8_t mode, uint8_t room) {
-    tstart s{seed, mode, room};
+    tstart s{seed, mode, room, ColourBlindColoursInUse};
     if (!hosting || !net) return s;
     SetMode(mode, room);
     // Lobby messages still due go first, so every PC has the same line-up.
@@ -355,6 +389,7 @@ void tnetgame::BeginSession(const teventcalls& calls, bool detached) {
     for (int slot = 1; slot <= NetSlots; ++slot)
         if (l.slots[size_t(slot - 1)].active) session->Own(uint8_t(slot), l.slots[size_t(slot - 1)].peer);
     endedAt = 0;
+    abortDue = false;
     if (hosting) {
         feed = std::make_unique<twatchfeed>(matchNo, *world, *session);
         // Links are small numbers given out in order (net/transport.h).
@@ -371,13 +406,17 @@ void tnetgame::Press(uint8_t localKey) {
 int32_t tnetgame::Tick(uint32_t nowMs, int32_t steps, bool abort) {
     if (watcher && !session && net) {
         lastNow = nowMs;
-        const int32_t ran = watcher->Run();
+        const int32_t ran = watcher->Run(WatchRunNow(watcher->Queued()));
         WatchNotes();
         return ran;
     }
     if (!session || !net) return 0;
     lastNow = nowMs;
-    const int32_t ran = session->Tick(nowMs, steps, abort);
+    // Esc while the session waits for the others is not lost: it goes into
+    // the next timer event that runs.
+    abortDue = abortDue || abort;
+    const int32_t ran = session->Tick(nowMs, steps, abortDue);
+    if (ran > 0) abortDue = false;
     SendMatch(session->Outgoing(nowMs));
     if (session->DesyncTic() != 0 && endedAt == 0) {
         tnetnote n = NoteOf(tnetnote::tkind::desync);
@@ -420,6 +459,10 @@ void tnetgame::WatchNotes() {
 void tnetgame::MarkEnded() {
     if (world && endedAt == 0) endedAt = std::max<int32_t>(1, world->Log().empty() ? 1 : world->Log().back().tic);
     if (feed && endedAt) feed->End(endedAt);
+    // The match is over: whoever comes now waits for the next one as a PC
+    // that plays, and those who watched play in it too (they see this one
+    // to its end all the same).
+    if (hosting && lobby && endedAt) lobby->SetMatchRunning(false);
 }
 
 std::vector<tnetcmd> tnetgame::SettledLog() const {

@@ -32,6 +32,11 @@
 #include "net/transport.h"
 #include "net/watchfeed.h"
 
+// Sets the world's match up from the line-up and the start, the same way
+// on every PC: the roster's slots from the line-up (names, sides, colours),
+// the mode's own side where it has one, the room, the seed; then BeginMatch.
+void SetUpNetMatch(const tlineup& l, const tstart& s, uint32_t now);
+
 // What this PC says of itself when it greets or hosts.
 struct tnetself {
     std::string version;    // the game's
@@ -180,8 +185,10 @@ private:
     std::unique_ptr<twatchfeed> feed;         // the host's, while a match is played
     std::unique_ptr<twatcher> watcher;        // a watcher's
     bool watchStartSaid = false, watchBrokenSaid = false;
+    uint32_t watchHeardAt = 0;
     uint32_t members = 0;
     int32_t endedAt = 0;
+    bool abortDue = false;
     uint32_t lastNow = 0;
     uint32_t lanAnsweredFree = 255;
     std::vector<tnetnote> notes;

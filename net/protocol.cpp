@@ -166,6 +166,7 @@ std::vector<uint8_t> WriteStart(const tstart& m) {
     w.U32(m.seed);
     w.U8(m.mode);
     w.U8(m.room);
+    w.U8(m.colourBlind);
     return std::move(w.bytes);
 }
 
@@ -175,6 +176,7 @@ std::optional<tstart> ReadStart(std::span<const uint8_t> bytes) {
     m.seed = r.U32();
     m.mode = uint8_t(r.U8In(1, 13));
     m.room = uint8_t(r.U8In(1, 3));
+    m.colourBlind = r.U8In(0, 1) != 0;
     return Done(r, std::move(m));
 }
 

@@ -100,6 +100,8 @@ struct tseat {
 struct tstart {
     uint32_t seed = 0;
     uint8_t mode = 6, room = 1;
+    // The figures' colours are part of the match: every PC plays the host's set.
+    bool colourBlind = false;
 };
 
 // One PC's part of one timer event: the presses of its own slots in the

@@ -213,7 +213,7 @@ void twatcher::Check(int32_t at, uint64_t sum) {
     }
 }
 
-int32_t twatcher::Run() {
+int32_t twatcher::Run(int32_t most) {
     if (state == tstate::broken) return 0;
     if (loaded) {
         world = std::make_unique<tmatchworld>(calls, detached);
@@ -230,7 +230,7 @@ int32_t twatcher::Run() {
     }
     if (!world) return 0;
     int32_t ran = 0;
-    while (!queued.empty() && state != tstate::broken) {
+    while (!queued.empty() && state != tstate::broken && ran < most) {
         const int32_t t = queuedFrom;
         world->Run(AsCommand(queued.front(), t));
         world->Settled(t);

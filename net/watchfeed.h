@@ -13,7 +13,9 @@
 // of commands per watcher), so a watcher that is slow, or gone until its
 // connection times out, costs the players nothing but that.
 #include <cstdint>
+#include <algorithm>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -77,6 +79,12 @@ private:
     bool rounds = false;
 };
 
+// How many of the commands waiting a watcher runs at a timer event of its
+// own: they come in rounds, so it keeps one or two in hand and runs one a
+// timer event, the match moving at an even pace; further behind (just
+// loaded, or after a stall) it catches up at once.
+constexpr int32_t WatchRunNow(int32_t queued) { return queued <= 3 ? std::min(queued, 1) : queued - 2; }
+
 // The watcher's side.
 class twatcher {
 public:
@@ -94,9 +102,11 @@ public:
     // A message from the host; false when it is none of the feed's. A
     // message out of place breaks the feed (State, Why).
     bool Received(std::span<const uint8_t> bytes);
-    // Loads the value once it came whole and checked, then runs every
-    // command that came. Returns the timer events run.
-    int32_t Run();
+    // Loads the value once it came whole and checked, then runs the first
+    // `most` commands that came. Returns the timer events run.
+    int32_t Run(int32_t most = std::numeric_limits<int32_t>::max());
+    // Commands that came and were not run yet.
+    int32_t Queued() const { return int32_t(queued.size()); }
 
     tstate State() const { return state; }
     // The value came whole and checked: the next Run loads it.

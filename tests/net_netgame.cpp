@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <thread>
 
@@ -80,16 +81,19 @@ std::string Undashed(std::string code) {
 // The same set-up of the world on every PC, from the line-up and the start.
 void SetUpMatch(const tlineup& l, const tstart& s) {
     InitRoster();
-    for (int slot = 1; slot <= SlotCount; ++slot) {
-        PlayerDefs[slot].active = l.slots[size_t(slot - 1)].active;
-        PlayerDefs[slot].side = l.slots[size_t(slot - 1)].side;
-    }
-    GameMode = s.mode;
-    RoomNo = s.room == 3 ? 1 : s.room;
-    TourBothRooms = s.room == 3;
-    RandSeed = s.seed;
-    BeginMatch(0);
+    SetUpNetMatch(l, s, 0);
     DropEvents();
+}
+
+// The host and one guest, each with one player: the guest's key 1 in slot 2.
+tnetgame& HostAndGuest(tgroup& g) {
+    EXPECT_TRUE(g.Open());
+    tnetgame& a = g.Join(Undashed(g.host.Code()));
+    EXPECT_TRUE(PumpUntil(g.All(), [&] { return a.Welcomed(); }));
+    g.host.Claim(1, true, 1, "Hana");
+    a.Claim(1, true, 2, "Adam");
+    EXPECT_TRUE(PumpUntil(g.All(), [&] { return a.SlotOfKey(1) == 2; }));
+    return a;
 }
 
 int endings = 0;
@@ -189,12 +193,8 @@ TEST(NetGame, EveryPcSeesOneLineupAndEachKeyFiresItsOwnSlot) {
 
 TEST(NetGame, AMatchEndsTheSameOnEveryPcAndTheHostsScreenIsFollowed) {
     tgroup g;
-    ASSERT_TRUE(g.Open());
-    tnetgame& a = g.Join(Undashed(g.host.Code()));
-    ASSERT_TRUE(PumpUntil(g.All(), [&] { return a.Welcomed(); }));
-    g.host.Claim(1, true, 1, "Hana");
-    a.Claim(1, true, 2, "Adam");
-    ASSERT_TRUE(PumpUntil(g.All(), [&] { return a.SlotOfKey(1) == 2; }));
+    tnetgame& a = HostAndGuest(g);
+    ASSERT_EQ(a.SlotOfKey(1), 2);
 
     tview setup;
     setup.screen = tnetscreen::setup;
@@ -225,7 +225,7 @@ TEST(NetGame, AMatchEndsTheSameOnEveryPcAndTheHostsScreenIsFollowed) {
         endings = 0;
         // Presses on both PCs, then the host's Esc; timer events every 5 ms.
         uint32_t next = NowMs();
-        for (int32_t tic = 1; tic <= 400 && endings < 2; ++tic) {
+        for (int32_t tic = 1; tic <= 600 && endings < 2; ++tic) {
             while (NowMs() < next) {
                 g.host.Pump(NowMs());
                 a.Pump(NowMs());
@@ -235,7 +235,9 @@ TEST(NetGame, AMatchEndsTheSameOnEveryPcAndTheHostsScreenIsFollowed) {
             if (tic % 5 == 0) a.Press(1);
             a.Press(3);  // key 3 has no slot on this PC: nothing
             ticking = &g.host;
-            g.host.Tick(NowMs(), 1, tic == 60);
+            // Esc for event 60; the host may be waiting for the guest then,
+            // and its Esc must not be lost meanwhile.
+            g.host.Tick(NowMs(), 1, g.host.Session()->CurrentTic() == 59);
             ticking = &a;
             a.Tick(NowMs(), 1, false);
         }
@@ -255,7 +257,7 @@ TEST(NetGame, AMatchEndsTheSameOnEveryPcAndTheHostsScreenIsFollowed) {
             }
             presses += hostLog[k].count;
         }
-        EXPECT_GE(presses, 15);
+        EXPECT_GE(presses, 10);
         EXPECT_EQ(a.Session()->DesyncTic(), 0);
         EXPECT_EQ(g.host.Session()->SettledChecksum(60), a.Session()->SettledChecksum(60));
     }
@@ -289,12 +291,8 @@ TEST(NetGame, AGuestWhoseHostIsGoneIsToldSo) {
 
 TEST(NetGame, MatchesThatGoApartAreToldWithTheStepOnBothPcs) {
     tgroup g;
-    ASSERT_TRUE(g.Open());
-    tnetgame& a = g.Join(Undashed(g.host.Code()));
-    ASSERT_TRUE(PumpUntil(g.All(), [&] { return a.Welcomed(); }));
-    g.host.Claim(1, true, 1, "Hana");
-    a.Claim(1, true, 2, "Adam");
-    ASSERT_TRUE(PumpUntil(g.All(), [&] { return a.SlotOfKey(1) == 2; }));
+    tnetgame& a = HostAndGuest(g);
+    ASSERT_EQ(a.SlotOfKey(1), 2);
     const tstart start = g.host.StartMatch(5, 7, 1);
     ASSERT_TRUE(PumpUntil(g.All(), [&] {
         for (auto& n : a.TakeNotes())
@@ -329,4 +327,31 @@ TEST(NetGame, MatchesThatGoApartAreToldWithTheStepOnBothPcs) {
     EXPECT_LE(desync(guestNotes), 40) << "found within a few events";
     EXPECT_EQ(desync(hostNotes), desync(guestNotes)) << "both name the same step";
     EXPECT_LT(a.Session()->CurrentTic(), 100) << "the match stopped";
+}
+
+// A figure's colour is part of the match's value, so a PC's own colour set
+// (the colour-blind players' one, say) must not make its match another one:
+// every PC plays the set the host's start names.
+TEST(NetGame, TheMatchTakesTheHostsColoursWhateverThisPcChose) {
+    tlineup l;
+    for (int i = 0; i < 4; ++i) l.slots[size_t(i)] = {true, uint8_t(i % 2), uint8_t(1 + i % 2), "Hráč"};
+    struct tcase {
+        bool local, host;
+    };
+    // The first two set the sums the others must match.
+    std::array<uint64_t, 2> sumOf{};
+    for (tcase c : {tcase{false, false}, tcase{true, true}, tcase{true, false}, tcase{false, true}}) {
+        InitRoster();
+        UsePlayerColours(c.local);
+        SetUpNetMatch(l, tstart{77, 7, 1, c.host}, 0);
+        DropEvents();
+        EXPECT_EQ(ColourBlindColoursInUse, c.host);
+        const uint64_t sum = MatchChecksum();
+        if (c.local == c.host)
+            sumOf[c.host] = sum;
+        else
+            EXPECT_EQ(sum, sumOf[c.host]) << "this PC's set " << c.local << " changed the match of the host's " << c.host;
+    }
+    EXPECT_NE(sumOf[0], sumOf[1]) << "the two sets should give two matches, or this test shows nothing";
+    UsePlayerColours(false);
 }

@@ -404,6 +404,28 @@ TEST(NetWatch, TheFeedsMessagesReadBackAndRefuseWhatIsOutOfRange) {
     EXPECT_TRUE(ReadWatchPiece(WriteWatchPiece({0, std::vector<uint8_t>(WatchPieceBytes)})));
 }
 
+TEST(NetWatch, AWatcherRunsOneCommandATimerEventUnlessItIsBehind) {
+    struct tcase {
+        int32_t queued, run;
+    };
+    for (tcase c : {tcase{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {20, 18}}) EXPECT_EQ(WatchRunNow(c.queued), c.run) << c.queued;
+    // Commands arriving in rounds of two or three, every other timer event:
+    // the match never stands still once it has moved, nor jumps.
+    int32_t queued = 0, still = 0, most = 0;
+    bool moved = false;
+    for (int32_t t = 0; t < 200; ++t) {
+        if (t % 5 == 0) queued += 2;
+        if (t % 5 == 2) queued += 3;
+        const int32_t run = WatchRunNow(queued);
+        queued -= run;
+        most = std::max(most, run);
+        if (moved && run == 0) ++still;
+        moved = moved || run > 0;
+    }
+    EXPECT_EQ(most, 1);
+    EXPECT_EQ(still, 0);
+}
+
 namespace {
 constexpr const char* Code = "ACD47KMNPQ";
 

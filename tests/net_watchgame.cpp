@@ -136,6 +136,8 @@ TEST(NetWatchGame, APCJoiningARunningMatchWatchesItThenPlaysTheNext) {
         if (joined && !watching) {
             for (const tnetnote& n : w.TakeNotes())
                 if (n.kind == tnetnote::tkind::watchStarts) {
+                    EXPECT_TRUE(w.Watching());
+                    EXPECT_GE(w.Self(), MaxPeers);
                     w.Watch(Calls(), true);
                     watching = true;
                 }
@@ -147,8 +149,6 @@ TEST(NetWatchGame, APCJoiningARunningMatchWatchesItThenPlaysTheNext) {
         }
     });
     ASSERT_TRUE(watching) << "the watcher never got the match";
-    EXPECT_TRUE(w.Watching());
-    EXPECT_GE(w.Self(), MaxPeers);
     EXPECT_EQ(host.EndedAt(), 150);
     ASSERT_TRUE(PumpUntil({&host, &a, &w}, [&] {
         w.Tick(NowMs(), 1, false);
@@ -165,7 +165,16 @@ TEST(NetWatchGame, APCJoiningARunningMatchWatchesItThenPlaysTheNext) {
     for (const tnetcmd& c : host.SettledLog())
         for (int i = 0; i < c.count; ++i) EXPECT_LE(c.presses[size_t(i)], 2);
 
-    // The host goes back to the set-up: the watcher becomes a PC that plays.
+    // The match is over: the watcher is a PC that plays now, and one that
+    // comes while the results stand waits as one.
+    ASSERT_TRUE(PumpUntil({&host, &a, &w}, [&] { return !w.Watching(); }));
+    EXPECT_EQ(w.Self(), 2);
+    tnetgame late;
+    ASSERT_TRUE(late.Join("127.0.0.1", host.Port(), Code(host), Me("late"), error)) << error;
+    ASSERT_TRUE(PumpUntil({&host, &a, &w, &late}, [&] { return late.Welcomed(); }));
+    EXPECT_EQ(late.Self(), 3);
+    late.Close();
+    // The host goes back to the set-up.
     tview setup;
     setup.screen = tnetscreen::setup;
     setup.mode = 7;
@@ -253,4 +262,43 @@ TEST(NetWatchGame, APCThatDroppedOutJoinsTheNextMatchAndPlays) {
     ASSERT_EQ(host.EndedAt(), 80);
     EXPECT_EQ(a.Session()->SettledChecksum(80), host.Session()->SettledChecksum(80));
     EXPECT_EQ(b.Session()->SettledChecksum(80), host.Session()->SettledChecksum(80));
+}
+
+TEST(NetWatchGame, AWatcherWhoseHostFellSilentIsToldSo) {
+    tnetgame host, a, w;
+    std::string error;
+    ASSERT_TRUE(host.Host("127.0.0.1", 0, 1, Me("host"), error)) << error;
+    ASSERT_TRUE(a.Join("127.0.0.1", host.Port(), Code(host), Me("a"), error)) << error;
+    ASSERT_TRUE(PumpUntil({&host, &a}, [&] { return a.Welcomed(); }));
+    host.Claim(1, true, 1, "Hana");
+    a.Claim(1, true, 2, "Adam");
+    ASSERT_TRUE(PumpUntil({&host, &a}, [&] { return a.SlotOfKey(1) == 2; }));
+    const tstart start = host.StartMatch(79, 7, 2);
+    ASSERT_TRUE(PumpUntil({&host, &a}, [&] { return Noted(a, tnetnote::tkind::matchStarts); }));
+    SetUpMatch(host.Lineup(), start);
+    host.BeginSession(Calls(), true);
+    a.BeginSession(Calls(), true);
+    ASSERT_TRUE(w.Join("127.0.0.1", host.Port(), Code(host), Me("w"), error)) << error;
+    bool watching = false;
+    uint32_t next = NowMs();
+    for (int32_t tic = 1; tic <= 300 && !watching; ++tic) {
+        while (NowMs() < next)
+            for (tnetgame* pc : {&host, &a, &w}) pc->Pump(NowMs());
+        next += 5;
+        host.Tick(NowMs(), 1, false);
+        a.Tick(NowMs(), 1, false);
+        if (Noted(w, tnetnote::tkind::watchStarts)) {
+            w.Watch(Calls(), true);
+            watching = true;
+        }
+    }
+    ASSERT_TRUE(watching);
+    // The host stops answering altogether (its connection not closed).
+    std::vector<tnetnote> notes;
+    ASSERT_TRUE(PumpUntil({&w}, [&] {
+        w.Tick(NowMs(), 1, false);
+        for (tnetnote& n : w.TakeNotes()) notes.push_back(n);
+        return !w.Open();
+    }, PeerSilenceMs + 2000));
+    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const tnetnote& n) { return n.kind == tnetnote::tkind::hostGone; }));
 }

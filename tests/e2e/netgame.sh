@@ -59,7 +59,8 @@ read -r _ _ ADDRESS CODE <<<"$JOIN_LINE"
 grep -qF "network game open: $JOIN_LINE" "${FOLDER[host]}/stderr.txt" || fail "the host's log names another line"
 
 # ---- A wrong code: refused, in a box over the joining screen ----
-WRONG=$(echo "$CODE" | tr '34679ACD' '4679ACD3')
+# Another first symbol makes it wrong whatever the code is.
+if [ "${CODE:0:1}" = A ]; then WRONG="C${CODE:1}"; else WRONG="A${CODE:1}"; fi
 start_pc guest --join "$ADDRESS" "$WRONG"
 sleep 0.8
 shot joining

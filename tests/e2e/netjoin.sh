@@ -53,7 +53,8 @@ shot picked
 differ listed picked "picking the listed game should fill in the address"
 
 # ---- A wrong code: the host says no ----
-WRONG=$(echo "$CODE" | tr '34679ACD' '4679ACD3')
+# Another first symbol makes it wrong whatever the code is.
+if [ "${CODE:0:1}" = A ]; then WRONG="C${CODE:1}"; else WRONG="A${CODE:1}"; fi
 typeword "$WRONG"
 key Return
 for i in $(seq 1 40); do grep -q "refused: wrong code" "$WORK/stderr.txt" && break; sleep 0.25; done

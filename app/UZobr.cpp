@@ -536,7 +536,7 @@ void FormInput(const tinput& from) {
         if (Screen == ScrNetJoin) NetJoinChar(in.typed);
         return;
     }
-    if (NetGuestWaiting()) return NetWaitingInput(in);
+    if (NetGuestWaiting() || NetGuestOnCarousel()) return NetWaitingInput(in);
     const bool naming = Screen == ScrNameEntry || Screen == ScrPlayerSetup;
     switch (Screen) {
     case ScrLoading: Screen = ScrMainMenu; break;

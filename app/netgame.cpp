@@ -27,6 +27,7 @@
 #include "platform/paths.h"
 #include "platform/random.h"
 #include "ui/netjoin.h"
+#include "ui/rooms.h"
 #include "ui/setup.h"
 #include "ui/text.h"
 #include "world/match.h"
@@ -214,13 +215,30 @@ tview HostView() {
     switch (Screen) {
     case ScrPlayerSetup:
     case ScrNameEntry: v.screen = tnetscreen::setup; break;
-    case ScrRoomChoice: v.screen = tnetscreen::carousel; break;
+    case ScrRoomChoice:
+        v.screen = tnetscreen::carousel;
+        // The room in front, so the others' carousels turn with this one.
+        if (GameMode >= 1 && GameMode <= ModeCount && RoomListCount[GameMode] > 0)
+            v.room = uint8_t(std::clamp<int32_t>(RoomList[GameMode][RoomShown[GameMode]], 1, 3));
+        break;
     case ScrMatch: v.screen = NetMatchLive() ? tnetscreen::match : tnetscreen::menus; break;
     case ScrResults: v.screen = NetMatchLive() ? tnetscreen::results : tnetscreen::menus; break;
     default: v.screen = tnetscreen::menus; break;
     }
     v.paused = v.screen == tnetscreen::match && MatchPaused();
     return v;
+}
+
+// A guest's carousel turns, a room at a time, until the host's room is in
+// front; a turn under way is left to end first.
+void TurnCarouselTowards(int32_t room) {
+    if (CarouselPhase != 0 || GameMode < 1 || GameMode > ModeCount) return;
+    const int32_t n = RoomListCount[GameMode];
+    if (n <= 1 || RoomList[GameMode][RoomShown[GameMode]] == room) return;
+    const int32_t shown = RoomShown[GameMode], previous = shown == 1 ? n : shown - 1;
+    tinput turn;
+    turn.command = RoomList[GameMode][previous] == room ? tcommand::Left : tcommand::Right;
+    RoomChoiceKey(turn);
 }
 
 // A guest's screens after the host's.
@@ -236,9 +254,17 @@ void FollowHost() {
             pictureHeld = false;
         }
         break;
-    case tnetscreen::menus:
     case tnetscreen::carousel:
-        if (inMatch || Screen == ScrPlayerSetup) {
+        if (Screen != ScrRoomChoice) {
+            ForgetPause();
+            pictureHeld = false;
+            GameMode = v.mode;
+            Screen = ScrRoomChoice;
+        }
+        TurnCarouselTowards(v.room);
+        break;
+    case tnetscreen::menus:
+        if (inMatch || Screen == ScrPlayerSetup || Screen == ScrRoomChoice) {
             ForgetPause();
             pictureHeld = false;
             Screen = ScrMainMenu;
@@ -454,8 +480,12 @@ void ServeNet(bool timer) {
 bool NetGuestWaiting() {
     if (!NetGuest()) return false;
     if (!Net.Welcomed()) return joinedFromCommandLine || Screen == ScrMainMenu;
-    return Screen != ScrPlayerSetup && Screen != ScrMatch && Screen != ScrResults;
+    return Screen != ScrPlayerSetup && Screen != ScrMatch && Screen != ScrResults && Screen != ScrRoomChoice;
 }
+
+bool NetGuestOnCarousel() { return NetGuest() && Net.Welcomed() && Screen == ScrRoomChoice; }
+
+std::string NetCarouselHint() { return NetGuestOnCarousel() ? Tr("The host is choosing the room.") : std::string(); }
 
 void DrawNetWaiting(TCanvas& canvas) {
     canvas.Brush.Style = bsSolid;

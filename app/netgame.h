@@ -51,6 +51,10 @@ void ServeNet(bool timer);
 // A guest waits for the host (the host is in the menus or the carousel, or
 // the joining is not done): a screen of its own, drawn and pressed here.
 bool NetGuestWaiting();
+// A guest's carousel turns with the host's; its keys choose nothing there
+// (Esc leaves the network game, as on the waiting screen).
+bool NetGuestOnCarousel();
+std::string NetCarouselHint();
 void DrawNetWaiting(TCanvas& canvas);
 void NetWaitingInput(const tinput& in);
 // A press on the set-up while the network game is open.

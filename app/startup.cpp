@@ -33,6 +33,7 @@
 #include "ui/msgbox.h"
 #include "ui/netjoin.h"
 #include "ui/setup.h"
+#include "ui/rooms.h"
 #include "ui/status.h"
 #include "world/session.h"
 
@@ -82,6 +83,7 @@ int RunGame(const std::string& replayFile) {
     SetupSlotLocalKey = NetSlotLocalKey;
     SetupNetworkGuest = NetGuest;
     PanelKeyLine = NetPanelKeyLine;
+    RoomChoiceHint = NetCarouselHint;
     InstallMessagePainter();
     StartSoundSystem();
     int code = 0;

@@ -131,5 +131,6 @@ void DrawRoomChoiceAt(TCanvas& canvas, double phase) {
         DrawTextBox(RoomNames[room], 48, 50, 350, 700, 50, 24, 2, 2, shadow, text);
         DrawTextBox(RoomTexts[room], 36, 50, 400, 700, 100, 18, 2, 2, shadow, text);
     }
-    DrawHintLine(canvas, Tr("<- previous      -> next      ENTER choose     ESC cancel"));
+    const std::string hint = RoomChoiceHint ? RoomChoiceHint() : std::string();
+    DrawHintLine(canvas, hint.empty() ? Tr("<- previous      -> next      ENTER choose     ESC cancel") : hint);
 }

@@ -3,6 +3,7 @@
 // The room carousel: the rooms a mode can be played in turn like a wheel
 // and the player picks one.
 #include <cstdint>
+#include <string>
 
 #include "content/modes.h"
 #include "gfx/surface.h"
@@ -24,3 +25,6 @@ double CarouselPhaseBetween(double f);
 void DrawRoomChoiceAt(TCanvas& canvas, double phase);
 // Leaves MenuResult 1 with RoomNo set to the choice, -1 to cancel, or 0.
 void RoomChoiceKey(const tinput& in);
+// The hint line under the carousel when not its own (empty: its own); a
+// network game's guest watches the host choose.
+inline std::string (*RoomChoiceHint)() = nullptr;

@@ -90,8 +90,19 @@ key Return
 sleep 1.5
 use guest
 shot carousel-guest
-differ lineup-guest carousel-guest "the guest should wait while the host chooses the room"
+differ lineup-guest carousel-guest "the guest should see the carousel while the host chooses the room"
+# The host turns its carousel: the guest's turns with it, and its keys choose nothing.
 use host
+key Right
+use guest
+key Return
+sleep 1.8
+shot carousel2-guest
+use host
+shot carousel2-host
+differ carousel-guest carousel2-guest "the guest's carousel should turn with the host's"
+n=$(pixels_differing carousel2-host carousel2-guest)
+more_than "$n" 6000 && fail "the guest's carousel should show the host's room ($n pixels differ)"
 key Return
 sleep 2.5
 shot match-host

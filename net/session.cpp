@@ -38,24 +38,50 @@ void tnetsession::Press(uint8_t slot) {
     pending.slots[pending.count++] = slot;
     Tell(self, true);
     directNews = direct && self != 0;
-    if (pendingActed == pending.count - 1 && world.PressAtOnce(slot, current + 1, pendingActed == 0)) {
-        ++pendingActed;
+    PressAhead();
+    if (aheadCount > 0 && aheadSource[size_t(aheadCount - 1)] == self && PressesTaken(self, current + 1) == pending.count)
         ++stats.atOnce;
-    }
 }
 
-// The match shown is the one after the current event with the own presses
-// for the next one on top; after going back, they act again.
-void tnetsession::PressPending() {
-    pendingActed = 0;
-    while (pendingActed < pending.count &&
-           world.PressAtOnce(pending.slots[size_t(pendingActed)], current + 1, pendingActed == 0))
-        ++pendingActed;
+// The match shown is the one after the current event with the next event's
+// presses known so far on top, as far as they are the first of its command:
+// the lower PCs' (each PC's in order) and then this PC's own. A press that
+// comes to stand before one that acted takes the match back to the current
+// event and they act again in their order. Higher PCs' presses wait for the
+// event: one of this PC's own may still come before them, and its shot must
+// be heard when it is pressed.
+void tnetsession::PressAhead() {
+    if (current >= stopAfter) return;
+    const int32_t tic = current + 1;
+    std::array<uint8_t, MaxPeers * MaxPressesPerTic> slots{};
+    std::array<int8_t, MaxPeers * MaxPressesPerTic> sources{};
+    int32_t count = 0;
+    for (int32_t s = 0; s <= self; ++s) {
+        if (tic > lastTic[size_t(s)]) continue;
+        const tnetinput in = s == self ? pending : Known(s, tic) ? inputs[size_t(s)][Ring(tic)].in : Guess(s, tic);
+        for (int i = 0; i < in.count; ++i) {
+            slots[size_t(count)] = in.slots[size_t(i)];
+            sources[size_t(count++)] = int8_t(s);
+        }
+    }
+    bool prefix = aheadCount <= count;
+    for (int32_t i = 0; i < aheadCount && prefix; ++i) prefix = aheadSlots[size_t(i)] == slots[size_t(i)];
+    if (!prefix) {
+        world.Load(StateSlot(current));
+        world.Rewound(current);
+        aheadCount = 0;
+        ++stats.reordered;
+    }
+    while (aheadCount < count && world.PressAtOnce(slots[size_t(aheadCount)], tic, aheadCount == 0)) {
+        aheadSlots[size_t(aheadCount)] = slots[size_t(aheadCount)];
+        aheadSource[size_t(aheadCount)] = sources[size_t(aheadCount)];
+        ++aheadCount;
+    }
 }
 
 int32_t tnetsession::PressesTaken(int32_t source, int32_t tic) const {
     if (source < 0 || source >= MaxPeers) return 0;
-    if (source == self && tic == current + 1) return pendingActed;
+    if (tic == current + 1) return int32_t(std::count(aheadSource.begin(), aheadSource.begin() + aheadCount, int8_t(source)));
     const tslotinput& ran = used[size_t(source)][Ring(tic)];
     return tic <= current && ran.tic == tic ? ran.in.count : 0;
 }
@@ -155,11 +181,11 @@ tnetcmd tnetsession::Merge(int32_t tic) {
 void tnetsession::RunOne(int32_t tic, bool again, int32_t acted) {
     tnetcmd cmd = Merge(tic);
     if (acted > 0) {
-        // The own presses acted as the event's first; a lower PC's press
-        // listed before them makes that another match: from the event before.
-        int32_t before = 0;
-        for (int32_t s = 0; s < self; ++s) before += used[size_t(s)][Ring(tic)].in.count;
-        if (before > 0) {
+        // The presses that acted at once are the event's first; if its
+        // command lists others first, that is another match: from the event before.
+        bool same = acted <= cmd.count;
+        for (int32_t i = 0; i < acted && same; ++i) same = aheadSlots[size_t(i)] == cmd.presses[size_t(i)];
+        if (!same) {
             world.Load(StateSlot(tic - 1));
             world.Rewound(tic - 1);
             ++stats.reordered;
@@ -229,9 +255,10 @@ void tnetsession::Reconcile() {
         for (int32_t t = firstWrong; t <= current; ++t) RunOne(t, true);
         ++stats.rollbacks;
         ++stats.depths[size_t(std::min(depth, RollbackWindow))];
-        PressPending();
+        aheadCount = 0;
     }
     firstWrong = Never;
+    PressAhead();
     Settle();
 }
 
@@ -253,9 +280,8 @@ int32_t tnetsession::Tick(uint32_t nowMs, int32_t steps, bool abort) {
             break;
         }
         tnetinput own = pending;
-        const int32_t acted = pendingActed;
+        const int32_t acted = aheadCount;
         pending = {};
-        pendingActed = 0;
         if (self == 0) {
             own.steps = uint8_t(std::clamp(steps, 0, 255));
             own.abort = abort;
@@ -263,6 +289,7 @@ int32_t tnetsession::Tick(uint32_t nowMs, int32_t steps, bool abort) {
         Store(self, current + 1, own);
         ++current;
         RunOne(current, false, acted);
+        aheadCount = 0;
         ++stats.tics;
         ++ran;
     }

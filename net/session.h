@@ -49,8 +49,8 @@ struct tnetcmd {
     bool abort = false;
     int32_t count = 0;
     std::array<uint8_t, MaxPeers * MaxPressesPerTic> presses{};
-    // Its first presses that acted on the match already (this PC's own, at
-    // once): Run carries on after them.
+    // Its first presses that acted on the match already (at once, before the
+    // event came): Run carries on after them.
     int32_t acted = 0;
 };
 
@@ -62,10 +62,11 @@ public:
     virtual void Save(int32_t slot) = 0;
     virtual void Load(int32_t slot) = 0;
     virtual void Run(const tnetcmd& cmd) = 0;
-    // This PC's own press for timer event `tic` (the next one), acting on the
-    // match now as the first presses of that event; `first`: its first. A
-    // world that cannot (or a match that has ended) says false, and the
-    // event's command then runs the press as any other.
+    // A press of timer event `tic` (the next one: this PC's own, or a lower
+    // PC's that came already), acting on the match now as one of the first
+    // presses of that event; `first`: its first. A world that cannot (or a
+    // match that has ended) says false, and the event's command then runs
+    // the press as any other.
     virtual bool PressAtOnce(uint8_t slot, int32_t tic, bool first) {
         (void)slot, (void)tic, (void)first;
         return false;
@@ -85,8 +86,9 @@ struct toutgoing {
 
 struct tsessionstats {
     int64_t tics = 0, rollbacks = 0, rerunTics = 0, waits = 0, slowdowns = 0, catchUps = 0;
-    // Own presses that had acted at once when a lower PC's press of the same
-    // event came first: the event was run again from the event before.
+    // Presses that had acted at once when another came to stand before them
+    // (a lower PC's of the same event): the match went back to the event
+    // before and they acted again in their order.
     int64_t reordered = 0;
     int64_t atOnce = 0;  // own presses that acted at once
     std::array<int64_t, RollbackWindow + 1> depths{};  // rollbacks by how many events they ran again
@@ -164,7 +166,7 @@ private:
     tnetcmd Merge(int32_t tic);
     void Store(int32_t source, int32_t tic, const tnetinput& in);
     void RunOne(int32_t tic, bool again, int32_t acted = 0);
-    void PressPending();
+    void PressAhead();
     void Settle();
     int32_t Pace(uint32_t nowMs);
     void Compare(int32_t tic, uint32_t sum);
@@ -178,7 +180,10 @@ private:
     int32_t current = 0, settled = 0, stopAfter = std::numeric_limits<int32_t>::max();
     int32_t firstWrong = std::numeric_limits<int32_t>::max();  // the earliest event run with a wrong guess
     tnetinput pending;                                         // own presses for the next event
-    int32_t pendingActed = 0;                                  // the first of them, acted at once
+    // The next event's presses that acted on the match at once, in its order.
+    std::array<uint8_t, MaxPeers * MaxPressesPerTic> aheadSlots{};
+    std::array<int8_t, MaxPeers * MaxPressesPerTic> aheadSource{};
+    int32_t aheadCount = 0;
     std::array<std::array<tslotinput, InputRing>, MaxPeers> inputs{};
     std::array<std::array<tslotinput, InputRing>, MaxPeers> used{};  // what each run took
     std::array<std::array<tslotinput, InputRing>, MaxPeers> hints{};  // presses of events not over, as guesses

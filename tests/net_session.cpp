@@ -294,6 +294,32 @@ TEST(NetSession, AnOwnPressThatActedTooEarlyIsPutInItsPlace) {
     }
 }
 
+// A press of a lower PC for the event to come shows at once too, before the
+// own ones; a higher PC's waits for the event, so an own press still comes
+// first and is felt when it is pressed.
+TEST(NetSession, ALowerPcsPressOfTheNextEventShowsAtOnce) {
+    ttoyworld w;
+    tnetsession peer(w, 1, 0b111);
+    peer.Own(1, 0);
+    peer.Own(2, 1);
+    peer.Own(3, 2);
+    tinputs m;
+    m.sendTime = 1;
+    m.hints = {{0, 1, 1, {1}}, {2, 1, 1, {3}}};
+    peer.Receive(0, WriteInputs(m), 10);
+    peer.Reconcile();
+    EXPECT_EQ(w.live.fired[1], 1) << "the host's press, before any timer event";
+    EXPECT_EQ(w.live.fired[3], 0) << "PC 2's waits for the event";
+    EXPECT_EQ(peer.PressesTaken(0, 1), 1);
+    peer.Press(2);
+    EXPECT_EQ(w.live.fired[2], 1) << "the own press after it, at once";
+    EXPECT_EQ(peer.Tick(50), 1);
+    EXPECT_EQ(w.live.fired[1], 1);
+    EXPECT_EQ(w.live.fired[2], 1);
+    EXPECT_EQ(w.live.fired[3], 1);
+    EXPECT_EQ(peer.Stats().reordered, 0) << "all in their order from the start";
+}
+
 // What comes straight from another PC is a guess of its presses only: it
 // fires nothing of anybody else's and settles nothing; the host's word holds.
 TEST(NetSession, APcsStraightMessageOnlyGuessesItsOwnPresses) {

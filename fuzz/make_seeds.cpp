@@ -266,7 +266,7 @@ void NetMessages() {
     put("watch-end.bin", WriteWatchEnd({8, 0x99}));
     put("view.bin", WriteView({tnetscreen::match, 7, 3, true, 2}));
     put("pause.bin", WritePauseAsk({true}));
-    put("match-inputs.bin", WriteMatchInputs(2, WriteInputs({1, 0, 0, 3, 1, 1, {{0, 2}}, {}, {{1, 1, {press}}}})));
+    put("match-inputs.bin", WriteMatchInputs(2, WriteInputs({1, 0, 0, 3, 1, {1}, {{0, 2}}, {}, {{1, 1, {press}}}, 0, 0, {}})));
 }
 
 void Waves() {

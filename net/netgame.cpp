@@ -391,7 +391,7 @@ void tnetgame::BeginSession(const teventcalls& calls, bool detached) {
     endedAt = 0;
     abortDue = false;
     if (hosting) {
-        feed = std::make_unique<twatchfeed>(matchNo, *world, *session);
+        feed = std::make_unique<twatchfeed>(matchNo, ColourBlindColoursInUse, *world, *session);
         // Links are small numbers given out in order (net/transport.h).
         for (int32_t link = 0; link < 4 * (MaxPeers + MaxWatchers); ++link)
             if (lobby->Watcher(link)) feed->Admit(link);
@@ -440,6 +440,8 @@ void tnetgame::StopMatch() {
 void tnetgame::Watch(const teventcalls& calls, bool detached) {
     if (!watcher) return;
     watcher->SetCalls(calls, detached);
+    // A figure that comes later takes its colour from the set in use: the host's.
+    UsePlayerColours(watcher->ColourBlind());
     watcher->Run();
 }
 

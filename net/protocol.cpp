@@ -390,6 +390,7 @@ std::vector<uint8_t> WriteWatchBegin(const twatchbegin& m) {
     w.U32(uint32_t(m.tic));
     w.U32(m.bytes);
     w.U64(m.checksum);
+    w.U8(m.colourBlind);
     return std::move(w.bytes);
 }
 
@@ -401,6 +402,7 @@ std::optional<twatchbegin> ReadWatchBegin(std::span<const uint8_t> bytes) {
     m.bytes = r.U32();
     if (m.bytes == 0 || m.bytes > MaxWatchValueBytes) r.ok = false;
     m.checksum = r.U64();
+    m.colourBlind = r.U8In(0, 1) != 0;
     return Done(r, std::move(m));
 }
 

@@ -171,6 +171,8 @@ struct twatchbegin {
     int32_t tic = 0;
     uint32_t bytes = 0;
     uint64_t checksum = 0;
+    // The figures' colours are the match's: the watcher takes the host's set.
+    bool colourBlind = false;
 };
 constexpr size_t WatchPieceBytes = MaxMessageBytes - 16;
 // The largest match value a watcher takes (the world checks it exactly).

@@ -415,10 +415,8 @@ std::vector<toutgoing> tnetsession::Outgoing(uint32_t nowMs) {
         if (to == self || !Member(to) || lastTic[size_t(to)] != Never || (self != 0 && to != 0)) continue;
         // News of a press goes now; everything else, and again what the
         // receiver has not acknowledged, every few timer events (counted here
-        // run or not: a PC that waits, or whose match is over, still tells
-        // what it has).
-        // Once the match is over every event counts: the others need the last
-        // inputs to settle it too.
+        // run or not: a PC that waits still tells what it has), and every
+        // event once the match is over, so the others settle its end too.
         const int32_t every = current >= stopAfter ? 1 : HeartbeatEvents;
         if (!news[size_t(to)] && beats - sentAt[size_t(to)] < every) continue;
         tinputs m = Message(to, nowMs);

@@ -58,7 +58,7 @@ bool twatchfeed::Begin(twatch& w, std::vector<twatchsend>& out) {
     w.fromTic = tic;
     w.value = MatchBytes(*value);
     w.nextTic = tic + 1;
-    out.push_back({w.link, WriteWatchBegin({match, tic, uint32_t(w.value.size()), MatchChecksumOf(*value)})});
+    out.push_back({w.link, WriteWatchBegin({match, tic, uint32_t(w.value.size()), MatchChecksumOf(*value), colourBlind})});
     return true;
 }
 

@@ -39,9 +39,10 @@ struct twatchsend {
 // The host's side: the match its session plays, fed to every watcher.
 class twatchfeed {
 public:
-    // `match`: the game's number of the match being played.
-    twatchfeed(uint16_t match, const tmatchworld& world, const tnetsession& session)
-        : match(match), world(world), session(session) {}
+    // `match`: the game's number of the match being played; `colourBlind`:
+    // the set of figure colours it is played with.
+    twatchfeed(uint16_t match, bool colourBlind, const tmatchworld& world, const tnetsession& session)
+        : match(match), colourBlind(colourBlind), world(world), session(session) {}
 
     // A watcher let in on `link` gets the match from the last settled timer
     // event on.
@@ -71,6 +72,7 @@ private:
     void Commands(twatch& w, std::vector<twatchsend>& out);
 
     uint16_t match;
+    bool colourBlind;
     const tmatchworld& world;
     const tnetsession& session;
     std::vector<twatch> watchers;  // in the order they came
@@ -114,6 +116,8 @@ public:
     // What broke the feed, for the player.
     const std::string& Why() const { return why; }
     uint16_t MatchNo() const { return begin.match; }
+    // The host's set of figure colours, which the watched match is played with.
+    bool ColourBlind() const { return begin.colourBlind; }
     // The timer event the value was after, and the last one run.
     int32_t FromTic() const { return begin.tic; }
     int32_t Tic() const { return tic; }

@@ -78,7 +78,7 @@ tplayed Play(const tplay& p) {
         s->StopAfter(p.tics);
     }
     tsimlink link({40, 20, 20, 20}, p.seed);
-    twatchfeed feed(7, hostWorld, host);
+    twatchfeed feed(7, false, hostWorld, host);
     struct tinflight {
         uint32_t at;
         std::vector<uint8_t> bytes;

@@ -111,6 +111,8 @@ void PlayTo(tnetgame& host, std::vector<tnetgame*> others, int32_t escAt, F betw
 }  // namespace
 
 TEST(NetWatchGame, APCJoiningARunningMatchWatchesItThenPlaysTheNext) {
+    // The host plays the colour-blind players' set of figure colours.
+    UsePlayerColours(true);
     tnetgame host, a, w;
     std::string error;
     ASSERT_TRUE(host.Host("127.0.0.1", 0, 1, Me("host"), error)) << error;
@@ -138,7 +140,9 @@ TEST(NetWatchGame, APCJoiningARunningMatchWatchesItThenPlaysTheNext) {
                 if (n.kind == tnetnote::tkind::watchStarts) {
                     EXPECT_TRUE(w.Watching());
                     EXPECT_GE(w.Self(), MaxPeers);
+                    UsePlayerColours(false);  // the watcher's own choice
                     w.Watch(Calls(), true);
+                    EXPECT_TRUE(ColourBlindColoursInUse) << "the watched match is played with the host's colours";
                     watching = true;
                 }
         }
@@ -201,6 +205,7 @@ TEST(NetWatchGame, APCJoiningARunningMatchWatchesItThenPlaysTheNext) {
     for (const tnetcmd& c : host.SettledLog())
         for (int i = 0; i < c.count; ++i) thirdFired = thirdFired || c.presses[size_t(i)] == 3;
     EXPECT_TRUE(thirdFired) << "the former watcher plays slot 3";
+    UsePlayerColours(false);
 }
 
 TEST(NetWatchGame, APCThatDroppedOutJoinsTheNextMatchAndPlays) {

@@ -152,7 +152,7 @@ int Play(tnettransport& net, int32_t self, const tlineup& l, const tstart& s, co
     for (int slot = 1; slot <= NetSlots; ++slot)
         if (l.slots[size_t(slot - 1)].active) session.Own(uint8_t(slot), l.slots[size_t(slot - 1)].peer);
     session.StopAfter(tics);
-    twatchfeed feed(1, world, session);
+    twatchfeed feed(1, ColourBlindColoursInUse, world, session);
     std::set<int32_t> watching;
     if (lobby) lobby->SetMatchRunning(true);
     std::map<int32_t, int32_t> peerOfLink;

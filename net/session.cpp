@@ -367,6 +367,20 @@ uint64_t tnetsession::SettledChecksum(int32_t tic) const {
     return tic <= settled && sumTic[Ring(tic)] == tic ? sums[Ring(tic)] : 0;
 }
 
+bool tnetsession::Owes(int32_t to) const {
+    for (int32_t s = 0; s < MaxPeers; ++s) {
+        const bool relay = self == 0 ? s != to : s == self;
+        if (!relay || !Member(s)) continue;
+        const int32_t last = std::min(known[size_t(s)], lastTic[size_t(s)]);
+        const int32_t first = std::max(acked[size_t(to)][size_t(s)] + 1, last - InputRing + RollbackWindow + 2);
+        for (int32_t t = first; t <= last; ++t) {
+            const tslotinput& in = inputs[size_t(s)][Ring(t)];
+            if (in.tic == t && !(in.in == Usual(s))) return true;
+        }
+    }
+    return false;
+}
+
 tinputs tnetsession::Message(int32_t to, uint32_t nowMs) {
     tinputs m;
     m.sendTime = (nowMs & 0xFFFF) | 1;  // 0 says "nothing to echo"
@@ -444,7 +458,11 @@ std::vector<toutgoing> tnetsession::Outgoing(uint32_t nowMs) {
         // receiver has not acknowledged, every few timer events (counted here
         // run or not: a PC that waits still tells what it has), and every
         // event once the match is over, so the others settle its end too.
-        const int32_t every = current >= stopAfter ? 1 : HeartbeatEvents;
+        // A guest's press the host has not acknowledged goes again with every
+        // event: a lost datagram then costs one event, not a heartbeat's two.
+        // (The host's relays keep the heartbeat: sending every event to
+        // every PC would take the host of ten past its bandwidth.)
+        const int32_t every = current >= stopAfter || (self != 0 && Owes(to)) ? 1 : HeartbeatEvents;
         if (!news[size_t(to)] && beats - sentAt[size_t(to)] < every) continue;
         tinputs m = Message(to, nowMs);
         news[size_t(to)] = false;

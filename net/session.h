@@ -172,6 +172,8 @@ private:
     void Compare(int32_t tic, uint32_t sum);
     void TakeCheck(int32_t from, int32_t tic, uint32_t sum);
     tinputs Message(int32_t to, uint32_t nowMs);
+    // Whether `to` still lacks a press this PC would send it.
+    bool Owes(int32_t to) const;
     tinputs DirectMessage(uint32_t nowMs) const;
 
     tnetworld& world;

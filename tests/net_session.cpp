@@ -371,3 +371,26 @@ TEST(NetSession, ALeadingPcSlowsDownToTheHost) {
     ExpectOneMatch(r, c.tics);
     EXPECT_GT(r.pcs[1].session->Stats().slowdowns, 0);
 }
+
+// A press the host has not acknowledged goes again with every timer event,
+// so a lost datagram costs one event; while nothing is owed, a message goes
+// every second event.
+TEST(NetSession, AnUnacknowledgedPressGoesAgainWithEveryEvent) {
+    struct tcase {
+        bool pressed;
+        int32_t sentAtMost, sentAtLeast;
+    };
+    for (tcase c : {tcase{false, 5, 3}, tcase{true, 9, 8}}) {
+        ttoyworld w;
+        tnetsession guest(w, 1, 0b11);
+        guest.Own(2, 1);
+        if (c.pressed) guest.Press(2);
+        int32_t sent = 0;
+        for (uint32_t t = 50; t <= 400; t += 50) {
+            guest.Tick(t);
+            for (const toutgoing& o : guest.Outgoing(t)) sent += o.to == 0;
+        }
+        EXPECT_LE(sent, c.sentAtMost) << "pressed " << c.pressed;
+        EXPECT_GE(sent, c.sentAtLeast) << "pressed " << c.pressed;
+    }
+}

@@ -266,6 +266,8 @@ void NetMessages() {
     put("watch-end.bin", WriteWatchEnd({8, 0x99}));
     put("view.bin", WriteView({tnetscreen::match, 7, 3, true, 2}));
     put("pause.bin", WritePauseAsk({true}));
+    put("peer-links.bin", WritePeerLinks({0x1234567890ABCDEFull, {{1, uint64_t(0x7F000001) << 16 | 40000}, {3, uint64_t(0xC0A80114) << 16 | 27960}}}));
+    put("peer-greet.bin", WritePeerGreet({0x1234567890ABCDEFull, 2}));
     put("match-inputs.bin", WriteMatchInputs(2, WriteInputs({1, 0, 0, 3, 1, {1}, {{0, 2}}, {}, {{1, 1, {press}}}, 0, 0, {}})));
 }
 

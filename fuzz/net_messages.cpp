@@ -121,6 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     RoundTrip<tview>(in, ReadView, WriteView);
     RoundTrip<tpauseask>(in, ReadPauseAsk, WritePauseAsk);
+    RoundTrip<tpeerlinks>(in, ReadPeerLinks, WritePeerLinks);
+    RoundTrip<tpeergreet>(in, ReadPeerGreet, WritePeerGreet);
     if (std::optional<tmatchinputs> m = ReadMatchInputs(in)) {
         FUZZ_CHECK(WriteMatchInputs(m->match, m->inputs) == std::vector<uint8_t>(in.begin(), in.end()));
         FUZZ_CHECK(MessageKind(m->inputs) == tnetmsg::inputs);

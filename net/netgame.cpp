@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "net/netgame.h"
 
+#include <sys/random.h>
+
 #include <algorithm>
 
 #include "content/modes.h"
@@ -61,6 +63,12 @@ bool tnetgame::Host(const std::string& address, uint16_t port, int portsToTry, c
     self = me;
     code = *fresh;
     lobby = std::make_unique<tlobbyhost>(tgate(code, me.version, me.dataHash, me.rules));
+    if (getrandom(&token, sizeof token, 0) != ssize_t(sizeof token)) {
+        error = "the system gave no random numbers for the game's token";
+        net.reset();
+        return false;
+    }
+    addressOfPeer = {};
     view = {};
     viewSent = false;
     matchNo = 0;
@@ -101,6 +109,8 @@ void tnetgame::Close() {
                 if (int32_t link = LinkOfPeer(peer); link >= 0) net->Close(link);
         } else if (hostLink >= 0) {
             net->Close(hostLink);
+            for (int32_t link : peerLink)
+                if (link >= 0) net->Close(link);
         }
         net->Poll(0);
     }
@@ -112,6 +122,10 @@ void tnetgame::Close() {
     connected = false;
     endedAt = 0;
     code.clear();
+    token = 0;
+    peerLink = Unlinked();
+    dialling = Unlinked();
+    strangers.clear();
 }
 
 uint16_t tnetgame::Port() const { return net ? net->Port() : 0; }
@@ -144,6 +158,14 @@ void tnetgame::Pump(uint32_t nowMs) {
                 hostLink = e.link;
                 connected = true;
                 net->Send(hostLink, guest.Hello({self.version, self.dataHash, code, self.pcName}), true);
+            } else if (!hosting && e.link != hostLink) {
+                if (auto d = std::find(dialling.begin(), dialling.end(), e.link); d != dialling.end()) {
+                    *d = -1;
+                    peerLink[size_t(d - dialling.begin())] = e.link;
+                    net->Send(e.link, WritePeerGreet({token, uint8_t(guest.peer)}), true);
+                } else {
+                    strangers.emplace_back(e.link, nowMs);
+                }
             }
             break;
         case tnetevent::tkind::received: Received(e.link, e.address, e.bytes, nowMs); break;
@@ -151,6 +173,11 @@ void tnetgame::Pump(uint32_t nowMs) {
         }
     }
     if (!net) return;
+    std::erase_if(strangers, [&](const std::pair<int32_t, uint32_t>& s) {
+        if (TickDiff(nowMs, s.second) <= int32_t(PeerGreetMs)) return false;
+        net->Close(s.first);
+        return true;
+    });
     if (!hosting && !connected) {
         // ENet tries for half a minute; a friend at the wrong address is told sooner.
         if (dialledAt == 0) dialledAt = nowMs;
@@ -196,6 +223,7 @@ void tnetgame::Pump(uint32_t nowMs) {
 void tnetgame::Received(int32_t link, uint64_t address, const std::vector<uint8_t>& bytes, uint32_t nowMs) {
     const std::optional<tnetmsg> kind = MessageKind(bytes);
     if (!kind) return;
+    if (!hosting && link != hostLink) return PeerLinkReceived(link, *kind, bytes, nowMs);
     if (*kind == tnetmsg::matchInputs) {
         std::optional<tmatchinputs> m = ReadMatchInputs(bytes);
         if (!m || m->match != matchNo || !session) return;
@@ -218,6 +246,7 @@ void tnetgame::Received(int32_t link, uint64_t address, const std::vector<uint8_
         const tlineup before = lobby->Lineup();
         const bool welcomedBefore = peer > 0;
         lobby->Received(link, address, bytes, nowMs);
+        if (const int32_t now = lobby->PeerOfLink(link); now > 0 && now < MaxPeers) addressOfPeer[size_t(now)] = address;
         if (!welcomedBefore && lobby->PeerOfLink(link) > 0 && viewSent)
             net->Send(link, WriteView(view), true);
         const tlineup& after = lobby->Lineup();
@@ -247,6 +276,10 @@ void tnetgame::Received(int32_t link, uint64_t address, const std::vector<uint8_
         }
         return;
     }
+    if (*kind == tnetmsg::peerLinks) {
+        if (std::optional<tpeerlinks> m = ReadPeerLinks(bytes)) LinkToPeers(*m);
+        return;
+    }
     if (*kind == tnetmsg::start) {
         if (std::optional<tstart> s = ReadStart(bytes)) {
             tnetnote n = NoteOf(tnetnote::tkind::matchStarts);
@@ -270,7 +303,7 @@ void tnetgame::Received(int32_t link, uint64_t address, const std::vector<uint8_
 
 void tnetgame::LinkClosed(int32_t link) {
     if (!hosting) {
-        if (link != hostLink && hostLink >= 0) return;
+        if (link != hostLink && hostLink >= 0) return ForgetPeerLink(link);
         // A refusal closes the connection after it: the refusal says it all.
         if (!guest.refused) Note(NoteOf(connected ? tnetnote::tkind::hostGone : tnetnote::tkind::unreachable));
         Close();
@@ -368,6 +401,11 @@ tstart tnetgame::StartMatch(uint32_t seed, uint8_t mode, uint8_t room) {
         // A PC still watching (no number was free to play from) watches this one too.
         if (peer < MaxPeers) net->Send(link, WriteStart(s), true);
     }
+    tpeerlinks where{token, {}};
+    for (int32_t peer = 1; peer < MaxPeers; ++peer)
+        if (LinkOfPeer(peer) >= 0 && addressOfPeer[size_t(peer)] != 0) where.peers.emplace_back(uint8_t(peer), addressOfPeer[size_t(peer)]);
+    if (where.peers.size() > 1)
+        for (auto [peer, address] : where.peers) net->Send(LinkOfPeer(peer), WritePeerLinks(where), true);
     return s;
 }
 
@@ -475,6 +513,51 @@ std::vector<tnetcmd> tnetgame::SettledLog() const {
 }
 
 void tnetgame::SendMatch(const std::vector<toutgoing>& out) {
-    for (const toutgoing& o : out)
-        if (int32_t link = LinkOfPeer(o.to); link >= 0) net->Send(link, WriteMatchInputs(matchNo, o.bytes), false);
+    for (const toutgoing& o : out) {
+        int32_t link = LinkOfPeer(o.to);
+        // Straight to another guest where this PC has a link to it.
+        if (!hosting && o.to > 0 && o.to < MaxPeers) link = peerLink[size_t(o.to)];
+        if (link >= 0) net->Send(link, WriteMatchInputs(matchNo, o.bytes), false);
+    }
+}
+
+// The lower-numbered guest dials the higher, so two PCs make one link.
+void tnetgame::LinkToPeers(const tpeerlinks& m) {
+    if (Watching() || guest.peer <= 0 || m.token == 0) return;
+    token = m.token;
+    for (auto [peer, address] : m.peers) {
+        if (peer <= guest.peer || peerLink[peer] >= 0 || dialling[peer] >= 0) continue;
+        dialling[peer] = net->Connect(address);
+    }
+}
+
+void tnetgame::PeerLinkReceived(int32_t link, tnetmsg kind, const std::vector<uint8_t>& bytes, uint32_t nowMs) {
+    const auto known = std::find(peerLink.begin(), peerLink.end(), link);
+    if (known != peerLink.end()) {
+        // Another guest tells only its own presses, and only as a guess:
+        // what counts still comes from the host.
+        if (kind != tnetmsg::matchInputs || !session) return;
+        std::optional<tmatchinputs> m = ReadMatchInputs(bytes);
+        if (m && m->match == matchNo) session->Receive(int32_t(known - peerLink.begin()), m->inputs, nowMs);
+        return;
+    }
+    auto stranger = std::find_if(strangers.begin(), strangers.end(), [&](const auto& s) { return s.first == link; });
+    if (stranger == strangers.end()) return;
+    strangers.erase(stranger);
+    // A link that comes in must show this game's token first, from a lower
+    // guest not linked yet; anything else is let go.
+    std::optional<tpeergreet> g = kind == tnetmsg::peerGreet ? ReadPeerGreet(bytes) : std::nullopt;
+    if (!g || token == 0 || g->token != token || g->peer >= guest.peer || peerLink[g->peer] >= 0) {
+        net->Close(link);
+        return;
+    }
+    peerLink[g->peer] = link;
+}
+
+void tnetgame::ForgetPeerLink(int32_t link) {
+    for (int32_t& l : peerLink)
+        if (l == link) l = -1;
+    for (int32_t& l : dialling)
+        if (l == link) l = -1;
+    std::erase_if(strangers, [&](const auto& s) { return s.first == link; });
 }

@@ -18,6 +18,7 @@
 // match's number, so a late datagram of an earlier match is dropped. What
 // happens to the PCs (a refusal, the host gone, a PC gone, a desync) comes
 // back as notes the game takes and shows.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -45,6 +46,8 @@ struct tnetself {
     tgaterules rules;       // the host's gate (tests make it quicker)
 };
 
+// A link from another guest that has not shown the game's token by then is let go.
+constexpr uint32_t PeerGreetMs = 3000;
 // A host that has not answered a dial by then is not there.
 constexpr uint32_t NetConnectMs = 5000;
 
@@ -91,6 +94,8 @@ public:
     // A guest the host has let in.
     bool Welcomed() const { return Open() && !hosting && guest.peer > 0; }
     int32_t Self() const { return hosting ? 0 : guest.peer; }
+    // A guest's own link to another guest is up (its presses go straight there).
+    bool LinkedTo(int32_t peer) const { return peer > 0 && peer < MaxPeers && peerLink[size_t(peer)] >= 0; }
     uint16_t Port() const;
     // The join code as shown ("ACD47 KMNPQ"); the host's only.
     std::string Code() const;
@@ -165,6 +170,10 @@ private:
     void SendMatch(const std::vector<toutgoing>& out);
     void Note(tnetnote n) { notes.push_back(std::move(n)); }
     int32_t LinkOfPeer(int32_t peer) const;
+    // A guest's links to the other guests (a press goes straight to them).
+    void LinkToPeers(const tpeerlinks& m);
+    void PeerLinkReceived(int32_t link, tnetmsg kind, const std::vector<uint8_t>& bytes, uint32_t nowMs);
+    void ForgetPeerLink(int32_t link);
     void WatchNotes();
 
     std::unique_ptr<tnettransport> net;
@@ -173,7 +182,19 @@ private:
     tnetself self;
     std::unique_ptr<tlobbyhost> lobby;  // the host's
     tlobbyguest guest;                  // a guest's
-    int32_t hostLink = -1;              // a guest's one connection
+    int32_t hostLink = -1;              // a guest's connection to the host
+    // This network game's token, which a guest's link to another shows: the
+    // host makes it, its guests hear it.
+    uint64_t token = 0;
+    std::array<uint64_t, MaxPeers> addressOfPeer{};  // the host's: where each guest is
+    std::array<int32_t, MaxPeers> peerLink = Unlinked();  // a guest's links to the others
+    std::array<int32_t, MaxPeers> dialling = Unlinked();  // ... being made
+    std::vector<std::pair<int32_t, uint32_t>> strangers;  // links come in, not greeted yet, since
+    static std::array<int32_t, MaxPeers> Unlinked() {
+        std::array<int32_t, MaxPeers> a;
+        a.fill(-1);
+        return a;
+    }
     bool connected = false;
     uint32_t dialledAt = 0;
     std::array<uint8_t, NetSlots + 1> ownSlots{};  // the host's own keys' slots

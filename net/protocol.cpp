@@ -39,7 +39,7 @@ std::optional<tnetmsg> MessageKind(std::span<const uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > MaxMessageBytes) return std::nullopt;
     uint8_t k = bytes[0];
     if (k >= uint8_t(tnetmsg::hello) && k <= uint8_t(tnetmsg::leave)) return tnetmsg(k);
-    if (k >= uint8_t(tnetmsg::view) && k <= uint8_t(tnetmsg::matchInputs)) return tnetmsg(k);
+    if (k >= uint8_t(tnetmsg::view) && k <= uint8_t(tnetmsg::peerGreet)) return tnetmsg(k);
     if (k >= uint8_t(tnetmsg::watchBegin) && k <= uint8_t(tnetmsg::watchEnd)) return tnetmsg(k);
     return std::nullopt;
 }
@@ -524,4 +524,46 @@ std::optional<tmatchinputs> ReadMatchInputs(std::span<const uint8_t> bytes) {
     if (!r.ok || r.at >= bytes.size() || bytes[r.at] != uint8_t(tnetmsg::inputs)) return std::nullopt;
     m.inputs.assign(bytes.begin() + long(r.at), bytes.end());
     return m;
+}
+
+std::vector<uint8_t> WritePeerLinks(const tpeerlinks& m) {
+    twirewriter w = Begin(tnetmsg::peerLinks);
+    w.U64(m.token);
+    w.U8(uint32_t(m.peers.size()));
+    for (auto [peer, address] : m.peers) {
+        w.U8(peer);
+        w.U32(uint32_t(address >> 16));
+        w.U16(uint32_t(address & 0xFFFF));
+    }
+    return std::move(w.bytes);
+}
+
+std::optional<tpeerlinks> ReadPeerLinks(std::span<const uint8_t> bytes) {
+    twirereader r = Open(bytes, tnetmsg::peerLinks);
+    tpeerlinks m;
+    m.token = r.U64();
+    const uint32_t n = r.U8In(0, MaxPeers - 1);
+    for (uint32_t i = 0; i < n && r.ok; ++i) {
+        const uint8_t peer = uint8_t(r.U8In(1, MaxPeers - 1));
+        const uint64_t host = r.U32(), port = r.U16();
+        // Each PC once, in order; nobody at port 0.
+        if (port == 0 || (!m.peers.empty() && peer <= m.peers.back().first)) r.ok = false;
+        m.peers.emplace_back(peer, host << 16 | port);
+    }
+    return Done(r, std::move(m));
+}
+
+std::vector<uint8_t> WritePeerGreet(const tpeergreet& m) {
+    twirewriter w = Begin(tnetmsg::peerGreet);
+    w.U64(m.token);
+    w.U8(m.peer);
+    return std::move(w.bytes);
+}
+
+std::optional<tpeergreet> ReadPeerGreet(std::span<const uint8_t> bytes) {
+    twirereader r = Open(bytes, tnetmsg::peerGreet);
+    tpeergreet m;
+    m.token = r.U64();
+    m.peer = uint8_t(r.U8In(1, MaxPeers - 1));
+    return Done(r, std::move(m));
 }

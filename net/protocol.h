@@ -39,6 +39,8 @@ enum class tnetmsg : uint8_t {
     view = 10,     // the host's screen, which the others follow
     pauseAsk,      // a PC asks the host to hold the match, or to let it go on
     matchInputs,   // a match's inputs, with the number of the match they belong to
+    peerLinks,     // the host tells its guests where the others are, and the game's token
+    peerGreet,     // a guest linking to another shows the token
     // From the host to a PC that watches a running match.
     watchBegin = 20,  // which match, and the value it comes in pieces of
     watchPiece,
@@ -219,6 +221,19 @@ struct tpauseask {
     bool hold = true;  // false: let it go on
 };
 
+// A press goes straight to the other PCs as well as through the host: the
+// host tells every guest where the others are (as the host sees them) and
+// a token of this network game that a guest's link to another must show.
+struct tpeerlinks {
+    uint64_t token = 0;
+    std::vector<std::pair<uint8_t, uint64_t>> peers;  // peer, IPv4 address << 16 | port
+};
+
+struct tpeergreet {
+    uint64_t token = 0;
+    uint8_t peer = 0;
+};
+
 // The inputs of match number `match`; a datagram of an earlier match that
 // comes late is told apart and dropped.
 struct tmatchinputs {
@@ -244,6 +259,8 @@ size_t WatchCommandBytes(const twatchcommand& c);
 std::vector<uint8_t> WriteView(const tview& m);
 std::vector<uint8_t> WritePauseAsk(const tpauseask& m);
 std::vector<uint8_t> WriteMatchInputs(uint16_t match, std::span<const uint8_t> inputs);
+std::vector<uint8_t> WritePeerLinks(const tpeerlinks& m);
+std::vector<uint8_t> WritePeerGreet(const tpeergreet& m);
 
 // The kind of a message, from its first byte (none for an unknown one).
 std::optional<tnetmsg> MessageKind(std::span<const uint8_t> bytes);
@@ -264,3 +281,5 @@ std::optional<tview> ReadView(std::span<const uint8_t> bytes);
 std::optional<tpauseask> ReadPauseAsk(std::span<const uint8_t> bytes);
 // The inputs inside are read by ReadInputs when they are given to the match.
 std::optional<tmatchinputs> ReadMatchInputs(std::span<const uint8_t> bytes);
+std::optional<tpeerlinks> ReadPeerLinks(std::span<const uint8_t> bytes);
+std::optional<tpeergreet> ReadPeerGreet(std::span<const uint8_t> bytes);

@@ -86,7 +86,8 @@ std::unique_ptr<tnettransport> tnettransport::Open(const std::string& address, u
     at.port = port;
     std::unique_ptr<tnettransport> t(new tnettransport);
     t->host = std::make_unique<tenethost>();
-    t->host->enet = listen ? enet_host_create(&at, MaxLinks, Channels, 0, 0) : enet_host_create(nullptr, 1, Channels, 0, 0);
+    // A PC that dialled a host may also link to the host's other guests.
+    t->host->enet = enet_host_create(listen ? &at : nullptr, MaxLinks, Channels, 0, 0);
     if (!t->host->enet || (!listen && !enet_host_connect(t->host->enet, &at, Channels, 0))) {
         error = (listen ? "cannot listen on " : "cannot reach ") + address + ":" + std::to_string(port);
         return nullptr;
@@ -157,6 +158,14 @@ std::vector<tnetevent> tnettransport::Poll(uint32_t waitMs) {
     }
     enet_host_flush(host->enet);
     return out;
+}
+
+int32_t tnettransport::Connect(uint64_t address) {
+    ENetAddress at{};
+    at.host = uint32_t(address >> 16);
+    at.port = uint16_t(address & 0xFFFF);
+    ENetPeer* peer = enet_host_connect(host->enet, &at, Channels, 0);
+    return peer ? host->Link(peer) : -1;
 }
 
 void tnettransport::Close(int32_t link) {

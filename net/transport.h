@@ -32,6 +32,9 @@ public:
     void Send(int32_t link, std::span<const uint8_t> bytes, bool reliable);
     // What happened since the last call, waiting at most `waitMs` for it.
     std::vector<tnetevent> Poll(uint32_t waitMs = 0);
+    // Connects to another PC as well (an address as tnetevent gives it); the
+    // link is up with its `connected` event. -1 when no link is free.
+    int32_t Connect(uint64_t address);
     // Closes a connection: its `closed` event follows.
     void Close(int32_t link);
     uint32_t RoundTripMs(int32_t link) const;

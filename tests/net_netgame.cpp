@@ -355,3 +355,61 @@ TEST(NetGame, TheMatchTakesTheHostsColoursWhateverThisPcChose) {
     EXPECT_NE(sumOf[0], sumOf[1]) << "the two sets should give two matches, or this test shows nothing";
     UsePlayerColours(false);
 }
+
+// A guest's press goes straight to the other guests too, so it shows there
+// a link sooner than through the host; a link that does not show the game's
+// token is let go.
+TEST(NetGame, AGuestsPressReachesTheOtherGuestsWithoutTheHost) {
+    tgroup g;
+    ASSERT_TRUE(g.Open());
+    tnetgame& a = g.Join(Undashed(g.host.Code()));
+    tnetgame& b = g.Join(Undashed(g.host.Code()));
+    ASSERT_TRUE(PumpUntil(g.All(), [&] { return a.Welcomed() && b.Welcomed(); }));
+    g.host.Claim(1, true, 1, "Hana");
+    a.Claim(1, true, 1, "Adam");
+    ASSERT_TRUE(PumpUntil(g.All(), [&] { return a.SlotOfKey(1) != 0; }));
+    b.Claim(1, true, 2, "Bara");
+    ASSERT_TRUE(PumpUntil(g.All(), [&] { return b.SlotOfKey(1) != 0; }));
+    const tstart start = g.host.StartMatch(9, 7, 1);
+    int heard = 0;
+    ASSERT_TRUE(PumpUntil(g.All(), [&] {
+        for (tnetgame* pc : {&a, &b})
+            for (auto& n : pc->TakeNotes()) heard += n.kind == tnetnote::tkind::matchStarts;
+        return heard == 2 && a.LinkedTo(2) && b.LinkedTo(1);
+    })) << "the lower guest dials the higher, which takes it on the game's token";
+    EXPECT_FALSE(b.LinkedTo(2)) << "no link to itself";
+    SetUpMatch(g.host.Lineup(), start);
+    for (tnetgame* pc : g.All()) pc->BeginSession({}, true);
+    for (int32_t tic = 1; tic <= 4; ++tic) {
+        for (tnetgame* pc : g.All()) pc->Tick(NowMs(), 1, false);
+        PumpUntil(g.All(), [] { return false; }, 5);
+    }
+    ASSERT_TRUE(a.Session() && b.Session()) << "both guests play";
+    // The host hears nothing more from here on: only a and b are pumped.
+    const int32_t event = a.Session()->CurrentTic() + 1;
+    a.Press(1);
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
+        b.Reconcile();
+        return b.Session()->PressesTaken(1, event) == 1;
+    }, 1000)) << "PC 1's press of event " << event << " should reach PC 2 straight";
+
+    // A stranger at a guest's address without the token gets nothing and is let go.
+    std::string error;
+    auto stranger = tnettransport::Dial("127.0.0.1", b.Port(), error);
+    ASSERT_TRUE(stranger) << error;
+    bool closed = false, up = false;
+    for (uint32_t until = NowMs() + PeerGreetMs + 2000; NowMs() < until && !closed;) {
+        for (tnetevent& e : stranger->Poll(1)) {
+            if (e.kind == tnetevent::tkind::connected) {
+                up = true;
+                stranger->Send(e.link, WritePeerGreet({12345, 1}), true);
+            }
+            closed = closed || e.kind == tnetevent::tkind::closed;
+        }
+        b.Pump(NowMs());
+        a.Pump(NowMs());
+    }
+    EXPECT_TRUE(up);
+    EXPECT_TRUE(closed) << "a link with a wrong token should be closed";
+    EXPECT_TRUE(b.LinkedTo(1)) << "and the real one kept";
+}

@@ -14,36 +14,12 @@
 
 #include "content/roster.h"
 #include "net/netgame.h"
+#include "tests/net_pcs.h"
 #include "world/session.h"
 #include "world/state.h"
 
 namespace {
-uint32_t NowMs() {
-    using namespace std::chrono;
-    static const auto start = steady_clock::now();
-    return uint32_t(duration_cast<milliseconds>(steady_clock::now() - start).count()) + 1;
-}
-
-tnetself Me(const std::string& name) {
-    tnetself s;
-    s.version = "1.4.0";
-    s.dataHash = 7;
-    s.pcName = name;
-    s.rules.wrongAnswerDelayMs = 100;
-    s.rules.minGapMs = 0;
-    return s;
-}
-
-// Pumps every PC until `done` holds (or two seconds went by).
-template <class F>
-bool PumpUntil(std::vector<tnetgame*> pcs, F done, uint32_t limitMs = 2000) {
-    for (uint32_t until = NowMs() + limitMs; NowMs() < until;) {
-        for (tnetgame* pc : pcs) pc->Pump(NowMs());
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
+using namespace netpcs;
 
 bool Has(const std::vector<tnetnote>& notes, tnetnote::tkind kind) {
     return std::any_of(notes.begin(), notes.end(), [&](const tnetnote& n) { return n.kind == kind; });
@@ -76,13 +52,6 @@ struct tgroup {
 std::string Undashed(std::string code) {
     std::erase(code, ' ');
     return code;
-}
-
-// The same set-up of the world on every PC, from the line-up and the start.
-void SetUpMatch(const tlineup& l, const tstart& s) {
-    InitRoster();
-    SetUpNetMatch(l, s, 0);
-    DropEvents();
 }
 
 // The host and one guest, each with one player: the guest's key 1 in slot 2.

@@ -11,49 +11,12 @@
 
 #include "content/roster.h"
 #include "net/netgame.h"
+#include "tests/net_pcs.h"
 #include "world/session.h"
 #include "world/state.h"
 
 namespace {
-uint32_t NowMs() {
-    using namespace std::chrono;
-    static const auto start = steady_clock::now();
-    return uint32_t(duration_cast<milliseconds>(steady_clock::now() - start).count()) + 1;
-}
-
-tnetself Me(const std::string& name) {
-    tnetself s;
-    s.version = "1.4.0";
-    s.dataHash = 7;
-    s.pcName = name;
-    s.rules.wrongAnswerDelayMs = 100;
-    s.rules.minGapMs = 0;
-    return s;
-}
-
-template <class F>
-bool PumpUntil(const std::vector<tnetgame*>& pcs, F done, uint32_t limitMs = 3000) {
-    for (uint32_t until = NowMs() + limitMs; NowMs() < until;) {
-        for (tnetgame* pc : pcs) pc->Pump(NowMs());
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
-
-void SetUpMatch(const tlineup& l, const tstart& s) {
-    InitRoster();
-    for (int slot = 1; slot <= SlotCount; ++slot) {
-        PlayerDefs[slot].active = l.slots[size_t(slot - 1)].active;
-        PlayerDefs[slot].side = l.slots[size_t(slot - 1)].side;
-    }
-    GameMode = s.mode;
-    RoomNo = s.room == 3 ? 1 : s.room;
-    TourBothRooms = s.room == 3;
-    RandSeed = s.seed;
-    BeginMatch(0);
-    DropEvents();
-}
+using namespace netpcs;
 
 tnetgame* ticking = nullptr;  // whose timer event runs, for the end's call
 int endings = 0;

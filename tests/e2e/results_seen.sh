@@ -127,6 +127,19 @@ awk -v s="$sent" -v now="$(date +%s.%N)" 'BEGIN { d = s + 3.2 - now; if (d > 0) 
 shot results
 results_showing results || fail "no results screen a second after the freeze (mean $(brightness results))"
 
+# The training menu again, as shot $1: the first picture after the results
+# may still be on its way (a loaded machine), so it is looked at again for
+# up to three seconds before the verdict.
+back_in_training() {
+    local i
+    for i in $(seq 1 12); do
+        more_than "$(pixels_differing training "$1")" 1000 || return 0
+        sleep 0.25
+        shot "$1"
+    done
+    fail "the results should lead back to the training menu"
+}
+
 # The hint line comes once keys are taken; a key pressed before that is
 # dropped, and the hint alone would then pass for a change of screen. On a
 # busy machine the results may have come late, so the key waits for it.
@@ -134,7 +147,7 @@ sleep 1
 shot results
 key Escape
 wait_change results back "Esc should leave the results once they have been seen"
-more_than "$(pixels_differing training back)" 1000 && fail "the results should lead back to the training menu"
+back_in_training back
 
 # Esc waits half a second before the results; keys pressed meanwhile are
 # dropped as well.
@@ -156,7 +169,7 @@ sleep 1
 shot results2
 key Escape
 wait_change results2 back2 "Esc should leave the results"
-more_than "$(pixels_differing training back2)" 1000 && fail "the results should lead back to the training menu"
+back_in_training back2
 
 key alt+F4
 wait_exit 10

@@ -33,18 +33,7 @@ own_players guest Jana
 
 # ---- The host opens the network game on the co-operation set-up ----
 start_pc host
-wait_for_title
-key space
-wait_change title main "a key should open the main menu"
-key Down
-sleep 0.3
-key Return
-sleep 1.8
-shot coop
-key Return
-wait_change coop intro "Enter should open the first co-operation mode's description"
-key Return
-wait_change intro setup "a key should open the player set-up"
+to_coop_setup
 key h
 JOIN_LINE=""
 for i in $(seq 1 40); do

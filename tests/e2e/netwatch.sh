@@ -27,18 +27,7 @@ for _ in $(seq 1 40); do
 done
 [ -n "$JOIN_LINE" ] || fail "--host printed no line to join with"
 read -r _ _ ADDRESS CODE <<<"$JOIN_LINE"
-wait_for_title
-key space
-wait_change title main "a key should open the main menu"
-key Down
-sleep 0.3
-key Return
-sleep 1.8
-shot coop
-key Return
-wait_change coop intro "Enter should open the first co-operation mode's description"
-key Return
-wait_change intro setup "a key should open the player set-up"
+to_coop_setup
 
 # ---- A guest joins; one player on each PC; the host starts the match ----
 start_pc guest --join "$ADDRESS" "$CODE"

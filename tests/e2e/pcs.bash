@@ -65,3 +65,20 @@ wait_said() {
     done
     fail "the $1 never said '$2': $(tail -n 5 "${FOLDER[$1]}/stderr.txt")"
 }
+
+# From the title of the game in use to the first co-operation mode's player
+# set-up (the shots title, main, coop, intro and setup on the way).
+to_coop_setup() {
+    wait_for_title
+    key space
+    wait_change title main "a key should open the main menu"
+    key Down
+    sleep 0.3
+    key Return
+    sleep 1.8
+    shot coop
+    key Return
+    wait_change coop intro "Enter should open the first co-operation mode's description"
+    key Return
+    wait_change intro setup "a key should open the player set-up"
+}

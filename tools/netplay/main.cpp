@@ -32,6 +32,7 @@
 #include "net/joincode.h"
 #include "net/lobby.h"
 #include "net/matchworld.h"
+#include "net/netgame.h"
 #include "net/session.h"
 #include "net/transport.h"
 #include "net/watchfeed.h"
@@ -110,23 +111,6 @@ toptions Options(int argc, char** argv) {
     return o;
 }
 
-// Every PC sets the match up from the same line-up and start.
-void BeginFrom(const tlineup& l, const tstart& s) {
-    InitRoster();
-    for (int slot = 1; slot <= SlotCount; ++slot) {
-        PlayerDefs[slot].active = l.slots[size_t(slot - 1)].active;
-        PlayerDefs[slot].side = l.slots[size_t(slot - 1)].side;
-    }
-    if (ModeRule(s.mode).playerSide != 0)
-        for (int slot = 1; slot <= SlotCount; ++slot) PlayerDefs[slot].side = uint8_t(ModeRule(s.mode).playerSide);
-    GameMode = s.mode;
-    RoomNo = s.room == 3 ? 1 : s.room;
-    TourBothRooms = s.room == 3;
-    RandSeed = s.seed;
-    BeginMatch(0);
-    DropEvents();
-}
-
 const char* Refusal(trefusal r) {
     switch (r) {
         case trefusal::wrongCode: return "wrong code";
@@ -143,7 +127,10 @@ const char* Refusal(trefusal r) {
 // (none elsewhere) lets PCs in to watch while it runs.
 int Play(tnettransport& net, int32_t self, const tlineup& l, const tstart& s, const std::vector<int32_t>& ownSlots,
          const std::map<int32_t, int32_t>& linkOfPeer, int32_t tics, tlobbyhost* lobby) {
-    BeginFrom(l, s);
+    // Every PC sets the match up from the same line-up and start, as the game does.
+    InitRoster();
+    SetUpNetMatch(l, s, 0);
+    DropEvents();
     tmatchworld world(teventcalls{}, false);
     uint32_t members = 0;
     for (const tlineslot& slot : l.slots)
